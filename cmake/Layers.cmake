@@ -79,7 +79,7 @@ dialer_layer(5 platform_web_webkit platform/web/webkit
 
 # The application, by area.
 dialer_layer(10 app_foundation app/foundation
-  "foundation helpers: user defaults, strings, dates, timers, files, the application's configuration"
+  "foundation helpers: user defaults, strings, dates, timers, files, the application's configuration, the start-up state"
   UserDefaultsManager.h AppConfiguration.h StringAdditions.h DateTimeUtil.h TimerTickerManager.h NativeTextConversions.h)
 dialer_layer(11 app_foundation_usage app/foundation/usage
   "usage recording and upload"
@@ -109,8 +109,8 @@ dialer_layer(51 app_net app/net
   "service channels, the feature executor and its deferred-call queue, reachability, the scheduled server visits, the network helpers"
   CalderFeatureExecutor.h CalderChannelManager.h HttpSender.h FeatureQueue.h Reachability.h ScheduleInternetVisit.h FunctionUtilityNet.h)
 dialer_layer(60 app_uikit app/uikit
-  "the UI kit's base: the shared helpers, screen metrics, the application delegate's navigation access, alert handlers"
-  FunctionUtility.h ScreenMetrics.h ZuviDialerAppDelegate.h DefaultUIAlertViewHandler.h)
+  "the UI kit's base: the shared helpers, screen metrics, the application context (navigation, notification scheduler), alert handlers"
+  FunctionUtility.h ScreenMetrics.h AppContext.h DefaultUIAlertViewHandler.h)
 dialer_layer(61 app_uikit_skin app/uikit/skin
   "skins: the resource manager, the style binding of views to skin keys, skin information, the image cache"
   ZVDialerResourceManager.h ZVDialerColor.h SkinHandler.h WithSkin.h)

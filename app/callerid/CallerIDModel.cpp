@@ -5,7 +5,7 @@
 
 #include "app/callerid/CalderExecutorHelper.h"
 #include "app/callerid/CallerDBA.h"
-#include "app/callerid/DataInitialization.h"
+#include "app/foundation/StartupState.h"
 #include "app/callerid/QueryCallerid.h"
 #include "app/net/Reachability.h"
 #include "app/numbers/CommonUtil.h"
@@ -44,7 +44,7 @@ std::shared_ptr<CallerIDInfoModel> CallerIDModel::queryCallerIDByNumberNeedQuery
                                                                                            bool needQueryFromRemote) {
     if (!SmartDailerSettingModel::isChinaSim()) return nullptr;
     if (platform::text::utf16Length(number) < 3) return nullptr;
-    if (!DataInitialization::isDataInitialized()) return nullptr;
+    if (!StartupState::isDataInitialized()) return nullptr;
     const std::string key = cacheKey(number);
     if (auto cached = CallerDBA::queryCacheCallerIdByNumber(key)) return cached;
     if (auto offline = QueryCallerid::shareInstance()->getLocalCallerid(key)) return offline;
@@ -78,7 +78,7 @@ void CallerIDModel::queryCallerIDWithNumberCallBackBlock(const std::string& numb
 
 void CallerIDModel::queryCallerIDInBackgroundThread(const std::string& number, const CallBackBlock& block) {
     std::shared_ptr<CallerIDInfoModel> result;
-    if (!number.empty() && DataInitialization::isDataInitialized()) {
+    if (!number.empty() && StartupState::isDataInitialized()) {
         result = CallerDBA::queryCacheCallerIdByNumber(number);
         if (!result) {
             result = QueryCallerid::shareInstance()->getLocalCallerid(number);

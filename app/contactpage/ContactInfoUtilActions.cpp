@@ -28,7 +28,7 @@
 #include "app/foundation/analytics/ZVAnalyticManager.h"
 #include "app/gesture/GestureModel.h"
 #include "app/uikit/DefaultUIAlertViewHandler.h"
-#include "app/uikit/ZuviDialerAppDelegate.h"
+#include "app/uikit/AppContext.h"
 #include "app/uikit/sheets/Toast.h"
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -42,7 +42,7 @@ namespace {
 // The gesture-dialling setting changed (receivers read its current value).
 constexpr const char* kGestureSettingOpenNotice = "N_GESTURE_SETTING_OPEN";
 
-std::shared_ptr<platform::NavigationController> navigation() { return ZuviDialerAppDelegate::naviController(); }
+std::shared_ptr<platform::NavigationController> navigation() { return AppContext::get().navigationController(); }
 
 void logEvent(const std::string& event) { ZVAnalyticManager::sharedManager()->logEvent(event); }
 

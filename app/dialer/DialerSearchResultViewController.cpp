@@ -12,7 +12,7 @@
 #include "app/uikit/rows/FennickTableViewCell.h"
 #include "app/uikit/ScreenMetrics.h"
 #include "app/uikit/rows/ZVCreateCell.h"
-#include "app/uikit/ZuviDialerAppDelegate.h"
+#include "app/uikit/AppContext.h"
 #include "app/calllog/contactcell/BaseContactCell.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/NavigationController.h"
@@ -59,7 +59,7 @@ void DialerSearchResultViewController::viewDidLoad() {
     cellIdentifier_ = "SearchResultCell";
     currentCellName_ = "SearchResultCell";
     longGestureController_ = LongGestureController::initWithViewControllerTableViewDelegateSupportedType(
-        ZuviDialerAppDelegate::naviController(), tableView_, std::weak_ptr<LongGestureStatusChangeDelegate>(self), 1);
+        AppContext::get().navigationController(), tableView_, std::weak_ptr<LongGestureStatusChangeDelegate>(self), 1);
     // Touches outside every row reach didTouchBackground, the table's own answer.
 }
 

@@ -40,7 +40,7 @@
 #include "app/uikit/skin/WithSkin.h"
 #include "app/uikit/skin/ZVDialerResourceManager.h"
 #include "app/uikit/controls/ZVHeaderButton.h"
-#include "app/uikit/ZuviDialerAppDelegate.h"
+#include "app/uikit/AppContext.h"
 #include "platform/dispatch/Queue.h"
 #include "platform/ui/Animator.h"
 #include "platform/dispatch/RunLoop.h"
@@ -197,7 +197,7 @@ void DialerViewController::loadView() {
 void DialerViewController::viewDidLoad() {
     auto me = self();
     longGestureController_ = LongGestureController::initWithViewControllerTableViewDelegateSupportedType(
-        ZuviDialerAppDelegate::naviController(), contactlist_view_, std::weak_ptr<LongGestureStatusChangeDelegate>(me),
+        AppContext::get().navigationController(), contactlist_view_, std::weak_ptr<LongGestureStatusChangeDelegate>(me),
         0);
     std::weak_ptr<DialerViewController> weak = me;
     tapRecognizer_ = std::make_shared<platform::TapGestureRecognizer>([weak](platform::GestureRecognizer& r) {
@@ -210,11 +210,7 @@ void DialerViewController::viewDidLoad() {
     // Listening first: the first search may look up and store a caller identity before this
     // returns, and its change notice must not go unheard.
     observe();
-    auto appDelegate =
-        std::dynamic_pointer_cast<ZuviDialerAppDelegate>(platform::Application::sharedApplication().delegate());
-    const bool dataReady =
-        appDelegate ? appDelegate->isDataInitialized() : shared_phonepadmodel_->searchEngine() != nullptr;
-    if (dataReady)
+    if (StartupState::isDataInitialized())
         onInitialDataSearch();
     else
         center().addObserver(this, N_INITIAL_DATA_COMPLETED, nullptr, [weak](const platform::Notification&) {
@@ -398,21 +394,21 @@ void DialerViewController::restoreKeyBoard() { shared_phonepadmodel_->setPhonePa
 void DialerViewController::sendMessage() {
     const auto number = PhonePadModel::ABC2Num(shared_phonepadmodel_->input_number()).value_or("");
     ZVMFMessageActionController::sendMessageToNumberWithMessagePresentedBy(number, "",
-                                                                           ZuviDialerAppDelegate::naviController());
+                                                                           AppContext::get().navigationController());
 }
 
 void DialerViewController::addContact() {
     if (FunctionUtility::judgeContactAccessFail()) return;
     const auto number = PhonePadModel::ABC2Num(shared_phonepadmodel_->input_number()).value_or("");
     ZVABPersonActionController::controller()->addNewPersonWithNumberPresentedBy(
-        number, ZuviDialerAppDelegate::naviController());
+        number, AppContext::get().navigationController());
 }
 
 void DialerViewController::addToExistingContact() {
     if (FunctionUtility::judgeContactAccessFail()) return;
     const auto number = PhonePadModel::ABC2Num(shared_phonepadmodel_->input_number()).value_or("");
     ZVABPersonActionController::controller()->addToExistingContactWithNewNumberPresentedBy(
-        number, ZuviDialerAppDelegate::naviController());
+        number, AppContext::get().navigationController());
 }
 
 void DialerViewController::onEntranceClick() {
@@ -420,7 +416,7 @@ void DialerViewController::onEntranceClick() {
         longGestureController_->exitLongGestureMode();
     DialerUsageRecord::recordpathValues("path_personal_center",
                                         platform::Value::Dictionary{{"center_entrance", platform::Value("dialer")}});
-    if (auto navigation = ZuviDialerAppDelegate::naviController())
+    if (auto navigation = AppContext::get().navigationController())
         navigation->pushViewController(std::make_shared<PersonalCenterController>(), true);
 }
 

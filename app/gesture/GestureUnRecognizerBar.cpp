@@ -7,7 +7,7 @@
 #include "app/gesture/GestureNotifications.h"
 #include "app/gesture/GestureRecognizer.h"
 #include "app/gesture/GestureUtility.h"
-#include "app/uikit/ZuviDialerAppDelegate.h"
+#include "app/uikit/AppContext.h"
 #include "app/uikit/controls/ZVLabelUIButton.h"
 #include "app/uikit/skin/ZVDialerResourceManager.h"
 #include "platform/dispatch/Timer.h"
@@ -108,7 +108,7 @@ void GestureUnRecognizerBar::excuteAction() {
 
 void GestureUnRecognizerBar::ceateNewGesture() {
     auto editor = platform::Client<GestureClient>::get().makeEditorForMissedStroke();
-    if (auto navigation = ZuviDialerAppDelegate::naviController(); navigation && editor)
+    if (auto navigation = AppContext::get().navigationController(); navigation && editor)
         navigation->pushViewController(editor, true);
     disAppearBar();
 }

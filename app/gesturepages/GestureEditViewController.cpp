@@ -16,7 +16,7 @@
 #include "app/gesture/recognizer/GLGestureRecognizer.h"
 #include "app/uikit/DefaultUIAlertViewHandler.h"
 #include "app/uikit/ScreenMetrics.h"
-#include "app/uikit/ZuviDialerAppDelegate.h"
+#include "app/uikit/AppContext.h"
 #include "app/uikit/controls/HeaderBar.h"
 #include "app/uikit/controls/ZVHeaderButton.h"
 #include "app/uikit/skin/WithSkin.h"
@@ -360,7 +360,7 @@ void GestureEditViewController::checkFirstGestureUsage() {
 }
 
 void GestureEditViewController::firstSaveOk() {
-    if (auto navigation = ZuviDialerAppDelegate::naviController()) navigation->popToRootViewController(true);
+    if (auto navigation = AppContext::get().navigationController()) navigation->popToRootViewController(true);
     NotificationCenter::defaultCenter().post(kJumpToIndexPageNotice, nullptr, platform::Value("1"));
     PhonePadModel::getSharedPhonePadModel()->setPhonePadShowingState(true);
 }

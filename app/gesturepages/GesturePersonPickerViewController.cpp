@@ -13,7 +13,7 @@
 #include "app/gesturepages/GestureSelectCell.h"
 #include "app/numbers/SearchResultModel.h"
 #include "app/uikit/ScreenMetrics.h"
-#include "app/uikit/ZuviDialerAppDelegate.h"
+#include "app/uikit/AppContext.h"
 #include "app/uikit/DefaultUIAlertViewHandler.h"
 #include "app/uikit/controls/ZVUISearchBar.h"
 #include "app/uikit/rows/ZVCreateCell.h"

@@ -9,7 +9,7 @@
 #include "app/gesturepages/GesturePageNotifications.h"
 #include "app/gesturepages/GestureSinglePageView.h"
 #include "app/uikit/ScreenMetrics.h"
-#include "app/uikit/ZuviDialerAppDelegate.h"
+#include "app/uikit/AppContext.h"
 #include "app/uikit/controls/HeaderBar.h"
 #include "app/uikit/controls/ZVHeaderButton.h"
 #include "app/uikit/controls/ZVPageController.h"

@@ -15,7 +15,7 @@
 #include "app/gesturepages/GestureSettingsViewController.h"
 #include "app/uikit/DefaultUIAlertViewHandler.h"
 #include "app/uikit/ScreenMetrics.h"
-#include "app/uikit/ZuviDialerAppDelegate.h"
+#include "app/uikit/AppContext.h"
 #include "app/uikit/skin/ZVDialerResourceManager.h"
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -45,7 +45,7 @@ std::shared_ptr<platform::Label> tileLabel(const platform::Rect& frame, double s
 }
 
 void pushEditor(const std::shared_ptr<GestureEditViewController>& editor) {
-    if (auto navigation = ZuviDialerAppDelegate::naviController()) navigation->pushViewController(editor, true);
+    if (auto navigation = AppContext::get().navigationController()) navigation->pushViewController(editor, true);
 }
 
 }  // namespace

@@ -4,7 +4,7 @@
 #include "app/foundation/UserDefaultsCatalogue.h"
 #include "app/notifications/NotificationPages.h"
 #include "app/uikit/DefaultUIAlertViewHandler.h"
-#include "app/uikit/ZuviDialerAppDelegate.h"
+#include "app/uikit/AppContext.h"
 #include "platform/dispatch/Clock.h"
 #include "platform/foundation/Localization.h"
 #include "platform/ui/Application.h"
@@ -30,7 +30,7 @@ void NotificationAlertManger::addAlertType(int type) {
 }
 
 void NotificationAlertManger::checkShowAlertOnForeground() {
-    auto navigation = ZuviDialerAppDelegate::naviController();
+    auto navigation = AppContext::get().navigationController();
     if (!navigation) return;
     auto top = navigation->topViewController();
     if (!top) return;
@@ -40,7 +40,7 @@ void NotificationAlertManger::checkShowAlertOnForeground() {
 
 void NotificationAlertManger::checkShowAlert() {
     if (ifBottomReminder_) {
-        if (auto navigation = ZuviDialerAppDelegate::naviController()) {
+        if (auto navigation = AppContext::get().navigationController()) {
             auto view = navigation->view();
             view->addSubview(NotificationPages::makeView("ZuviPutToBottomReminderView", view->bounds()));
         }
@@ -70,7 +70,7 @@ void NotificationAlertManger::alertViewClickedButtonAtIndex(platform::AlertView&
         // Opened or not, the user counts as having rated.
         platform::Application::sharedApplication().openURL(AppConfiguration::storePageUrl());
     } else {
-        if (auto navigation = ZuviDialerAppDelegate::naviController())
+        if (auto navigation = AppContext::get().navigationController())
             navigation->pushViewController(NotificationPages::makePage("UMFeedbackController"), true);
         UserDefaultsCatalogue::write(UserDefaultsCatalogue::kRateZuviNoCount,
                                      UserDefaultsCatalogue::read(UserDefaultsCatalogue::kRateZuviNoCount) + 1);

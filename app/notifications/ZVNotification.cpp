@@ -10,7 +10,7 @@
 #include "app/account/relogin/LoginController.h"
 #include "app/notifications/NotificationPages.h"
 #include "app/uikit/DefaultUIAlertViewHandler.h"
-#include "app/uikit/ZuviDialerAppDelegate.h"
+#include "app/uikit/AppContext.h"
 #include "platform/dispatch/Clock.h"
 #include "platform/foundation/KeyedArchive.h"
 #include "platform/foundation/Localization.h"
@@ -72,14 +72,11 @@ platform::Value::Dictionary ZVNotification::encodeFields() const {
 
 void ZVNotification::handleNotificationInNavigationController(const std::shared_ptr<platform::NavigationController>&) {}
 
-void ZVNotification::handleNotificationInApplication(platform::Application& app) {
+void ZVNotification::handleNotificationInApplication(platform::Application&) {
     const auto key = uniqueKeyInUserDefaults();
     const bool once = key && !key->empty();
     if (once && alreadyShown(*key)) return;
-    std::shared_ptr<platform::NavigationController> navigation;
-    if (auto delegate = std::dynamic_pointer_cast<ZuviDialerAppDelegate>(app.delegate()))
-        navigation = delegate->activeNavigationController();
-    handleNotificationInNavigationController(navigation);
+    handleNotificationInNavigationController(AppContext::get().navigationController());
     if (once) {
         if (auto entry = UserDefaultsCatalogue::find(*key))
             UserDefaultsCatalogue::writeValue(*entry, platform::Value(true));

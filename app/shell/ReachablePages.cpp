@@ -15,7 +15,7 @@
 #include "app/settings/SettingsCreator.h"
 #include "app/settings/SettingsPageMakers.h"
 #include "app/account/centre/PersonalCenterController.h"
-#include "app/uikit/ZuviDialerAppDelegate.h"
+#include "app/uikit/AppContext.h"
 #include "platform/ui/NavigationController.h"
 
 namespace {
@@ -55,7 +55,7 @@ std::shared_ptr<platform::ViewController> ReachablePages::make(const std::string
 }
 
 bool ReachablePages::open(const std::string& name) {
-    auto navigation = ZuviDialerAppDelegate::naviController();
+    auto navigation = AppContext::get().navigationController();
     if (!navigation) return false;
     auto page = make(name);
     if (!page) return false;

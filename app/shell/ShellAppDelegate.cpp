@@ -76,7 +76,7 @@
 #include "app/calling/hangup/CallbackWizardViewController.h"
 #include "app/dialer/PhonePadModel.h"
 #include "app/calling/call/ZVCallActionController.h"
-#include "app/uikit/ZuviDialerAppDelegate.h"
+#include "app/uikit/AppContext.h"
 #include "app/voip/VoipUtils.h"
 #include "app/voip/EdgeSelector.h"
 #include "app/voip/ZuviMembersManager.h"
@@ -324,7 +324,7 @@ void ShellAppDelegate::installStartupPieces() {
 void ShellAppDelegate::installCallHooks() {
     // A message gesture opens the composer over the root navigation controller.
     PhonePadModel::setMessagePresenter(
-        []() -> std::shared_ptr<platform::ViewController> { return ZuviDialerAppDelegate::naviController(); });
+        []() -> std::shared_ptr<platform::ViewController> { return AppContext::get().navigationController(); });
 }
 
 // What lower layers ask of the root page, the alert manager and the notification
@@ -351,7 +351,7 @@ void ShellAppDelegate::normalLaunchWithOptions(const platform::LaunchOptions& op
     platform::PushKit::startWithAppkeyLaunchOptions(ShellConfiguration::analyticsAppKey(),
                                                     options.localNotification || options.remoteNotification);
     window_ = std::make_shared<ZuviWindow>(platform::Screen::mainScreen().bounds());
-    setIsDataInitialized(false);
+    StartupState::setDataInitialized(false);
     // The main thread's address-book reference reads the whole book: made on the main
     // queue's next pass, after the window has been shown.
     platform::runOnMain([weak = weak_from_this()] {
@@ -430,7 +430,7 @@ void ShellAppDelegate::runStartupLoad() {
     loadStep("ContactPropertyCacheManager::shareManager", [] { ContactPropertyCacheManager::shareManager(); });
     loadStep("YellowCityDataManager::initCallerTellSearch", [] { YellowCityDataManager::initCallerTellSearch(); });
     loadStep("PhonePadModel::loadInitialData", [&] { neighbours.loadPhonePadInitialData(); });
-    loadStep("setIsDataInitialized", [this] { setIsDataInitialized(true); });
+    loadStep("StartupState::setDataInitialized", [] { StartupState::setDataInitialized(true); });
     loadStep("ZVAddressBookWrapper::ReleaseAddressBookForCurrentThread",
              [] { ZVAddressBookWrapper::ReleaseAddressBookForCurrentThread(); });
     loadStep(N_INITIAL_DATA_COMPLETED,
@@ -577,7 +577,7 @@ void ShellAppDelegate::didBecomeActive(platform::Application&) {
 
 void ShellAppDelegate::didBecomeActiveFromStartOrPause() {
     auto& app = platform::Application::sharedApplication();
-    if (AdvancedCalllog::isAccessCallDB() && isDataInitialized()) CallLog::syncCalllog();
+    if (AdvancedCalllog::isAccessCallDB() && StartupState::isDataInitialized()) CallLog::syncCalllog();
     if (app.applicationIconBadgeNumber() > 0)
         DialerUsageRecord::recordpathValues("path_remote_notification",
                                             Value::Dictionary{{"start_app_with_badge", Value("1")}});

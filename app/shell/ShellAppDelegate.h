@@ -1,8 +1,8 @@
 #pragma once
 // The application's delegate in the running application: the launch behind the
 // address-book permission answer, the start-up load on its own thread, and the life
-// cycle. Registered as "ZuviDialerAppDelegate" (ZuviApplication.h); the rest of the
-// application sees it as ZuviDialerAppDelegate.
+// cycle. Registered as "ZuviDialerAppDelegate" (ZuviApplication.h); pages reach its
+// navigation controller and scheduler through AppContext (ShellAppContext).
 //
 // Main thread, except the start-up load thread's own steps.
 #include <atomic>

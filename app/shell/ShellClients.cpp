@@ -41,13 +41,14 @@
 #include "app/serviceaccounts/ui/MessageBoxManager.h"
 #include "app/settings/freecall/EditVoipViewController.h"
 #include "app/shell/ReachablePages.h"
+#include "app/shell/ShellAppContext.h"
 #include "app/shell/push/LocalPageRegistry.h"
 #include "app/shell/push/RootPageClient.h"
 #include "app/shell/push/XinGePushManager.h"
 #include "app/shell/root/RootScrollViewController.h"
 #include "app/uikit/CheckboxAlertViewHandler.h"
 #include "app/uikit/DefaultUIAlertViewHandler.h"
-#include "app/uikit/ZuviDialerAppDelegate.h"
+#include "app/uikit/AppContext.h"
 #include "app/web/CommonWebViewController.h"
 #include "app/web/WebPagesClient.h"
 #include "app/rewards/bonus/LumenShare.h"
@@ -176,7 +177,7 @@ public:
     }
     // New bonus events: the free-call settings page or the wallet on top shows its dot again.
     void refreshHeaderButtons(bool trafficChanged, bool minutesChanged) override {
-        auto navigation = ZuviDialerAppDelegate::naviController();
+        auto navigation = AppContext::get().navigationController();
         if (!navigation) return;
         const auto top = navigation->topViewController();
         if (minutesChanged)
@@ -250,7 +251,7 @@ public:
         LoginController::checkLoginWithDelegate(FreeCallLoginController::withOrigin(origin));
     }
     void openWebPage(const std::string& url, const std::string& title) override {
-        auto navigation = ZuviDialerAppDelegate::naviController();
+        auto navigation = AppContext::get().navigationController();
         if (!navigation) return;
         auto page = std::make_shared<CommonWebViewController>();
         page->setUrl_string(url);
@@ -324,6 +325,7 @@ void ShellClients::install() {
         installOne<FirstLaunchGuideClient, ShellFirstLaunchGuide>();
         installOne<RootPageClient, ShellRootPage>();
         installOne<WebPagesClient, ShellWebPages>();
+        installOne<AppContext, ShellAppContext>();
     });
 }
 

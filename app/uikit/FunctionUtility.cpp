@@ -10,7 +10,7 @@
 #include "app/foundation/UserDefaultsCatalogue.h"
 #include "app/foundation/analytics/ZVAnalyticManager.h"
 #include "app/uikit/DefaultUIAlertViewHandler.h"
-#include "app/uikit/ZuviDialerAppDelegate.h"
+#include "app/uikit/AppContext.h"
 #include "platform/dispatch/Clock.h"
 #include "platform/foundation/Date.h"
 #include "platform/foundation/Device.h"
@@ -51,7 +51,7 @@ FunctionUtility::Seams seams() {
     FunctionUtility::Seams s = FunctionUtility::currentSeams();
     if (!s.pushPage)
         s.pushPage = [](const FunctionUtility::Page& page) {
-            if (auto nav = ZuviDialerAppDelegate::naviController()) nav->pushViewController(page, true);
+            if (auto nav = AppContext::get().navigationController()) nav->pushViewController(page, true);
         };
     if (!s.showAlert)
         s.showAlert = [](const FunctionUtility::Text& title, const FunctionUtility::Text& message,
@@ -67,11 +67,11 @@ FunctionUtility::Seams seams() {
     if (!s.openURL)
         s.openURL = [](const std::string& url) { return platform::Application::sharedApplication().openURL(url); };
     if (!s.activeNavigationController)
-        s.activeNavigationController = [] { return FunctionUtility::Page(ZuviDialerAppDelegate::naviController()); };
+        s.activeNavigationController = [] { return FunctionUtility::Page(AppContext::get().navigationController()); };
     if (!s.activePageNames)
         s.activePageNames = [] {
             std::vector<std::string> names;
-            if (auto nav = ZuviDialerAppDelegate::naviController())
+            if (auto nav = AppContext::get().navigationController())
                 for (const auto& page : nav->viewControllers()) names.push_back(page->className());
             return names;
         };

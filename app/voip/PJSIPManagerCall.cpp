@@ -21,7 +21,7 @@
 #include "app/uikit/media/FennickSystemService.h"
 #include "app/uikit/DefaultUIAlertViewHandler.h"
 #include "app/net/FunctionUtilityNet.h"
-#include "app/uikit/ZuviDialerAppDelegate.h"
+#include "app/uikit/AppContext.h"
 #include "app/web/LocalStorage.h"
 #include "app/net/ScheduleInternetVisit.h"
 #include "app/numbers/PhoneNumber.h"
@@ -624,7 +624,7 @@ bool PJSIPManager::call(const std::string& number, std::shared_ptr<CallStateChan
     }
     if (g_inCall) {
         DefaultUIAlertViewHandler::showAlertView(platform::L("voip_previous_call_not_ended"), std::nullopt);
-        if (auto navigation = ZuviDialerAppDelegate::naviController()) navigation->popViewController(true);
+        if (auto navigation = AppContext::get().navigationController()) navigation->popViewController(true);
         g_inCall = false;
         storeLog("is in call, return");
         return false;

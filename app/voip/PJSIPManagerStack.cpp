@@ -11,7 +11,7 @@
 #include "app/voip/PJSIPManager.h"
 #include "app/presentation/PresentationSystem.h"
 #include "app/uikit/FunctionUtility.h"
-#include "app/uikit/ZuviDialerAppDelegate.h"
+#include "app/uikit/AppContext.h"
 #include "app/net/FunctionUtilityNet.h"
 #include "app/voip/VOIPCall.h"
 #include "app/voip/VoipUtils.h"

@@ -10,7 +10,7 @@
 #include "app/notifications/NotificationScheduler.h"
 #include "app/notifications/ZVNotification.h"
 #include "app/uikit/DefaultUIAlertViewHandler.h"
-#include "app/uikit/ZuviDialerAppDelegate.h"
+#include "app/uikit/AppContext.h"
 #include "app/uikit/media/FennickSystemService.h"
 #include "app/voip/CallStateChangeDelegate.h"
 #include "app/voip/FreeCallScreensClient.h"
@@ -25,7 +25,7 @@ namespace {
 FreeCallScreensClient& screens() { return platform::Client<FreeCallScreensClient>::get(); }
 
 void pushPage(const std::shared_ptr<platform::ViewController>& page) {
-    auto navigation = ZuviDialerAppDelegate::naviController();
+    auto navigation = AppContext::get().navigationController();
     if (navigation && page) navigation->pushViewController(page, true);
 }
 
@@ -73,7 +73,7 @@ void VOIPCall::checkIncomingCall() {
     FennickSystemService::stopLoopVibrate();
     const std::string number = PJSIPManager::inComingCallNumber();
     if (number.empty() || !PJSIPManager::isInit()) return;
-    auto navigation = ZuviDialerAppDelegate::naviController();
+    auto navigation = AppContext::get().navigationController();
     if (!navigation) return;
     if (auto top = navigation->topViewController()) {
         if (screens().isCallScreen(*top)) return;

@@ -6,7 +6,7 @@
 #include "app/foundation/UserDefaultsCatalogue.h"
 #include "app/net/CalderFeatureExecutor.h"
 #include "app/net/FunctionUtilityNet.h"
-#include "app/uikit/ZuviDialerAppDelegate.h"
+#include "app/uikit/AppContext.h"
 #include "platform/base/Log.h"
 #include "platform/foundation/Json.h"
 #include "platform/ui/ViewController.h"
@@ -88,7 +88,7 @@ const std::vector<std::string>& FennickWebHandler::yellowPageCommandNames() {
 
 void FennickWebHandler::registerHandler() {
     auto owner = contro_.lock();
-    navigation_ = ZuviDialerAppDelegate::naviController();
+    navigation_ = AppContext::get().navigationController();
     sourceName_ = (owner ? owner->className() : std::string("(null)")) + "_web_view";
     for (const auto& name : generalCommandNames()) registerGeneralCommand(name);
     registerYellowPageHandler();

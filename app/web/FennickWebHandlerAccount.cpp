@@ -13,7 +13,7 @@
 #include "app/net/CalderFeatureExecutor.h"
 #include "app/net/ScheduleInternetVisit.h"
 #include "app/payments/AlipayController.h"
-#include "app/uikit/ZuviDialerAppDelegate.h"
+#include "app/uikit/AppContext.h"
 #include "app/web/FennickWebHandler.h"
 #include "app/web/PageValues.h"
 #include "app/web/ScanRootViewController.h"
@@ -209,7 +209,7 @@ bool FennickWebHandler::registerAccountCommand(const std::string& name) {
                  if (alive.expired()) return;
                  handler->callPageFunction(callback, scriptLiteral(text.value_or("")));
              });
-             if (auto navigation = ZuviDialerAppDelegate::naviController())
+             if (auto navigation = AppContext::get().navigationController())
                  navigation->pushViewController(scanner, true);
          }},
     };

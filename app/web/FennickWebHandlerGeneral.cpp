@@ -18,7 +18,7 @@
 #include "app/uikit/DefaultUIAlertViewHandler.h"
 #include "app/uikit/FunctionUtility.h"
 #include "app/uikit/ScreenMetrics.h"
-#include "app/uikit/ZuviDialerAppDelegate.h"
+#include "app/uikit/AppContext.h"
 #include "app/uikit/skin/ZVDialerResourceManager.h"
 #include <cstdio>
 
@@ -380,7 +380,7 @@ bool FennickWebHandler::registerGeneralCommand(const std::string& name) {
                      page->setUrl_string(member(data, "url").value_or(""));
                      page->setHeader_title(member(data, "title"));
                      page->setFile_name(fileName.value_or(""));
-                     if (auto navigation = ZuviDialerAppDelegate::naviController())
+                     if (auto navigation = AppContext::get().navigationController())
                          navigation->pushViewController(page, true);
                  }
              }

@@ -6,7 +6,7 @@
 #include "app/foundation/UserDefaultsCatalogue.h"
 #include "app/net/CalderFeatureExecutor.h"
 #include "app/uikit/ScreenMetrics.h"
-#include "app/uikit/ZuviDialerAppDelegate.h"
+#include "app/uikit/AppContext.h"
 #include "app/web/LocalStorage.h"
 #include "app/web/Tamarack.h"
 #include "app/web/YellowPageWebViewController.h"
@@ -123,7 +123,7 @@ void QXUrl::startWebView() const {
     page->setUrl_string(address ? escapeAddress(*address) : std::string());
     page->view()->setFrame(platform::Rect(0, 0, screenWidth(), applicationFrameHeight() - 50 + headerBarTopOffset()));
     page->loadURL();
-    if (auto navigation = ZuviDialerAppDelegate::naviController()) navigation->pushViewController(page, true);
+    if (auto navigation = AppContext::get().navigationController()) navigation->pushViewController(page, true);
 }
 
 std::string QXUrl::encodeUrl(const std::string& text) {

@@ -1,6 +1,6 @@
 #include "app/web/ScanRootViewController.h"
 
-#include "app/uikit/ZuviDialerAppDelegate.h"
+#include "app/uikit/AppContext.h"
 #include "platform/dispatch/Queue.h"
 #include "platform/dispatch/Timer.h"
 #include "platform/media/Camera.h"
@@ -130,7 +130,7 @@ void ScanRootViewController::shutDown() {
     finished_ = true;
     stop();
     callback_ = nullptr;
-    if (auto navigation = ZuviDialerAppDelegate::naviController()) navigation->popViewController(true);
+    if (auto navigation = AppContext::get().navigationController()) navigation->popViewController(true);
 }
 
 void ScanRootViewController::stop() {

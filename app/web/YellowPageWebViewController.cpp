@@ -9,7 +9,7 @@
 #include "app/uikit/skin/WithSkin.h"
 #include "app/uikit/skin/ZVDialerResourceManager.h"
 #include "app/uikit/controls/ZVHeaderButton.h"
-#include "app/uikit/ZuviDialerAppDelegate.h"
+#include "app/uikit/AppContext.h"
 #include "app/web/FennickWebHandler.h"
 #include "app/web/ScriptLiteral.h"
 #include "app/web/Tamarack.h"
@@ -210,7 +210,7 @@ void YellowPageWebViewController::gobackBtnPressed() {
 }
 
 void YellowPageWebViewController::shutDownPressed() {
-    if (auto navigation = ZuviDialerAppDelegate::naviController()) navigation->popViewController(true);
+    if (auto navigation = AppContext::get().navigationController()) navigation->popViewController(true);
 }
 
 void YellowPageWebViewController::beginLoadingAnimation() {

@@ -14,7 +14,7 @@
 
 #include "app/callerid/CallerDBA.h"
 #include "app/callerid/CallerIDModel.h"
-#include "app/callerid/DataInitialization.h"
+#include "app/foundation/StartupState.h"
 #include "app/callerid/QueryCallerid.h"
 #include "app/foundation/database/DataBaseModel.h"
 #include "app/numbers/PhoneNumber.h"
@@ -69,7 +69,7 @@ private:
         platform::ReachabilitySource::inject(platform::NetworkState::none());  // no cloud
         PhoneNumber::sharedInstance()->setupTallisWithSimMncNetworkMncResidentAreaCodeRoaming("46000", "46000", "10",
                                                                                               false);
-        DataInitialization::setDataInitialized(true);
+        StartupState::setDataInitialized(true);
         ready = writeRows("1000", kNational,
                           [](int i, calleriddb::Row& r) {
                               r.number = "+86" + nationalNumber(i);

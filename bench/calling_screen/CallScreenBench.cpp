@@ -17,7 +17,7 @@
 #include "app/voip/testing/FakeFreeCallScreensClient.h"
 #include "app/calling/hangup/CallViewController.h"
 #include "app/foundation/UserDefaultsManager.h"
-#include "app/uikit/ZuviDialerAppDelegate.h"
+#include "app/uikit/testing/FakeAppContext.h"
 #include "app/voip/VOIPCall.h"
 #include "platform/dispatch/Clock.h"
 #include "platform/dispatch/Pump.h"
@@ -47,6 +47,7 @@ CallViewController::Engine quietEngine() {
 struct Device {
     std::shared_ptr<platform::Window> window;
     std::shared_ptr<platform::NavigationController> navigation;
+    FakeAppContext context;
     Device() {
         std::string home = "/tmp/dialer-bench-callscreen-XXXXXX";
         if (!mkdtemp(home.data())) std::abort();
@@ -60,16 +61,13 @@ struct Device {
         window->makeKeyAndVisible();
         navigation = std::make_shared<platform::NavigationController>(std::make_shared<platform::ViewController>());
         window->setRootViewController(navigation);
-        auto app = std::make_shared<ZuviDialerAppDelegate>();
-        app->setActiveNavigationController(navigation);
-        platform::Application::sharedApplication().setDelegate(app);
+        context.navigation = navigation;
         CallViewController::setEngineForTesting(quietEngine());
     }
     ~Device() {
         navigation->popToRootViewController(false);
         platform::pumpUntilIdle();
         CallViewController::setEngineForTesting(std::nullopt);
-        platform::Application::sharedApplication().setDelegate(nullptr);
         window->setRootViewController(nullptr);
         platform::Clock::install(nullptr);
     }

@@ -14,7 +14,7 @@
 #include "app/calllog/ZVQueryCallogDefault.h"
 #include "app/callerid/CallerDBA.h"
 #include "app/callerid/CallerIDModel.h"
-#include "app/callerid/DataInitialization.h"
+#include "app/foundation/StartupState.h"
 #include "app/contacts/NumberPersonMappingModel.h"
 #include "app/foundation/UserDefaultsManager.h"
 #include "app/foundation/database/AdvancedCalllog.h"
@@ -70,7 +70,7 @@ private:
         platform::ReachabilitySource::inject(platform::NetworkState::none());
         PhoneNumber::sharedInstance()->setupTallisWithSimMncNetworkMncResidentAreaCodeRoaming("46000", "46000", "10",
                                                                                               false);
-        DataInitialization::setDataInitialized(true);
+        StartupState::setDataInitialized(true);
         CallLog::installHooks();
         for (int caller = 0; caller < kCallers; ++caller)
             if (callerPerson(caller) > 0)

@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "app/callerid/DataInitialization.h"
+#include "app/foundation/StartupState.h"
 #include "app/calllog/CallLogDBA.h"
 #include "app/contactpage/ContactHistoryInfo.h"
 #include "app/contactpage/ContactInfoModel.h"
@@ -89,7 +89,7 @@ private:
         platform::ReachabilitySource::inject(platform::NetworkState::none());
         PhoneNumber::sharedInstance()->setupTallisWithSimMncNetworkMncResidentAreaCodeRoaming("46000", "46000", "10",
                                                                                               false);
-        DataInitialization::setDataInitialized(true);
+        StartupState::setDataInitialized(true);
         ab::AddressBookDevice::reset();
         ab::AddressBookDevice::setAuthorizationStatus(ab::AuthorizationStatus::Authorized);
         UserDefaultsManager::setObjectForKey(Value(true), "CONTACT_ACCESSIBILITY");

@@ -15,7 +15,7 @@
 #include "app/calling/hangup/HangupCommercialManager.h"
 #include "app/calling/hangup/HangupController.h"
 #include "app/foundation/UserDefaultsManager.h"
-#include "app/uikit/ZuviDialerAppDelegate.h"
+#include "app/uikit/testing/FakeAppContext.h"
 #include "platform/dispatch/Clock.h"
 #include "platform/dispatch/Pump.h"
 #include "platform/foundation/Device.h"
@@ -60,9 +60,8 @@ void BM_HangupPageFirstFrame(benchmark::State& state) {
     auto root = std::make_shared<platform::ViewController>();
     auto navigation = std::make_shared<platform::NavigationController>(root);
     window->setRootViewController(navigation);
-    auto app = std::make_shared<ZuviDialerAppDelegate>();
-    app->setActiveNavigationController(navigation);
-    platform::Application::sharedApplication().setDelegate(app);
+    FakeAppContext context;
+    context.navigation = navigation;
     UserDefaultsManager::setBoolValueForKey(true, "HANGUP_SPIT_GUIDE");
     // The picture as the download leaves it: a decoded 720 x 1280 image.
     auto picture = platform::Image::blank(720, 1280, 2);

@@ -17,7 +17,7 @@
 #include "app/foundation/UserDefaultsManager.h"
 #include "app/gesture/GestureModel.h"
 #include "app/shell/ReachablePages.h"
-#include "app/uikit/ZuviDialerAppDelegate.h"
+#include "app/uikit/AppContext.h"
 #include "app/web/FennickWebHandler.h"
 #include "app/web/HandlerWebViewController.h"
 #include "app/web/YellowPageWebViewController.h"
@@ -63,7 +63,7 @@ std::string pictureFile(const std::string& name) {
 
 // The page-command handler of the web page on top, if that page has one.
 FennickWebHandler* topPageHandler() {
-    auto navigation = ZuviDialerAppDelegate::naviController();
+    auto navigation = AppContext::get().navigationController();
     auto top = navigation ? navigation->topViewController() : nullptr;
     if (auto page = std::dynamic_pointer_cast<HandlerWebViewController>(top)) return page->webHandler();
     if (auto page = std::dynamic_pointer_cast<YellowPageWebViewController>(top)) return page->webviewHandler();

@@ -5,7 +5,7 @@
 #include "app/uikit/ScreenMetrics.h"
 #include "app/uikit/controls/ZVButton.h"
 #include "app/uikit/skin/ZVDialerResourceManager.h"
-#include "app/uikit/ZuviDialerAppDelegate.h"
+#include "app/uikit/AppContext.h"
 #include "platform/dispatch/Queue.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/Label.h"

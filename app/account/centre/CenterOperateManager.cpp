@@ -7,7 +7,7 @@
 #include "app/presentation/PelhamManager.h"
 #include "app/presentation/PresentationSystem.h"
 #include "app/uikit/DefaultUIAlertViewHandler.h"
-#include "app/uikit/ZuviDialerAppDelegate.h"
+#include "app/uikit/AppContext.h"
 #include "app/uikit/skin/ZVDialerResourceManager.h"
 #include "app/uikit/skinpage/SkinSettingViewController.h"
 #include "platform/foundation/Localization.h"
@@ -203,7 +203,7 @@ void CenterOperateManager::onOperatePress(int type) {
 }
 
 void CenterOperateManager::push(const PageMaker& maker) {
-    auto navigation = ZuviDialerAppDelegate::naviController();
+    auto navigation = AppContext::get().navigationController();
     if (!maker || !navigation) return;
     if (auto page = maker()) navigation->pushViewController(page, true);
 }

@@ -20,7 +20,7 @@
 #include "app/presentation/PresentationSystem.h"
 #include "app/uikit/DefaultUIAlertViewHandler.h"
 #include "app/uikit/ScreenMetrics.h"
-#include "app/uikit/ZuviDialerAppDelegate.h"
+#include "app/uikit/AppContext.h"
 #include "app/uikit/controls/ScrollViewButton.h"
 #include "app/uikit/skin/ZVDialerResourceManager.h"
 #include "platform/dispatch/Clock.h"
@@ -204,7 +204,7 @@ void PersonalCenterController::skinChanged() {
 
 void PersonalCenterController::goBack() {
     marketViewFactory_->stopBreathingIfNeed();
-    if (auto navigation = ZuviDialerAppDelegate::naviController()) navigation->popViewController(true);
+    if (auto navigation = AppContext::get().navigationController()) navigation->popViewController(true);
 }
 
 void PersonalCenterController::jumpToMarketAction() {

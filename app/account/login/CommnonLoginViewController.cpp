@@ -9,7 +9,7 @@
 #include "app/foundation/usage/DialerUsageRecord.h"
 #include "app/uikit/FunctionUtility.h"
 #include "app/uikit/ScreenMetrics.h"
-#include "app/uikit/ZuviDialerAppDelegate.h"
+#include "app/uikit/AppContext.h"
 #include "app/uikit/controls/CustomInputTextFiled.h"
 #include "app/uikit/controls/CustomUILabel.h"
 #include "app/uikit/controls/HeaderBar.h"
@@ -75,7 +75,7 @@ std::shared_ptr<CommnonLoginViewController> CommnonLoginViewController::loginWit
     page->netBlock_ = std::move(netBlock);
     page->uiBlock_ = std::move(uiBlock);
     page->preInfo_ = preInfo;
-    if (auto navigation = ZuviDialerAppDelegate::naviController()) navigation->pushViewController(page, true);
+    if (auto navigation = AppContext::get().navigationController()) navigation->pushViewController(page, true);
     return page;
 }
 

@@ -7,7 +7,7 @@
 #include "app/account/relogin/DefaultLoginController.h"
 #include "app/account/relogin/LoginController.h"
 #include "app/account/relogin/RegisterAgainPrompt.h"
-#include "app/uikit/ZuviDialerAppDelegate.h"
+#include "app/uikit/AppContext.h"
 #include "platform/dispatch/Queue.h"
 #include "platform/ui/NavigationController.h"
 
@@ -43,7 +43,7 @@ void CalderReLogin::run() {
 
 void CalderReLogin::run(const Recorder& recorder) {
     recorder("path_logout", logoutRecord());
-    std::weak_ptr<platform::NavigationController> weakNavigation = ZuviDialerAppDelegate::naviController();
+    std::weak_ptr<platform::NavigationController> weakNavigation = AppContext::get().navigationController();
     platform::Queue::main()->async([weakNavigation] {
         auto ok = [weakNavigation] {
             auto navigation = weakNavigation.lock();

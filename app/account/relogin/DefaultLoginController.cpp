@@ -11,7 +11,7 @@
 #include "app/net/CalderFeatureExecutor.h"
 #include "app/presentation/PelhamManager.h"
 #include "app/presentation/PresentationSystem.h"
-#include "app/uikit/ZuviDialerAppDelegate.h"
+#include "app/uikit/AppContext.h"
 #include "platform/base/Mutex.h"
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/Text.h"
@@ -23,7 +23,7 @@ namespace {
 
 void push(const std::shared_ptr<platform::ViewController>& page, bool animated) {
     if (!page) return;
-    if (auto navigation = ZuviDialerAppDelegate::naviController()) navigation->pushViewController(page, animated);
+    if (auto navigation = AppContext::get().navigationController()) navigation->pushViewController(page, animated);
 }
 
 bool startsWithNoCase(const std::string& text, std::string_view prefix) {
@@ -64,7 +64,7 @@ std::optional<Value::Dictionary> FreeCallLoginController::preInfo() {
 }
 
 void FreeCallLoginController::jumpSomeWhereAfterLogin(bool animated) {
-    auto navigation = ZuviDialerAppDelegate::naviController();
+    auto navigation = AppContext::get().navigationController();
     if (!navigation) return;
     if (auto page = LoginController::makeFreeCallPage()) navigation->pushViewController(page, animated);
 }

@@ -12,7 +12,7 @@
 #include "app/net/ScheduleInternetVisit.h"
 #include "app/net/VoipAccountInfo.h"
 #include "app/uikit/FunctionUtility.h"
-#include "app/uikit/ZuviDialerAppDelegate.h"
+#include "app/uikit/AppContext.h"
 #include "platform/dispatch/Queue.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/NavigationController.h"
@@ -158,7 +158,7 @@ bool LoginController::checkShowGuideController() {
 
 void LoginController::afterLoginOnPage(const std::shared_ptr<LoginProtocol>& delegate) {
     const bool guide = checkShowGuideController();
-    auto navigation = ZuviDialerAppDelegate::naviController();
+    auto navigation = AppContext::get().navigationController();
     auto page = loginPage();
     auto pushGuide = [&navigation] {
         if (navigation)

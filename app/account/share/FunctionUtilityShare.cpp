@@ -12,7 +12,7 @@
 #include "app/uikit/DefaultUIAlertViewHandler.h"
 #include "app/net/FunctionUtilityNet.h"
 #include "app/uikit/FunctionUtility.h"
-#include "app/uikit/ZuviDialerAppDelegate.h"
+#include "app/uikit/AppContext.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Pasteboard.h"
 #include "platform/dispatch/Queue.h"
@@ -125,7 +125,7 @@ bool FunctionUtilityShare::shareSMSAndNeedDefaultAndMessageAndNumberAndFromWhere
         if (auto active = FunctionUtility::currentSeams().activeNavigationController)
             page = active();
         else
-            page = ZuviDialerAppDelegate::naviController();
+            page = AppContext::get().navigationController();
         ZVMFMessageActionController::sendMessageToNumberWithMessagePresentedBy(number, message + url, page);
         recordShare("EV_VOIP_SHARE_SINGLE_SMS", fromWhere);
     });

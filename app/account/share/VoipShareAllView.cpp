@@ -5,7 +5,7 @@
 #include "app/account/share/FunctionUtilityShare.h"
 #include "app/foundation/AppConfiguration.h"
 #include "app/uikit/ScreenMetrics.h"
-#include "app/uikit/ZuviDialerAppDelegate.h"
+#include "app/uikit/AppContext.h"
 #include "app/uikit/skin/ZVDialerResourceManager.h"
 #include "platform/foundation/Localization.h"
 #include "platform/ui/Button.h"
@@ -138,7 +138,7 @@ std::shared_ptr<VoipShareAllView> VoipShareAllView::shareWithTitleMsgUrlImageUrl
     auto sheet = initWithFrameTitleMsgUrl({0, 0, screenWidth(), screenHeight()}, title, msg, url);
     sheet->setImageUrl(imageUrl);
     sheet->setFromWhere(from);
-    auto nav = ZuviDialerAppDelegate::naviController();
+    auto nav = AppContext::get().navigationController();
     auto top = nav ? nav->topViewController() : nullptr;
     if (top) top->view()->addSubview(sheet);
     return sheet;

@@ -8,7 +8,7 @@
 #include "app/foundation/analytics/ZVAnalyticManager.h"
 #include "app/foundation/usage/DialerUsageRecord.h"
 #include "app/uikit/FunctionUtility.h"
-#include "app/uikit/ZuviDialerAppDelegate.h"
+#include "app/uikit/AppContext.h"
 #include "app/uikit/skin/ZVDialerResourceManager.h"
 #include "platform/foundation/Localization.h"
 #include "platform/ui/Button.h"
@@ -141,7 +141,7 @@ void VoipShareView::clickSms() {
         if (auto active = FunctionUtility::currentSeams().activeNavigationController)
             page = active();
         else
-            page = ZuviDialerAppDelegate::naviController();
+            page = AppContext::get().navigationController();
         ZVMFMessageActionController::sendMessageToNumberWithMessagePresentedBy(
             phone, withLink(platform::L("voip_sms_share_message"), url), page);
     });

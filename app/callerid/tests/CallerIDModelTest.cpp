@@ -1,7 +1,5 @@
 // The lookup flow with a fake cloud.
 #include "CallerIdFixture.h"
-#include "app/uikit/ZuviDialerAppDelegate.h"
-#include "platform/ui/Application.h"
 
 namespace {
 
@@ -134,28 +132,25 @@ TEST_F(CallerIDModelTest, FailedOrUnreachableCloud) {
     ASSERT_TRUE(platform::pumpUntilIdle());
     EXPECT_EQ(1u, cloudQueries().size());
 
-    DataInitialization::setDataInitialized(false);
+    StartupState::setDataInitialized(false);
     CallerDBA::addCallers({record("+8613800000004", "Cached", 2)});
     EXPECT_EQ(nullptr, CallerIDModel::queryCallerIDByNumber("+8613800000004"));
 }
 
 // The application's start-up load decides: lookups answer nothing before it has finished
-// and answer once the application delegate says it has.
+// and answer once the start-up state says it has.
 TEST_F(CallerIDModelTest, LookupsWaitForTheApplicationsStartUpLoad) {
     fakeCloud(noAnswerItems);
-    DataInitialization::setDataInitialized(false);
+    StartupState::setDataInitialized(false);
     const std::string key = CallerIDModel::cacheKey("13800138000");
     CallerDBA::addCallers({record(key, "Cached", 2)});
-    auto app = std::make_shared<ZuviDialerAppDelegate>();
-    platform::Application::sharedApplication().setDelegate(app);
     EXPECT_EQ(nullptr, CallerIDModel::queryCallerIDByNumber("13800138000"));
     EXPECT_TRUE(lookUpWithBlock("13800138000").empty());
-    app->setIsDataInitialized(true);
+    StartupState::setDataInitialized(true);
     auto found = CallerIDModel::queryCallerIDByNumber("13800138000");
     ASSERT_TRUE(found);
     EXPECT_EQ("Cached", found->name);
     ASSERT_EQ(1u, lookUpWithBlock("13800138000").size());
-    platform::Application::sharedApplication().resetForTesting();
 }
 
 }  // namespace

@@ -10,7 +10,7 @@
 #include "app/callerid/CalderExecutorHelper.h"
 #include "app/callerid/CallerDBA.h"
 #include "app/callerid/CallerIDModel.h"
-#include "app/callerid/DataInitialization.h"
+#include "app/foundation/StartupState.h"
 #include "app/callerid/QueryCallerid.h"
 #include "app/contacts/NumberPersonMappingModel.h"
 #include "app/numbers/tests/NumberFixture.h"
@@ -29,14 +29,14 @@ protected:
         platform::Files::createDirectories(packageDir_);
         platform::Device::setPackageDataDirectory(packageDir_);
         platform::ReachabilitySource::inject(platform::NetworkState::wifi());
-        DataInitialization::setDataInitialized(true);
+        StartupState::setDataInitialized(true);
         CalderExecutorHelper::setCloudQuery(nullptr);
     }
     void TearDown() override {
         ASSERT_TRUE(platform::pumpUntilIdle());
         CalderExecutorHelper::setCloudQuery(nullptr);
         QueryCallerid::resetSharedInstanceForTesting();
-        DataInitialization::setDataInitialized(false);
+        StartupState::setDataInitialized(false);
         platform::ReachabilitySource::inject(platform::NetworkState::none());
         NumberLayerTest::TearDown();
     }

@@ -5,7 +5,7 @@
 #include "app/calling/call/FreeCallServices.h"
 #include "app/foundation/database/AdvancedCalllog.h"
 #include "app/foundation/settings/AppSettingsModel.h"
-#include "app/uikit/ZuviDialerAppDelegate.h"
+#include "app/foundation/StartupState.h"
 #include "platform/dispatch/Queue.h"
 #include "platform/media/SystemSounds.h"
 #include "platform/telephony/CallCenter.h"
@@ -18,12 +18,6 @@ void vibrateIf(bool (AppSettingsModel::*setting)() const) {
         if ((AppSettingsModel::appSettings().get()->*setting)())
             platform::SystemSounds::play(platform::kSystemSoundVibrate);
     });
-}
-
-bool isDataInitialized() {
-    auto delegate =
-        std::dynamic_pointer_cast<ZuviDialerAppDelegate>(platform::Application::sharedApplication().delegate());
-    return delegate && delegate->isDataInitialized();
 }
 
 }  // namespace
@@ -56,7 +50,7 @@ void ZVCallActionController::onCallEvent(const platform::CTCall& call) {
     if (shareCheck)
         platform::runOnMain([] { LumenShareMgr::instance().newLumenShare()->checkShareWithIsVoipCall(false); });
 
-    if (!isDataInitialized() || freeCallPlaced()) return;
+    if (!StartupState::isDataInitialized() || freeCallPlaced()) return;
     // Only a call the application handed to the dialler commits its record: a record
     // whose link was refused or never dialled is not written for somebody else's call.
     if (!ourCall) return;

@@ -17,7 +17,7 @@
 #include "app/numbers/SmartDailerSettingModel.h"
 #include "app/uikit/DefaultUIAlertViewHandler.h"
 #include "app/uikit/sheets/FennickPopUpSheet.h"
-#include "app/uikit/ZuviDialerAppDelegate.h"
+#include "app/uikit/AppContext.h"
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/telephony/CallCenter.h"

@@ -24,7 +24,7 @@
 #include "app/uikit/DefaultUIAlertViewHandler.h"
 #include "app/uikit/sheets/FennickPopUpSheet.h"
 #include "app/net/FunctionUtilityNet.h"
-#include "app/uikit/ZuviDialerAppDelegate.h"
+#include "app/uikit/AppContext.h"
 #include "platform/dispatch/Queue.h"
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -107,7 +107,7 @@ ZVCallActionController* ZVCallActionController::controller() {
 
 ZVCallActionController::ZVCallActionController() : sheetDelegate_(std::make_shared<IPRuleSheetDelegate>(this)) {
     initializeCallCenter();
-    defaultNaviController_ = ZuviDialerAppDelegate::naviController();
+    defaultNaviController_ = AppContext::get().navigationController();
 }
 
 ZVCallActionController::~ZVCallActionController() {
@@ -158,7 +158,7 @@ void ZVCallActionController::resetForTesting() {
     c->willAppearPopupSheet_ = nullptr;
     c->willDisappearPopupSheet_ = nullptr;
     c->isGestureCall_ = false;
-    c->defaultNaviController_ = ZuviDialerAppDelegate::naviController();
+    c->defaultNaviController_ = AppContext::get().navigationController();
     c->popUpView_.reset();
     c->voipPass_ = false;
     c->directVoipCall_ = false;
@@ -344,7 +344,7 @@ void ZVCallActionController::placeFreeCall(const std::string& number) {
 void ZVCallActionController::showOnTopPage(const std::shared_ptr<platform::View>& view) {
     auto navigation = defaultNaviController_.lock();
     // A controller made before the launch finished keeps none: take the current one.
-    if (!navigation) navigation = ZuviDialerAppDelegate::naviController();
+    if (!navigation) navigation = AppContext::get().navigationController();
     if (!navigation) return;
     if (auto top = navigation->topViewController()) top->view()->addSubview(view);
 }

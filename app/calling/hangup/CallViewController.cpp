@@ -28,7 +28,7 @@
 #include "app/numbers/PhoneNumber.h"
 #include "app/uikit/DefaultUIAlertViewHandler.h"
 #include "app/uikit/ScreenMetrics.h"
-#include "app/uikit/ZuviDialerAppDelegate.h"
+#include "app/uikit/AppContext.h"
 #include "app/uikit/skin/ZVDialerResourceManager.h"
 #include "app/voip/CallRingUtil.h"
 #include "app/voip/FreeCallError.h"
@@ -79,9 +79,6 @@ std::optional<CallViewController::Engine>& engineOverride() {
 const CallViewController::Engine& engine() {
     static const CallViewController::Engine standard = CallViewController::Engine::standard();
     return engineOverride() ? *engineOverride() : standard;
-}
-std::shared_ptr<ZuviDialerAppDelegate> appDelegate() {
-    return std::dynamic_pointer_cast<ZuviDialerAppDelegate>(platform::Application::sharedApplication().delegate());
 }
 
 }  // namespace
@@ -273,10 +270,9 @@ void CallViewController::startCall() {
 
 void CallViewController::getTaskBonus() {
     auto notify = [](const std::string& text, int task) {
-        auto delegate = appDelegate();
-        if (!delegate || !delegate->notificationScheduler()) return;
-        delegate->notificationScheduler()->scheduleBackgroundNotification(
-            ZVTaskGetBonusNotification::notification(text, task));
+        auto scheduler = AppContext::get().notificationScheduler();
+        if (!scheduler) return;
+        scheduler->scheduleBackgroundNotification(ZVTaskGetBonusNotification::notification(text, task));
     };
     TaskBonusManager().getTaskBonus(
         7,
@@ -408,7 +404,7 @@ void CallViewController::hideKeyboard() {
 
 void CallViewController::closeView() {
     if (g_screenClosed) return;
-    auto navigation = ZuviDialerAppDelegate::naviController();
+    auto navigation = AppContext::get().navigationController();
     if (!navigation || navigation->topViewController().get() != this) return;
     navigation->popViewController(true);
     setScreenClosed(true);
@@ -452,7 +448,7 @@ void CallViewController::onBackCallButtonPressed() {
 
 void CallViewController::pushWizard(bool popFirst) {
     auto keep = self();
-    auto navigation = ZuviDialerAppDelegate::naviController();
+    auto navigation = AppContext::get().navigationController();
     setScreenClosed(true);
     if (!navigation) return;
     auto wizard = CallbackWizardViewController::instanceWithNumber(number_);
@@ -546,7 +542,7 @@ void CallViewController::hangupPrepare() {
             });
     }
     auto page = HangupController::initWithHanupModel(hangupModel());
-    auto navigation = ZuviDialerAppDelegate::naviController();
+    auto navigation = AppContext::get().navigationController();
     if (!navigation) return;
     navigation->setDelegate(page);
     navigation->pushViewController(page, true);
@@ -604,7 +600,7 @@ void CallViewController::afterErrorCompasateAsk() {
         auto page = std::make_shared<HandlerWebViewController>();
         page->setUrl_string(maintenancePageUrl());
         page->setHeader_title("服务器维护中");
-        auto navigation = ZuviDialerAppDelegate::naviController();
+        auto navigation = AppContext::get().navigationController();
         if (!navigation) return;
         navigation->pushViewController(page, true);
         navigation->removeViewController(keep);

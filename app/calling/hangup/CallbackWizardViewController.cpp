@@ -3,7 +3,7 @@
 #include "app/calling/hangup/CallViewController.h"
 #include "app/calling/views/VoipTopSectionMiddleView.h"
 #include "app/uikit/ScreenMetrics.h"
-#include "app/uikit/ZuviDialerAppDelegate.h"
+#include "app/uikit/AppContext.h"
 #include "app/uikit/skin/ZVDialerResourceManager.h"
 #include "app/voip/VOIPCall.h"
 #include "platform/foundation/Localization.h"
@@ -146,7 +146,7 @@ void CallbackWizardViewController::viewDidLoad() {
 }
 
 void CallbackWizardViewController::buttonClick() {
-    auto navigation = ZuviDialerAppDelegate::naviController();
+    auto navigation = AppContext::get().navigationController();
     if (!navigation) return;
     auto keep = std::static_pointer_cast<CallbackWizardViewController>(shared_from_this());
     navigation->pushViewController(CallViewController::instanceWithNumberAndCallMode(number_, VOIPCall::kModeCallBack),

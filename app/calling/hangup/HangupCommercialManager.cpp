@@ -11,7 +11,7 @@
 #include "app/net/NetworkUtility.h"
 #include "app/uikit/FunctionUtility.h"
 #include "app/uikit/ScreenMetrics.h"
-#include "app/uikit/ZuviDialerAppDelegate.h"
+#include "app/uikit/AppContext.h"
 #include "app/web/QXUrl.h"
 #include "app/web/Tamarack.h"
 #include "platform/dispatch/Clock.h"
@@ -254,7 +254,7 @@ void HangupCommercialManager::handleClickWithCloseBlock(const Block& close, cons
         auto sheet =
             VoipShareAllView::initWithFrameTitleMsgUrl({0, 0, screenWidth(), screenHeight()}, m.title, m.desc, target);
         sheet->setFromWhere(std::string("VoipHangupCommercial"));
-        if (auto navigation = ZuviDialerAppDelegate::naviController())
+        if (auto navigation = AppContext::get().navigationController())
             if (auto top = navigation->topViewController()) top->view()->addSubview(sheet);
         tellClick();
         // The page stays under the sheet, and does not close by itself meanwhile.

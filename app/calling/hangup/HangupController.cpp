@@ -5,7 +5,7 @@
 #include "app/rewards/bonus/LumenShare.h"
 #include "app/calling/call/FreeCallServices.h"
 #include "app/uikit/ScreenMetrics.h"
-#include "app/uikit/ZuviDialerAppDelegate.h"
+#include "app/uikit/AppContext.h"
 #include "app/uikit/pages/CustomPopAnimator.h"
 #include "app/uikit/pages/CustomPushAnimator.h"
 #include "app/voip/CallRingUtil.h"
@@ -120,7 +120,7 @@ void HangupController::close(bool animated) {
     if (closed_) return;
     closed_ = true;
     auto self = shared_from_this();  // the pop may drop the last owner
-    auto navigation = ZuviDialerAppDelegate::naviController();
+    auto navigation = AppContext::get().navigationController();
     if (navigation && navigation->topViewController().get() == this) {
         navigation->popViewController(animated);
     } else if (auto own = navigationController()) {

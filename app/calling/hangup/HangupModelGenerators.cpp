@@ -13,7 +13,7 @@
 #include "app/numbers/PhoneNumber.h"
 #include "app/uikit/FunctionUtility.h"
 #include "app/uikit/ScreenMetrics.h"
-#include "app/uikit/ZuviDialerAppDelegate.h"
+#include "app/uikit/AppContext.h"
 #include "app/uikit/skin/ZVDialerResourceManager.h"
 #include "app/voip/FreeCallError.h"
 #include "app/voip/VoipUtils.h"
@@ -36,7 +36,7 @@ std::shared_ptr<platform::Image> skinImage(const std::string& name) { return ZVD
 
 void pushOnApplication(const std::shared_ptr<platform::ViewController>& page) {
     if (!page) return;
-    if (auto navigation = ZuviDialerAppDelegate::naviController()) navigation->pushViewController(page, true);
+    if (auto navigation = AppContext::get().navigationController()) navigation->pushViewController(page, true);
 }
 
 std::string& appStorePage() {
@@ -301,7 +301,7 @@ void FeatureGuideModelGenerator::share() {
     sheet->setFromWhere(std::string("VoipHangup"));
     if (UserDefaultsCatalogue::read(UserDefaultsCatalogue::kHangupFeatureGuideIndex) == 2)
         sheet->setHeadTitle("邀请好友，注册后送200分钟");
-    if (auto navigation = ZuviDialerAppDelegate::naviController())
+    if (auto navigation = AppContext::get().navigationController())
         if (auto top = navigation->topViewController()) top->view()->addSubview(sheet);
 }
 

@@ -8,7 +8,7 @@
 #include "app/calling/popups/PopupLooks.h"
 #include "app/foundation/UserDefaultsCatalogue.h"
 #include "app/uikit/DefaultUIAlertViewHandler.h"
-#include "app/uikit/ZuviDialerAppDelegate.h"
+#include "app/uikit/AppContext.h"
 #include "app/uikit/skin/ZVDialerResourceManager.h"
 #include "app/uikit/ScreenMetrics.h"
 #include "platform/ui/Application.h"
@@ -125,12 +125,7 @@ std::map<int32_t, DetailPage>& detailPages() {
 
 ShowAlertViewManager* gManager = nullptr;
 
-std::shared_ptr<platform::NavigationController> activeNavigation() {
-    if (auto app =
-            std::dynamic_pointer_cast<ZuviDialerAppDelegate>(platform::Application::sharedApplication().delegate()))
-        if (auto nav = app->activeNavigationController()) return nav;
-    return ZuviDialerAppDelegate::naviController();
-}
+std::shared_ptr<platform::NavigationController> activeNavigation() { return AppContext::get().navigationController(); }
 
 }  // namespace
 

@@ -18,7 +18,7 @@
 #include "app/numbers/SmartDailerSettingModel.h"
 #include "app/uikit/DefaultUIAlertViewHandler.h"
 #include "app/uikit/ScreenMetrics.h"
-#include "app/uikit/ZuviDialerAppDelegate.h"
+#include "app/uikit/AppContext.h"
 #include "app/voip/ZuviMembersManager.h"
 #include "platform/dispatch/Queue.h"
 #include "platform/dispatch/Timer.h"
@@ -301,7 +301,7 @@ void VoipCallPopUpView::startFreeCall() {
     zoneView_ = VoipLandlineAddZoneView::create(platform::Rect{0, 0, screenWidth(), screenHeight()}, number_);
     zoneView_->setDelegate(this);
     std::shared_ptr<platform::View> host;
-    if (auto navigation = ZuviDialerAppDelegate::naviController())
+    if (auto navigation = AppContext::get().navigationController())
         if (auto top = navigation->topViewController()) host = top->view();
     if (!host) host = superview();
     if (host) host->addSubview(zoneView_);

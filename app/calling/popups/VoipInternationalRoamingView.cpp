@@ -6,7 +6,7 @@
 #include "app/foundation/settings/AppSettingsModel.h"
 #include "app/uikit/FunctionUtility.h"
 #include "app/uikit/ScreenMetrics.h"
-#include "app/uikit/ZuviDialerAppDelegate.h"
+#include "app/uikit/AppContext.h"
 #include "app/uikit/skin/ZVDialerResourceManager.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
@@ -117,11 +117,7 @@ void VoipInternationalRoamingView::build() {
 
 void VoipInternationalRoamingView::onButtonPressed() {
     auto keep = shared_from_this();
-    std::shared_ptr<platform::NavigationController> navigation;
-    if (auto app =
-            std::dynamic_pointer_cast<ZuviDialerAppDelegate>(platform::Application::sharedApplication().delegate()))
-        navigation = app->activeNavigationController();
-    if (!navigation) navigation = ZuviDialerAppDelegate::naviController();
+    auto navigation = AppContext::get().navigationController();
     if (navigation) {
         navigation->popToRootViewController(true);
         const auto pages = navigation->viewControllers();

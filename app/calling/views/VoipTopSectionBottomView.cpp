@@ -1,7 +1,7 @@
 #include "app/calling/views/VoipTopSectionBottomView.h"
 
 #include "app/foundation/AppConfiguration.h"
-#include "app/uikit/ZuviDialerAppDelegate.h"
+#include "app/uikit/AppContext.h"
 #include "app/uikit/skin/ZVDialerResourceManager.h"
 #include "app/web/CommonWebViewController.h"
 #include "platform/foundation/Localization.h"
@@ -54,7 +54,7 @@ void VoipTopSectionBottomView::touchesEnded(const platform::TouchList&, const pl
         onTouchMove_ = false;
         return;
     }
-    auto nav = ZuviDialerAppDelegate::naviController();
+    auto nav = AppContext::get().navigationController();
     if (!nav) return;
     auto page = std::make_shared<CommonWebViewController>();
     page->setHeader_title(platform::L("voip_one_minute_learn_voip"));

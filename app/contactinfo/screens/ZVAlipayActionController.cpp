@@ -5,7 +5,7 @@
 #include "app/contacts/ContactCacheDataModel.h"
 #include "app/contacts/Person.h"
 #include "app/numbers/SmartDailerSettingModel.h"
-#include "app/uikit/ZuviDialerAppDelegate.h"
+#include "app/uikit/AppContext.h"
 #include "platform/foundation/Localization.h"
 #include "platform/ui/NavigationController.h"
 
@@ -52,7 +52,7 @@ void ZVAlipayActionController::doAlipayActionByPersonId(int32_t personId) {
     } else if (count > 1) {
         numberChoosePopUp_ = FennickPopUpSheet::initWithTitle(platform::L("Choose the number"), content, kChoiceType);
         numberChoosePopUp_->setDelegate(weak_from_this());
-        auto navigation = ZuviDialerAppDelegate::naviController();
+        auto navigation = AppContext::get().navigationController();
         auto top = navigation ? navigation->topViewController() : nullptr;
         if (top) top->view()->addSubview(numberChoosePopUp_);
     }

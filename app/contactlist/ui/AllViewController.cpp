@@ -25,7 +25,7 @@
 #include "app/numbers/SearchResultModel.h"
 #include "app/uikit/FunctionUtility.h"
 #include "app/uikit/ScreenMetrics.h"
-#include "app/uikit/ZuviDialerAppDelegate.h"
+#include "app/uikit/AppContext.h"
 #include "app/uikit/controls/ClearView.h"
 #include "app/uikit/controls/ZVUIButton.h"
 #include "app/uikit/controls/ZVUISearchBar.h"
@@ -165,7 +165,7 @@ void AllViewController::viewDidLoad() {
     platform::ViewController::viewDidLoad();
     auto me = self();
     longGestureController_ = LongGestureController::initWithViewControllerTableViewDelegateSupportedType(
-        ZuviDialerAppDelegate::naviController(), table_, std::weak_ptr<LongGestureStatusChangeDelegate>(me),
+        AppContext::get().navigationController(), table_, std::weak_ptr<LongGestureStatusChangeDelegate>(me),
         kLongGestureType);
     // Touches on the table's empty background reach didTouchBackground, the table's own answer.
     indexView_->setHidden(true);
@@ -713,7 +713,7 @@ void AllViewController::onButtonPressed(int32_t type) {
         UserDefaultsCatalogue::write(UserDefaultsCatalogue::kVoipFirstVisitZuviPageWithAlert, true);
         platform::NotificationCenter::defaultCenter().post(N_REFRESH_ZUVI_NODE_ALERT);
     }
-    if (auto navigation = ZuviDialerAppDelegate::naviController())
+    if (auto navigation = AppContext::get().navigationController())
         navigation->pushViewController(std::make_shared<ContactZuviViewController>(), true);
 }
 

@@ -15,7 +15,7 @@
 #include "app/presentation/PelhamManager.h"
 #include "app/uikit/FunctionUtility.h"
 #include "app/uikit/ScreenMetrics.h"
-#include "app/uikit/ZuviDialerAppDelegate.h"
+#include "app/uikit/AppContext.h"
 #include "app/uikit/controls/HeaderBar.h"
 #include "app/uikit/controls/ZVHeaderButton.h"
 #include "app/uikit/controls/ZVUISearchBar.h"
@@ -46,7 +46,7 @@ const char* sheetEventFor(const std::string& title) {
 }
 
 std::shared_ptr<platform::ViewController> rootPage() {
-    auto nav = ZuviDialerAppDelegate::naviController();
+    auto nav = AppContext::get().navigationController();
     if (!nav) return nullptr;
     auto stack = nav->viewControllers();
     return stack.empty() ? nullptr : stack.front();
@@ -271,7 +271,7 @@ void ContactViewController::removePullDownSheet() {
 void ContactViewController::onEntranceClick() {
     leaveLongPressModes(true);
     auto nav = navigationController();
-    if (!nav) nav = ZuviDialerAppDelegate::naviController();
+    if (!nav) nav = AppContext::get().navigationController();
     if (nav) nav->pushViewController(std::make_shared<PersonalCenterController>(), true);
     DialerUsageRecord::recordpathValues("path_personal_center",
                                         platform::Value::Dictionary{{"center_entrance", platform::Value("contact")}});

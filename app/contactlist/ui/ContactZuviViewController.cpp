@@ -14,7 +14,7 @@
 #include "app/dialer/operation/LongGestureController.h"
 #include "app/uikit/FunctionUtility.h"
 #include "app/uikit/ScreenMetrics.h"
-#include "app/uikit/ZuviDialerAppDelegate.h"
+#include "app/uikit/AppContext.h"
 #include "app/uikit/controls/ClearView.h"
 #include "app/uikit/controls/ZVHeaderButton.h"
 #include "app/uikit/controls/ZVUIButton.h"
@@ -128,7 +128,7 @@ void ContactZuviViewController::viewDidLoad() {
     clearView_->setClipsToBounds(true);
 
     longGestureController_ = LongGestureController::initWithViewControllerTableViewDelegateSupportedType(
-        ZuviDialerAppDelegate::naviController(), tableView_, std::weak_ptr<LongGestureStatusChangeDelegate>(me),
+        AppContext::get().navigationController(), tableView_, std::weak_ptr<LongGestureStatusChangeDelegate>(me),
         kLongGestureType);
 
     loadingView_ = std::make_shared<platform::View>(table);

@@ -8,7 +8,7 @@
 #include "app/contacts/ContactCacheDataModel.h"
 #include "app/dialer/operation/LongGestureController.h"
 #include "app/uikit/ScreenMetrics.h"
-#include "app/uikit/ZuviDialerAppDelegate.h"
+#include "app/uikit/AppContext.h"
 #include "app/uikit/rows/ZVCreateCell.h"
 #include "app/uikit/skin/SkinHandler.h"
 #include "platform/ui/NavigationController.h"
@@ -43,7 +43,7 @@ void FilterContactResultListView::setUp() {
     tableView_->setDataSource(std::weak_ptr<platform::TableViewDataSource>(me));
     tableView_->setTableDelegate(std::weak_ptr<platform::TableViewDelegate>(me));
     longGestureController_ = LongGestureController::initWithViewControllerTableViewDelegateSupportedType(
-        ZuviDialerAppDelegate::naviController(), tableView_, std::weak_ptr<LongGestureStatusChangeDelegate>(me),
+        AppContext::get().navigationController(), tableView_, std::weak_ptr<LongGestureStatusChangeDelegate>(me),
         kLongGestureType);
     // Touches outside every row reach didTouchBackground, the table's own answer. The root
     // page takes the view from the contacts page (it lies above this library).

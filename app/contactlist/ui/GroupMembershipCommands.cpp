@@ -13,7 +13,7 @@
 #include "app/foundation/analytics/ZVAnalyticManager.h"
 #include "app/uikit/DefaultUIAlertViewHandler.h"
 #include "app/uikit/ScreenMetrics.h"
-#include "app/uikit/ZuviDialerAppDelegate.h"
+#include "app/uikit/AppContext.h"
 #include "app/voip/ZuviMembersManager.h"
 #include "platform/dispatch/Queue.h"
 #include "platform/foundation/Localization.h"
@@ -72,12 +72,12 @@ void GroupAddToContactCommand::executeAddContactToGroup(const Node& node) {
     controller->setTarget(me);
     const auto group = groupOf(node);
     if (group && group->groupID() != kUngroupedGroupID) setTargetData(node);
-    controller->addNewPersonPresentedBy(ZuviDialerAppDelegate::naviController());
+    controller->addNewPersonPresentedBy(AppContext::get().navigationController());
 }
 
 void GroupAddToContactCommand::onExecute(const std::any&) {
     holdUntilNotified();
-    ZVABPersonActionController::controller()->addNewPersonPresentedBy(ZuviDialerAppDelegate::naviController());
+    ZVABPersonActionController::controller()->addNewPersonPresentedBy(AppContext::get().navigationController());
 }
 
 void GroupAddToContactCommand::doAfterAction(const ABRecordRef& person) {

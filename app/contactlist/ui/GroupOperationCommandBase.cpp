@@ -2,7 +2,7 @@
 
 #include "app/contactlist/FilterNodeKinds.h"
 #include "app/contactlist/ui/SelectViewController.h"
-#include "app/uikit/ZuviDialerAppDelegate.h"
+#include "app/uikit/AppContext.h"
 #include "platform/ui/NavigationController.h"
 
 bool GroupOperationCommandBase::canExecute(int32_t) { return targetData_.has_value(); }
@@ -52,5 +52,5 @@ void GroupOperationCommandBase::pushPicker(Contacts candidates, int viewType, co
     picker->setGroupID(groupID);
     picker->setAutoDismiss(autoDismiss);
     picker->setDelegate(delegate);
-    if (auto nav = ZuviDialerAppDelegate::naviController()) nav->pushViewController(picker, true);
+    if (auto nav = AppContext::get().navigationController()) nav->pushViewController(picker, true);
 }

@@ -5,7 +5,7 @@
 #include "app/contacts/ContactCacheDataModel.h"
 #include "app/contacts/GroupedContactsModel.h"
 #include "app/contacts/Person.h"
-#include "app/uikit/ZuviDialerAppDelegate.h"
+#include "app/uikit/AppContext.h"
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/NavigationController.h"
@@ -64,7 +64,7 @@ void GroupSendSMSCommand::selectViewFinish(const std::vector<int32_t>& personIDs
         auto chooser = CommonMultiSelectTableViewController::initWithStyle(
             platform::TableViewStyle::Plain, std::move(sections),
             std::static_pointer_cast<GroupSendSMSCommand>(shared_from_this()), platform::L("Choose the number"), false);
-        if (auto nav = ZuviDialerAppDelegate::naviController()) nav->presentViewController(chooser, true);
+        if (auto nav = AppContext::get().navigationController()) nav->presentViewController(chooser, true);
     } else if (!sendSMSList_.empty()) {
         sendSmsTo(sendSMSList_);
     }
@@ -83,13 +83,13 @@ void GroupSendSMSCommand::checkFinish(const MultiSelectSections& sections) {
 
 void GroupSendSMSCommand::sendSmsTo(const std::vector<std::string>& numbers) {
     ZVMFMessageActionController::sendMessageToNumbersWithMessagePresentedBy(numbers, "",
-                                                                            ZuviDialerAppDelegate::naviController());
+                                                                            AppContext::get().navigationController());
 }
 
 void GroupSendSMSCommand::onExecute(const std::any& object) {
     const auto* list = std::any_cast<std::vector<std::string>>(&object);
     const std::vector<std::string> numbers = list ? *list : std::vector<std::string>{};
-    auto nav = ZuviDialerAppDelegate::naviController();
+    auto nav = AppContext::get().navigationController();
     if (!nav) return;
     nav->dismissViewController(false, [numbers, nav] {
         ZVMFMessageActionController::sendMessageToNumbersWithMessagePresentedBySentCancelledFailed(numbers, "", nav, {},
@@ -102,5 +102,5 @@ void GroupSendSMSCommand::doClickOnPopUpSheet(int, int, const std::vector<std::s
         sendSmsTo({info.front()});
     else
         ZVMFMessageActionController::sendMessageToNumbersWithMessagePresentedBy(
-            std::vector<std::string>{}, "", ZuviDialerAppDelegate::naviController());
+            std::vector<std::string>{}, "", AppContext::get().navigationController());
 }

@@ -12,7 +12,7 @@
 #include "app/foundation/analytics/ZVAnalyticManager.h"
 #include "app/uikit/FunctionUtility.h"
 #include "app/uikit/ScreenMetrics.h"
-#include "app/uikit/ZuviDialerAppDelegate.h"
+#include "app/uikit/AppContext.h"
 #include "app/uikit/controls/ZVUIButton.h"
 #include "app/uikit/media/UIImageCutUtils.h"
 #include "app/uikit/skin/SkinHandler.h"
@@ -242,7 +242,7 @@ void OperationScrollView::sendMessage(int row) {
     auto keep = shared_from_this();
     ZVAnalyticManager::sharedManager()->logEvent("EV_SEND_SMS_IN_FAV_ON_SMART");
     ZVMFMessageActionController::sendMessageToNumberWithMessagePresentedBy(numberAt(phones_, row), "",
-                                                                           ZuviDialerAppDelegate::naviController());
+                                                                           AppContext::get().navigationController());
     close();
 }
 

@@ -8,7 +8,7 @@
 #include "app/numbers/SearchResultModel.h"
 #include "app/search/SearchItemModel.h"
 #include "app/uikit/ScreenMetrics.h"
-#include "app/uikit/ZuviDialerAppDelegate.h"
+#include "app/uikit/AppContext.h"
 #include "app/uikit/rows/ZVCreateCell.h"
 #include "app/uikit/skin/SkinHandler.h"
 #include "app/uikit/skin/ZVDialerResourceManager.h"
@@ -57,7 +57,7 @@ void SearchResultViewController::viewDidLoad() {
 
     registerPersonDataChangeNotification();
     longGestureController_ = LongGestureController::initWithViewControllerTableViewDelegateSupportedType(
-        ZuviDialerAppDelegate::naviController(), tableView_, std::weak_ptr<LongGestureStatusChangeDelegate>(me),
+        AppContext::get().navigationController(), tableView_, std::weak_ptr<LongGestureStatusChangeDelegate>(me),
         kLongGestureType);
     // Touches outside every row reach didTouchBackground, the table's own answer.
     ZVDialerResourceManager::sharedManager().addSkinHandlerForView(view());

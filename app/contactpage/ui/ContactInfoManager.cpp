@@ -14,13 +14,13 @@
 #include "app/contacts/Person.h"
 #include "app/numbers/PhoneNumber.h"
 #include "app/uikit/FunctionUtility.h"
-#include "app/uikit/ZuviDialerAppDelegate.h"
+#include "app/uikit/AppContext.h"
 #include "platform/dispatch/Queue.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/NavigationController.h"
 
 namespace {
-std::shared_ptr<platform::NavigationController> navigation() { return ZuviDialerAppDelegate::naviController(); }
+std::shared_ptr<platform::NavigationController> navigation() { return AppContext::get().navigationController(); }
 
 // Runs the work on the main thread: at once there, else later on the main queue (a
 // poster that waited could hold what the work needs).

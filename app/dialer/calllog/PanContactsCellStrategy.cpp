@@ -17,7 +17,7 @@
 #include "app/foundation/usage/DialerUsageRecord.h"
 #include "app/uikit/FunctionUtility.h"
 #include "app/uikit/skin/ZVDialerResourceManager.h"
-#include "app/uikit/ZuviDialerAppDelegate.h"
+#include "app/uikit/AppContext.h"
 #include "platform/foundation/Localization.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/NavigationController.h"
@@ -51,7 +51,7 @@ void placeCall(int32_t personID, const std::string& number, const std::function<
 
 void composeTo(const std::string& number) {
     ZVMFMessageActionController::sendMessageToNumberWithMessagePresentedBy(number, "",
-                                                                           ZuviDialerAppDelegate::naviController());
+                                                                           AppContext::get().navigationController());
 }
 
 }  // namespace
@@ -181,7 +181,7 @@ void PanContactsCellStrategy::presentSheet(const std::optional<std::string>& tit
                                                   willDisappearPopupSheet_);
     sheet->setDelegate(weak_from_this());
     sheet_ = sheet;
-    auto navigation = ZuviDialerAppDelegate::naviController();
+    auto navigation = AppContext::get().navigationController();
     auto top = navigation ? navigation->topViewController() : nullptr;
     if (top && top->view()) top->view()->addSubview(sheet);
 }

@@ -2,7 +2,7 @@
 
 #include "app/contactinfo/composer/ZVMFMessageActionController.h"
 #include "app/dialer/operation/PhoneChoice.h"
-#include "app/uikit/ZuviDialerAppDelegate.h"
+#include "app/uikit/AppContext.h"
 #include "platform/ui/NavigationController.h"
 
 bool SendSMSCommand::canExecute() { return nonEmpty(defaultPhoneNumber()); }
@@ -31,7 +31,7 @@ void SendSMSCommand::onExecute() {
 
 void SendSMSCommand::sendSmsTo(const std::optional<std::vector<std::string>>& numbers) {
     ZVMFMessageActionController::sendMessageToNumbersWithMessagePresentedBy(
-        numbers, "", std::shared_ptr<platform::ViewController>(ZuviDialerAppDelegate::naviController()));
+        numbers, "", std::shared_ptr<platform::ViewController>(AppContext::get().navigationController()));
 }
 
 void SendSMSCommand::doClickOnPopUpSheet(int, int, const std::vector<std::string>& info) {

@@ -1,6 +1,7 @@
 // The dial-pad page's call-log list over a small history: the filter sheet and titles, edit
 // mode, deleting one row, clearing a filter, and long-press mode.
 #include <algorithm>
+#include "app/uikit/testing/FakeAppContext.h"
 #include <memory>
 #include <string>
 #include <utility>
@@ -34,6 +35,9 @@ namespace {
 constexpr int32_t kDay = 86400;
 
 class DialerCallLogListTest : public PadTest {
+public:
+    FakeAppContext appContext_;
+
 protected:
     void SetUp() override {
         PadTest::SetUp();
@@ -49,6 +53,7 @@ protected:
         root_.reset();
         platform::Application::sharedApplication().resetForTesting();
         AppSettingsModel::resetForTesting();
+        StartupState::setDataInitialized(false);
         PadTest::TearDown();
     }
     // The page in the root page of the application's navigation, once its first answer
@@ -57,8 +62,8 @@ protected:
         root_ = std::make_shared<platform::ViewController>();
         nav_ = std::make_shared<platform::NavigationController>(root_);
         auto app = std::make_shared<ZuviDialerAppDelegate>();
-        app->setActiveNavigationController(nav_);
-        app->setIsDataInitialized(true);
+        appContext_.navigation = nav_;
+        StartupState::setDataInitialized(true);
         platform::Application::sharedApplication().setDelegate(app);
         window_->setRootViewController(nav_);
         page_ = std::make_shared<DialerViewController>();

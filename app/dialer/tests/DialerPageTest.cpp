@@ -2,6 +2,7 @@
 // the rendered pad, the views following the model's answers, the broadcasts it hears,
 // pasting, and the hint's geometry.
 #include <algorithm>
+#include "app/uikit/testing/FakeAppContext.h"
 
 #include "app/calllog/CallLogDataModel.h"
 #include "app/calllog/CallLogDBA.h"
@@ -176,7 +177,8 @@ TEST_F(DialerPageTest, TheNewAndExistingContactActionsOpenThePersonScreens) {
     auto nav = std::make_shared<platform::NavigationController>(root);
     window_->setRootViewController(nav);
     auto app = std::make_shared<ZuviDialerAppDelegate>();
-    app->setActiveNavigationController(nav);
+    FakeAppContext appContext;
+    appContext.navigation = nav;
     platform::Application::sharedApplication().setDelegate(app);
     for (const char* digit : {"1", "2", "3"}) page_->clickPhonePadKey(digit);
     page_->addContact();

@@ -1,6 +1,7 @@
 // The dial-search result list: which rows show for the newest keyword, the keypad cap by
 // screen band, the action rows, long-press mode and the hit row's detail button.
 #include <memory>
+#include "app/uikit/testing/FakeAppContext.h"
 #include <string>
 #include <vector>
 
@@ -57,6 +58,9 @@ std::shared_ptr<SearchItemModel> hit(int32_t personID, const std::string& number
 }  // namespace
 
 class DialerSearchResultTest : public DialerTest {
+public:
+    FakeAppContext appContext_;
+
 protected:
     void SetUp() override {
         DialerTest::SetUp();
@@ -87,7 +91,7 @@ protected:
         root_ = std::make_shared<platform::ViewController>();
         nav_ = std::make_shared<platform::NavigationController>(root_);
         auto app = std::make_shared<ZuviDialerAppDelegate>();
-        app->setActiveNavigationController(nav_);
+        appContext_.navigation = nav_;
         platform::Application::sharedApplication().setDelegate(app);
         window_->setRootViewController(nav_);
         page_ = std::make_shared<CountingPage>();

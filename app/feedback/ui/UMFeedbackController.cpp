@@ -13,7 +13,7 @@
 #include "app/uikit/DefaultUIAlertViewHandler.h"
 #include "app/uikit/FunctionUtility.h"
 #include "app/uikit/ScreenMetrics.h"
-#include "app/uikit/ZuviDialerAppDelegate.h"
+#include "app/uikit/AppContext.h"
 #include "app/uikit/controls/CustomInputTextFiled.h"
 #include "app/uikit/controls/HeaderBar.h"
 #include "app/uikit/controls/ZVHeaderButton.h"
@@ -290,7 +290,7 @@ void UMFeedbackController::didSelectRowAtIndexPath(platform::TableView&, platfor
             platform::text::startsWith(message->url, "http") ? message->url : "http://" + message->url;
         auto page = std::make_shared<CommonWebViewController>();
         page->setUrl_string(link);
-        if (auto nav = ZuviDialerAppDelegate::naviController()) nav->pushViewController(page, true);
+        if (auto nav = AppContext::get().navigationController()) nav->pushViewController(page, true);
     }
 }
 
@@ -483,7 +483,7 @@ void UMFeedbackController::repliesArrived() {
 
 void UMFeedbackController::popUpUserInfoCollectView() {
     removeUserInfoView();
-    auto nav = ZuviDialerAppDelegate::naviController();
+    auto nav = AppContext::get().navigationController();
     auto top = nav ? nav->topViewController() : nullptr;
     if (!top) return;
     userInfoView_ = UserInfoCollectView::initWithFrame({0, 0, screenWidth(), screenHeight()});

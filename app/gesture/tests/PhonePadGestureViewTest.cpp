@@ -1,5 +1,6 @@
 // The gesture layer and its bar over a keypad of plain keys, driven by injected touches.
 #include <gtest/gtest.h>
+#include "app/uikit/testing/FakeAppContext.h"
 
 #include "app/gesture/testing/FakeGestureClient.h"
 #include "app/gesture/GestureNotifications.h"
@@ -39,6 +40,9 @@ const platform::Rect kPad{0, 300, 320, 230};
 const platform::Rect kKey{110, 60, 100, 50};
 
 class GestureLayerTest : public GestureLibraryTest {
+public:
+    FakeAppContext appContext_;
+
 protected:
     void SetUp() override {
         GestureLibraryTest::SetUp();
@@ -50,7 +54,7 @@ protected:
         window_ = std::make_shared<platform::Window>(platform::Screen::mainScreen().bounds());
         auto root = std::make_shared<platform::ViewController>();
         navigation_ = std::make_shared<platform::NavigationController>(root);
-        appDelegate_->setActiveNavigationController(navigation_);
+        appContext_.navigation = navigation_;
         window_->setRootViewController(navigation_);
         window_->makeKeyAndVisible();
         for (const char* name :

@@ -1,5 +1,6 @@
 // The gesture pages: editor and demo, the two pickers, the settings page and its grid.
 #include <gtest/gtest.h>
+#include "app/uikit/testing/FakeAppContext.h"
 
 #include <cerrno>
 
@@ -79,6 +80,9 @@ GesturePoints line(int n) {
 }  // namespace
 
 class GesturePagesTest : public GestureLibraryTest {
+public:
+    FakeAppContext appContext_;
+
 protected:
     void SetUp() override {
         GestureLibraryTest::SetUp();
@@ -90,7 +94,7 @@ protected:
         window_ = std::make_shared<platform::Window>(platform::Screen::mainScreen().bounds());
         root_ = std::make_shared<platform::ViewController>();
         navigation_ = std::make_shared<platform::NavigationController>(root_);
-        appDelegate_->setActiveNavigationController(navigation_);
+        appContext_.navigation = navigation_;
         window_->setRootViewController(navigation_);
         window_->makeKeyAndVisible();
         for (const char* name : {N_GESTURE_PERSON_SELECTED, kGestureSwitchedOnNotice, kGestureSwitchedOffNotice,

@@ -7,7 +7,7 @@
 #include "app/localservices/ui/NewCategoryRowView.h"
 #include "app/localservices/ui/YPIconLoader.h"
 #include "app/uikit/ScreenMetrics.h"
-#include "app/uikit/ZuviDialerAppDelegate.h"
+#include "app/uikit/AppContext.h"
 #include "app/uikit/controls/VerticallyAlignedLabel.h"
 #include "app/uikit/media/ImageUtils.h"
 #include "platform/ui/GraphicsContext.h"
@@ -154,7 +154,7 @@ void NewCategoryCellView::startExtendCatgoryViewControllerWithItem(std::shared_p
     auto page = std::make_shared<CategoryExtendViewController>();
     page->setItem(std::move(item));
     page->view()->setFrame({0, 0, screenWidth(), applicationFrameHeight() - 50 + headerBarTopOffset()});
-    if (auto navigation = ZuviDialerAppDelegate::naviController()) navigation->pushViewController(page, true);
+    if (auto navigation = AppContext::get().navigationController()) navigation->pushViewController(page, true);
 }
 
 platform::Rect NewCategoryCellView::iconRect() const {

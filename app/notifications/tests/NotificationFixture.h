@@ -2,6 +2,7 @@
 // A fresh device on a fake clock with no network, a window holding the root navigation
 // controller of an application delegate, and usage records kept on the device.
 #include <gtest/gtest.h>
+#include "app/uikit/testing/FakeAppContext.h"
 
 #include <cstdlib>
 #include <memory>
@@ -53,6 +54,9 @@ public:
 };
 
 class NotificationTest : public ::testing::Test {
+public:
+    FakeAppContext appContext_;
+
 protected:
     void SetUp() override {
         clock = std::make_shared<platform::FakeClock>();
@@ -69,7 +73,7 @@ protected:
         platform::Application::sharedApplication().resetForTesting();
         delegate = std::make_shared<TestDelegate>();
         navigation = std::make_shared<platform::NavigationController>(std::make_shared<RootPage>());
-        delegate->setActiveNavigationController(navigation);
+        appContext_.navigation = navigation;
         platform::Application::sharedApplication().setDelegate(delegate);
         window = std::make_shared<platform::Window>(platform::Screen::mainScreen().bounds());
         window->setRootViewController(navigation);

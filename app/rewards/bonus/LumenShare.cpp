@@ -5,7 +5,7 @@
 #include "app/account/share/VoipShareAllView.h"
 #include "app/foundation/AppConfiguration.h"
 #include "app/net/CalderFeatureExecutor.h"
-#include "app/uikit/ZuviDialerAppDelegate.h"
+#include "app/uikit/AppContext.h"
 #include "app/web/LocalStorage.h"
 #include "platform/base/Log.h"
 #include "platform/base/Mutex.h"
@@ -215,7 +215,7 @@ void LumenShare::notify() {
     }
     if (expiry_) expiry_->invalidate();
     expiry_.reset();
-    auto navigation = ZuviDialerAppDelegate::naviController();
+    auto navigation = AppContext::get().navigationController();
     auto top = navigation ? navigation->topViewController() : nullptr;
     if (!top || !top->view()) {
         finishShare();

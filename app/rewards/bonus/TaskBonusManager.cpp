@@ -3,7 +3,7 @@
 #include "app/foundation/UserDefaultsCatalogue.h"
 #include "app/uikit/CheckboxAlertViewHandler.h"
 #include "app/uikit/DefaultUIAlertViewHandler.h"
-#include "app/uikit/ZuviDialerAppDelegate.h"
+#include "app/uikit/AppContext.h"
 #include "app/uikit/sheets/Toast.h"
 #include "platform/base/Mutex.h"
 #include "platform/dispatch/Clock.h"
@@ -36,7 +36,7 @@ void okAlert(const std::string& title) {
 }
 
 void popToRoot() {
-    if (auto navigation = ZuviDialerAppDelegate::naviController()) navigation->popToRootViewController(true);
+    if (auto navigation = AppContext::get().navigationController()) navigation->popToRootViewController(true);
 }
 
 }  // namespace

@@ -10,7 +10,7 @@
 #include "app/net/Reachability.h"
 #include "app/uikit/FunctionUtility.h"
 #include "app/uikit/ScreenMetrics.h"
-#include "app/uikit/ZuviDialerAppDelegate.h"
+#include "app/uikit/AppContext.h"
 #include "app/uikit/controls/CustomInputTextFiled.h"
 #include "app/uikit/controls/FlowInteractView.h"
 #include "app/uikit/skin/ZVDialerResourceManager.h"
@@ -63,10 +63,7 @@ std::shared_ptr<platform::Image> nameStepButtonImage(const char* style) {
 }
 
 std::shared_ptr<platform::NavigationController> activeNavigationForNameStep() {
-    if (auto app =
-            std::dynamic_pointer_cast<ZuviDialerAppDelegate>(platform::Application::sharedApplication().delegate()))
-        if (auto nav = app->activeNavigationController()) return nav;
-    return ZuviDialerAppDelegate::naviController();
+    return AppContext::get().navigationController();
 }
 
 std::shared_ptr<platform::Window> firstWindow() {

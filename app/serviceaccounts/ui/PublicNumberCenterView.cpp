@@ -4,7 +4,7 @@
 #include "app/serviceaccounts/ui/PublicNumberListController.h"
 #include "app/serviceaccounts/PublicNumberProvider.h"
 #include "app/uikit/ScreenMetrics.h"
-#include "app/uikit/ZuviDialerAppDelegate.h"
+#include "app/uikit/AppContext.h"
 #include "app/uikit/controls/VerticallyAlignedLabel.h"
 #include "app/uikit/skin/ZVDialerResourceManager.h"
 #include "platform/ui/NavigationController.h"
@@ -57,7 +57,7 @@ void PublicNumberCenterView::drawRect(const platform::Rect& rect) {
 void PublicNumberCenterView::doClick() {
     auto page = std::make_shared<PublicNumberListController>();
     page->view()->setFrame({0, 0, screenWidth(), applicationFrameHeight() - 50 + headerBarTopOffset()});
-    if (auto navigation = ZuviDialerAppDelegate::naviController()) navigation->pushViewController(page, true);
+    if (auto navigation = AppContext::get().navigationController()) navigation->pushViewController(page, true);
     DialerUsageRecord::recordYellowPageValues("EV_YELLOWPAGE_PN_BTN",
                                               platform::Value::Dictionary{{"action", platform::Value("selected")}});
 }

@@ -5,7 +5,7 @@
 #include "app/serviceaccounts/PublicNumberStore.h"
 #include "app/serviceaccounts/ui/ZVBottomBar.h"
 #include "app/uikit/ScreenMetrics.h"
-#include "app/uikit/ZuviDialerAppDelegate.h"
+#include "app/uikit/AppContext.h"
 #include "app/uikit/controls/ZVHeaderButton.h"
 #include "app/uikit/media/ImageUtils.h"
 #include "platform/ui/ActivityIndicatorView.h"
@@ -176,7 +176,7 @@ void PublicNumberDetailController::storedFromNetwork() {
 }
 
 void PublicNumberDetailController::gobackBtnPressed() {
-    if (auto navigation = ZuviDialerAppDelegate::naviController()) navigation->popViewController(true);
+    if (auto navigation = AppContext::get().navigationController()) navigation->popViewController(true);
 }
 
 void PublicNumberDetailController::setDeletionState(std::vector<PublicNumberMessage> shown,

@@ -13,7 +13,7 @@
 #include "app/serviceaccounts/PublicNumberProvider.h"
 #include "app/serviceaccounts/PublicNumberStore.h"
 #include "app/uikit/ScreenMetrics.h"
-#include "app/uikit/ZuviDialerAppDelegate.h"
+#include "app/uikit/AppContext.h"
 #include "app/uikit/controls/VerticallyAlignedLabel.h"
 #include "app/uikit/media/ImageUtils.h"
 #include "app/uikit/skin/ZVDialerResourceManager.h"
@@ -166,7 +166,7 @@ void PublicNumberListItemView::doClick() {
     auto page = std::make_shared<PublicNumberDetailController>();
     page->setModel(model_);
     page->view()->setFrame({0, 0, screenWidth(), applicationFrameHeight() - 50 + headerBarTopOffset()});
-    if (auto navigation = ZuviDialerAppDelegate::naviController()) navigation->pushViewController(page, true);
+    if (auto navigation = AppContext::get().navigationController()) navigation->pushViewController(page, true);
     // The badge goes when the store's count does.
     if (PublicNumberProvider::clearNewCountForServiceId(model_.sendId)) model_.newMsgCount = 0;
     setNeedsDisplay();
@@ -257,7 +257,7 @@ void PublicNumberListController::refreshUI() {
 }
 
 void PublicNumberListController::gobackBtnPressed() {
-    if (auto navigation = ZuviDialerAppDelegate::naviController()) navigation->popViewController(true);
+    if (auto navigation = AppContext::get().navigationController()) navigation->popViewController(true);
 }
 
 bool PublicNumberListController::implements(platform::TableOptional option) const {

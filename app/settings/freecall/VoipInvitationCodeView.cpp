@@ -7,7 +7,7 @@
 #include "app/net/Reachability.h"
 #include "app/uikit/DefaultUIAlertViewHandler.h"
 #include "app/uikit/ScreenMetrics.h"
-#include "app/uikit/ZuviDialerAppDelegate.h"
+#include "app/uikit/AppContext.h"
 #include "app/uikit/controls/CustomInputTextFiled.h"
 #include "app/uikit/skin/ZVDialerResourceManager.h"
 #include "platform/base/HookSlot.h"
@@ -199,7 +199,7 @@ void VoipInvitationCodeView::startSendInvitationCode() {
 void VoipInvitationCodeView::applyAnswer(int code, const std::string& message) {
     if (code == kAccepted) {
         alertLabel_->setTextColor(styleColor("voip_alert_view_ok_text_color"));
-        if (auto navigation = ZuviDialerAppDelegate::naviController())
+        if (auto navigation = AppContext::get().navigationController())
             if (auto page = std::dynamic_pointer_cast<EditVoipViewController>(navigation->topViewController()))
                 page->getBalance();
     } else {

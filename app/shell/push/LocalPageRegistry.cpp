@@ -13,7 +13,7 @@
 #include "app/serviceaccounts/ui/PublicNumberListController.h"
 #include "app/uikit/FunctionUtility.h"
 #include "app/uikit/ScreenMetrics.h"
-#include "app/uikit/ZuviDialerAppDelegate.h"
+#include "app/uikit/AppContext.h"
 #include "app/uikit/skinpage/SkinSettingViewController.h"
 #include "app/web/HandlerWebViewController.h"
 #include "app/web/Tamarack.h"
@@ -54,7 +54,7 @@ std::shared_ptr<platform::ViewController> LocalPageRegistry::make(const std::str
 bool LocalPageRegistry::launch(const std::string& name) {
     auto page = make(name);
     if (!page) return false;
-    auto navigation = ZuviDialerAppDelegate::naviController();
+    auto navigation = AppContext::get().navigationController();
     if (!navigation) return true;
     auto top = navigation->topViewController();
     if (top && top->className() == name) return true;
@@ -63,7 +63,7 @@ bool LocalPageRegistry::launch(const std::string& name) {
 }
 
 bool LocalPageRegistry::openWebPage(const std::string& url, const std::string& title, bool bridgeAllowed, bool pelham) {
-    auto navigation = ZuviDialerAppDelegate::naviController();
+    auto navigation = AppContext::get().navigationController();
     if (!navigation) return false;
     auto page = std::make_shared<HandlerWebViewController>();
     page->setIsPelham(pelham);

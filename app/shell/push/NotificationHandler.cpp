@@ -13,7 +13,7 @@
 #include "app/serviceaccounts/ui/MessageBoxUIView.h"
 #include "app/serviceaccounts/PublicNumberStore.h"
 #include "app/uikit/DefaultUIAlertViewHandler.h"
-#include "app/uikit/ZuviDialerAppDelegate.h"
+#include "app/uikit/AppContext.h"
 #include "app/uikit/skinpage/SkinSettingViewController.h"
 #include "app/web/WebPageHooks.h"
 #include "platform/base/Log.h"
@@ -110,7 +110,7 @@ void openPage(const std::string& name) {
     if (name == "SkinSettingViewController") {
         auto page = std::make_shared<SkinSettingViewController>();
         page->setStartPage(0);
-        if (auto navigation = ZuviDialerAppDelegate::naviController()) navigation->pushViewController(page, true);
+        if (auto navigation = AppContext::get().navigationController()) navigation->pushViewController(page, true);
     } else if (name == "ContactViewController") {
         NotificationHandler::pushViewToRootViewController("0");
     } else if (name == "DialerViewController") {
@@ -211,7 +211,7 @@ void NotificationHandler::parseDialogAction(const std::string& json) {
 }
 
 void NotificationHandler::pushViewToRootViewController(const std::string& index) {
-    if (auto navigation = ZuviDialerAppDelegate::naviController()) {
+    if (auto navigation = AppContext::get().navigationController()) {
         if (!WebPageHooks::isRootPage(navigation->topViewController())) navigation->popToRootViewController(false);
     }
     platform::NotificationCenter::defaultCenter().post("N_JUMP_TO_REGISTER_INDEX_PAGE", nullptr, Value(index));

@@ -11,7 +11,7 @@
 #include "app/shell/push/RootPageClient.h"
 #include "app/payments/AlipayController.h"
 #include "app/uikit/DefaultUIAlertViewHandler.h"
-#include "app/uikit/ZuviDialerAppDelegate.h"
+#include "app/uikit/AppContext.h"
 #include "app/web/WebPageHooks.h"
 #include "platform/base/Log.h"
 #include "platform/base/Mutex.h"
@@ -70,7 +70,7 @@ bool shareKitsTake(const std::string& url) {
 // Pops to the root page, shows the dial pad and asks before calling a number that came
 // from outside.
 void dialFromOutside(const std::string& number) {
-    if (auto navigation = ZuviDialerAppDelegate::naviController()) {
+    if (auto navigation = AppContext::get().navigationController()) {
         auto stack = navigation->viewControllers();
         if (!stack.empty() && WebPageHooks::isRootPage(stack.front()))
             platform::Client<RootPageClient>::get().selectTab(*stack.front(), 1);

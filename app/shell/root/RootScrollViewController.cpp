@@ -18,7 +18,7 @@
 #include "app/uikit/skin/WithSkin.h"
 #include "app/uikit/sheets/Toast.h"
 #include "app/uikit/skin/ZVDialerResourceManager.h"
-#include "app/uikit/ZuviDialerAppDelegate.h"
+#include "app/uikit/AppContext.h"
 #include "platform/dispatch/Queue.h"
 #include "platform/dispatch/RunLoop.h"
 #include "platform/foundation/Localization.h"
@@ -41,10 +41,6 @@ std::shared_ptr<platform::ViewController> make(const RootScrollViewController::P
     return std::make_shared<T>();
 }
 
-std::shared_ptr<ZuviDialerAppDelegate> appDelegate() {
-    return std::dynamic_pointer_cast<ZuviDialerAppDelegate>(platform::Application::sharedApplication().delegate());
-}
-
 void leaveLongPressMode(const std::shared_ptr<LongGestureController>& c) {
     if (c) c->exitLongGestureModeWhenScrollView();
 }
@@ -62,14 +58,14 @@ RootScrollViewController::~RootScrollViewController() {
 }
 
 std::shared_ptr<RootScrollViewController> RootScrollViewController::sharedRootPage() {
-    auto nav = ZuviDialerAppDelegate::naviController();
+    auto nav = AppContext::get().navigationController();
     if (!nav) return nullptr;
     auto stack = nav->viewControllers();
     return stack.empty() ? nullptr : std::dynamic_pointer_cast<RootScrollViewController>(stack.front());
 }
 
 bool RootScrollViewController::isRootOnTop() {
-    auto nav = ZuviDialerAppDelegate::naviController();
+    auto nav = AppContext::get().navigationController();
     return nav && std::dynamic_pointer_cast<RootScrollViewController>(nav->topViewController()) != nullptr;
 }
 
@@ -161,16 +157,15 @@ void RootScrollViewController::loadViewControllerFromIndex(unsigned index) {
 }
 
 void RootScrollViewController::loadContactView() {
-    auto delegate = appDelegate();
     // Observe before reading the flag, so that a load ending in between is not missed;
     // a second completion does nothing.
-    if (!observingInitialData_ && !(delegate && delegate->isDataInitialized())) {
+    if (!observingInitialData_ && !StartupState::isDataInitialized()) {
         observingInitialData_ = true;
         NotificationCenter::defaultCenter().addObserver<RootScrollViewController>(
             std::static_pointer_cast<RootScrollViewController>(shared_from_this()), N_INITIAL_DATA_COMPLETED, nullptr,
             [](RootScrollViewController& c, const platform::Notification&) { c.onInitialDataCompleted(); });
     }
-    if (delegate && delegate->isDataInitialized()) onInitialDataCompleted();
+    if (StartupState::isDataInitialized()) onInitialDataCompleted();
 }
 
 void RootScrollViewController::onInitialDataCompleted() {

@@ -15,7 +15,7 @@
 #include "app/uikit/skin/WithSkin.h"
 #include "app/uikit/skin/ZVDialerResourceManager.h"
 #include "app/uikit/controls/ZVUIButton.h"
-#include "app/uikit/ZuviDialerAppDelegate.h"
+#include "app/uikit/AppContext.h"
 #include "platform/dispatch/Clock.h"
 #include "platform/dispatch/Queue.h"
 #include "platform/foundation/Date.h"

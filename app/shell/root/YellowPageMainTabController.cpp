@@ -24,7 +24,7 @@
 #include "app/serviceaccounts/PublicNumberProvider.h"
 #include "app/shell/root/RootNotifications.h"
 #include "app/uikit/ScreenMetrics.h"
-#include "app/uikit/ZuviDialerAppDelegate.h"
+#include "app/uikit/AppContext.h"
 #include "app/uikit/controls/HeaderBar.h"
 #include "app/uikit/controls/ZVHeaderButton.h"
 #include "app/uikit/skin/WithSkin.h"
@@ -380,7 +380,7 @@ void YellowPageMainTabController::hideKeyboard() {
 void YellowPageMainTabController::onEntranceClick() {
     if (auto navigation = navigationController())
         navigation->pushViewController(std::make_shared<PersonalCenterController>(), true);
-    else if (auto root = ZuviDialerAppDelegate::naviController())
+    else if (auto root = AppContext::get().navigationController())
         root->pushViewController(std::make_shared<PersonalCenterController>(), true);
 }
 

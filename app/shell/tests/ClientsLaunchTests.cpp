@@ -23,6 +23,7 @@
 #include "platform/ui/EventInjector.h"
 #include "app/shell/ShellClients.h"
 #include "app/shell/push/RootPageClient.h"
+#include "app/uikit/AppContext.h"
 #include "app/voip/FreeCallScreensClient.h"
 #include "app/web/WebPagesClient.h"
 #include "platform/base/Client.h"
@@ -48,6 +49,16 @@ TEST_F(LaunchTest, EveryClientIsInstalledAtLaunch) {
     EXPECT_TRUE(platform::Client<FirstLaunchGuideClient>::installed());
     EXPECT_TRUE(platform::Client<RootPageClient>::installed());
     EXPECT_TRUE(platform::Client<WebPagesClient>::installed());
+    EXPECT_TRUE(platform::Client<AppContext>::installed());
+}
+
+// Pages reach the launch's root navigation controller and notification scheduler through
+// the application context.
+TEST_F(LaunchTest, TheApplicationContextAnswersWhatTheLaunchMade) {
+    auto d = launch();
+    ASSERT_TRUE(d && d->activeNavigationController() && d->notificationScheduler());
+    EXPECT_EQ(d->activeNavigationController(), AppContext::get().navigationController());
+    EXPECT_EQ(d->notificationScheduler(), AppContext::get().notificationScheduler());
 }
 
 // The server ending the session reaches the re-login flow above the network library: a

@@ -2,6 +2,7 @@
 // engine's front door and its calling screens, and a cellular call keeps a free call from
 // starting.
 #include <gtest/gtest.h>
+#include "app/uikit/testing/FakeAppContext.h"
 
 #include "app/dialer/PhonePadModel.h"
 #include "app/foundation/UserDefaultsManager.h"
@@ -29,6 +30,9 @@
 namespace {
 
 class FreeCallWiringTest : public TempDeviceTest {
+public:
+    FakeAppContext appContext_;
+
 protected:
     void SetUp() override {
         TempDeviceTest::SetUp();
@@ -38,7 +42,7 @@ protected:
         navigation = std::make_shared<platform::NavigationController>(std::make_shared<platform::ViewController>());
         window->setRootViewController(navigation);
         auto delegate = std::make_shared<ZuviDialerAppDelegate>();
-        delegate->setActiveNavigationController(navigation);
+        appContext_.navigation = navigation;
         platform::Application::sharedApplication().setDelegate(delegate);
         ShellAppDelegate::installCallHooks();
         platform::ReachabilitySource::inject(platform::NetworkState::mobile(platform::DataNetwork2G));

@@ -77,7 +77,7 @@ std::string appGroupVoipFlag() {
 TEST_F(LaunchTest, StartUpLoadRunsItsStepsInOrderAndTheWindowRenders) {
     bool initializedWhenPosted = false, postedOnMain = true;
     Observer completed(N_INITIAL_DATA_COMPLETED, [&] {
-        initializedWhenPosted = delegate()->isDataInitialized();
+        initializedWhenPosted = StartupState::isDataInitialized();
         postedOnMain = platform::isMainThread();
     });
     auto d = launch();
@@ -94,7 +94,7 @@ TEST_F(LaunchTest, StartUpLoadRunsItsStepsInOrderAndTheWindowRenders) {
         "load ContactPropertyCacheManager::shareManager",
         "load YellowCityDataManager::initCallerTellSearch",
         "load PhonePadModel::loadInitialData",
-        "load setIsDataInitialized",
+        "load StartupState::setDataInitialized",
         "load ZVAddressBookWrapper::ReleaseAddressBookForCurrentThread",
         "load N_INITIAL_DATA_COMPLETED",
         "load launchNetworkOperation",
@@ -127,7 +127,7 @@ TEST_F(LaunchTest, StartUpLoadRunsItsStepsInOrderAndTheWindowRenders) {
     auto navigation = d->activeNavigationController();
     ASSERT_TRUE(navigation);
     EXPECT_EQ(2u, navigation->viewControllers().size());
-    EXPECT_EQ(navigation, ZuviDialerAppDelegate::naviController());
+    EXPECT_EQ(navigation, AppContext::get().navigationController());
     EXPECT_EQ("0", appGroupVoipFlag());
     EXPECT_EQ(BuildInfo::kBuildNumber, UserDefaultsManager::stringForKey("LAST_LAUNCH_VERSION").value_or(""));
     EXPECT_TRUE(UserDefaultsManager::boolValueForKey("CONTACT_ACCESSIBILITY"));

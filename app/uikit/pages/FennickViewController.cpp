@@ -6,7 +6,7 @@
 #include "app/uikit/skin/WithSkin.h"
 #include "app/uikit/skin/ZVDialerResourceManager.h"
 #include "app/uikit/controls/ZVHeaderButton.h"
-#include "app/uikit/ZuviDialerAppDelegate.h"
+#include "app/uikit/AppContext.h"
 #include "platform/foundation/Localization.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
@@ -76,7 +76,7 @@ void FennickViewController::setHeaderTitle(const std::string& title) {
 }
 
 void FennickViewController::gotoBack() {
-    if (auto nav = ZuviDialerAppDelegate::naviController()) nav->popViewController(true);
+    if (auto nav = AppContext::get().navigationController()) nav->popViewController(true);
 }
 
 void FennickViewController::showInNavigationController(const std::shared_ptr<platform::NavigationController>& nav) {

@@ -6,7 +6,7 @@
 #include "app/net/download/NetworkDataDownloadWrapperManager.h"
 #include "app/net/download/NetworkDataDownloaderWrapper.h"
 #include "app/uikit/ScreenMetrics.h"
-#include "app/uikit/ZuviDialerAppDelegate.h"
+#include "app/uikit/AppContext.h"
 #include "app/uikit/controls/HeadTabBar.h"
 #include "app/uikit/controls/HeaderBar.h"
 #include "app/uikit/controls/ZVHeaderButton.h"
@@ -170,7 +170,7 @@ void SkinSettingViewController::changeSkin() {
 
 void SkinSettingViewController::gotoBack() {
     auto nav = navigationController();
-    if (!nav) nav = ZuviDialerAppDelegate::naviController();
+    if (!nav) nav = AppContext::get().navigationController();
     if (nav) nav->popViewController(true);
 }
 

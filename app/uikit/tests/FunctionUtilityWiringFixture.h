@@ -3,6 +3,7 @@
 #pragma once
 
 #include <memory>
+#include "app/uikit/testing/FakeAppContext.h"
 
 #include "app/uikit/FunctionUtility.h"
 #include "app/uikit/ZuviDialerAppDelegate.h"
@@ -17,6 +18,9 @@
 #include "platform/ui/Window.h"
 
 class FunctionUtilityWiringFixture : public TempDeviceTest {
+public:
+    FakeAppContext appContext_;
+
 protected:
     void SetUp() override {
         TempDeviceTest::SetUp();
@@ -28,7 +32,7 @@ protected:
         window_->makeKeyAndVisible();
         nav_ = std::make_shared<platform::NavigationController>(std::make_shared<platform::ViewController>());
         auto app = std::make_shared<ZuviDialerAppDelegate>();
-        app->setActiveNavigationController(nav_);
+        appContext_.navigation = nav_;
         platform::Application::sharedApplication().setDelegate(app);
         window_->setRootViewController(nav_);
     }

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include "app/uikit/testing/FakeAppContext.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -249,7 +250,8 @@ TEST_F(PJSIPManagerTest, ACallDuringACallIsRefusedAndItsPageTakenOff) {
     auto navigation = std::make_shared<platform::NavigationController>(root);
     navigation->pushViewController(std::make_shared<platform::ViewController>(), false);  // the calling page
     auto app = std::make_shared<ZuviDialerAppDelegate>();
-    app->setActiveNavigationController(navigation);
+    FakeAppContext appContext;
+    appContext.navigation = navigation;
     platform::Application::sharedApplication().setDelegate(app);
     setServer("127.0.0.55");
     StunResponder edge("127.0.0.55", 34900);  // answers probes, never an allocation

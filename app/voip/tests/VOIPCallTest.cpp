@@ -2,6 +2,7 @@
 // incoming calls in the background and in front, the re-login prompt and the roaming
 // notice. The calling screens are recorded pages here.
 #include <gtest/gtest.h>
+#include "app/uikit/testing/FakeAppContext.h"
 
 #include <memory>
 #include <string>
@@ -48,6 +49,9 @@ struct WizardPage : platform::ViewController {};
 struct AfterCallPage : platform::ViewController {};
 
 class VOIPCallTest : public TempDeviceTest {
+public:
+    FakeAppContext appContext_;
+
 protected:
     void SetUp() override {
         TempDeviceTest::SetUp();
@@ -57,7 +61,7 @@ protected:
         navigation = std::make_shared<platform::NavigationController>(std::make_shared<platform::ViewController>());
         window->setRootViewController(navigation);
         auto delegate = std::make_shared<ZuviDialerAppDelegate>();
-        delegate->setActiveNavigationController(navigation);
+        appContext_.navigation = navigation;
         platform::Application::sharedApplication().setDelegate(delegate);
         screens_.callScreen = [](const std::string& number, int mode) -> std::shared_ptr<platform::ViewController> {
             return std::make_shared<ScreenPage>(number, mode);

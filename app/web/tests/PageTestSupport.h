@@ -3,6 +3,7 @@
 // controller over a root page, for the tests of the web pages. Documents are fixtures
 // of the headless web view.
 #include <gtest/gtest.h>
+#include "app/uikit/testing/FakeAppContext.h"
 
 #include <memory>
 
@@ -33,6 +34,9 @@ public:
 };
 
 class PageTest : public ::testing::Test {
+public:
+    FakeAppContext appContext_;
+
 protected:
     void SetUp() override {
         clock = std::make_shared<platform::FakeClock>();
@@ -47,7 +51,7 @@ protected:
         navigation = std::make_shared<platform::NavigationController>(root);
         navigation->setNavigationBarHidden(true);
         auto delegate = std::make_shared<ZuviDialerAppDelegate>();
-        delegate->setActiveNavigationController(navigation);
+        appContext_.navigation = navigation;
         platform::Application::sharedApplication().setDelegate(delegate);
         window->setRootViewController(navigation);
     }

@@ -7,7 +7,7 @@
 #include "app/account/relogin/DefaultLoginController.h"
 #include "app/account/relogin/LoginController.h"
 #include "app/foundation/TimerTickerManager.h"
-#include "app/uikit/ZuviDialerAppDelegate.h"
+#include "app/uikit/AppContext.h"
 #include "platform/ui/NavigationController.h"
 #include "tools/gallery/Gallery.h"
 #include "tools/phonesim/Simulator.h"
@@ -21,14 +21,14 @@ std::shared_ptr<CommnonLoginViewController> openLogin(phonesim::Simulator& sim, 
     LoginController::checkLoginWithDelegate(FreeCallLoginController::withOrigin("gallery"));
     if (!number.empty()) LoginController::setRegisterNumber(number);
     sim.advance(1);
-    auto nav = ZuviDialerAppDelegate::naviController();
+    auto nav = AppContext::get().navigationController();
     auto page = nav ? std::dynamic_pointer_cast<CommnonLoginViewController>(nav->topViewController()) : nullptr;
     if (!page && error) *error = "the login page did not open";
     return page;
 }
 
 bool push(phonesim::Simulator& sim, const std::shared_ptr<platform::ViewController>& page, std::string* error) {
-    auto nav = ZuviDialerAppDelegate::naviController();
+    auto nav = AppContext::get().navigationController();
     if (!nav) {
         if (error) *error = "no navigation controller";
         return false;
@@ -40,7 +40,7 @@ bool push(phonesim::Simulator& sim, const std::shared_ptr<platform::ViewControll
 
 // Closes the pushed pages and ends a running count-down.
 void tidy(phonesim::Simulator& sim) {
-    if (auto nav = ZuviDialerAppDelegate::naviController()) {
+    if (auto nav = AppContext::get().navigationController()) {
         if (auto page = std::dynamic_pointer_cast<CommnonLoginViewController>(nav->topViewController()))
             TimerTickerManager::setTimerTickerDownStop(page);
         nav->popToRootViewController(false);

@@ -6,7 +6,7 @@
 #include "app/rewards/stream/UserStreamViewController.h"
 #include "app/foundation/history/ZuviHistoryManager.h"
 #include "app/uikit/ScreenMetrics.h"
-#include "app/uikit/ZuviDialerAppDelegate.h"
+#include "app/uikit/AppContext.h"
 #include "app/uikit/skin/ZVDialerResourceManager.h"
 #include "platform/dispatch/Clock.h"
 #include "platform/foundation/Localization.h"
@@ -38,7 +38,7 @@ void storeEvents(int type) {
 bool openHistory(phonesim::Simulator& sim, int type, bool filled, std::string* error) {
     ZuviHistoryManager::deleteAllData();
     if (filled) storeEvents(type);
-    auto nav = ZuviDialerAppDelegate::naviController();
+    auto nav = AppContext::get().navigationController();
     if (!nav) {
         if (error) *error = "no navigation controller";
         return false;
@@ -53,7 +53,7 @@ bool openHistory(phonesim::Simulator& sim, int type, bool filled, std::string* e
 }
 
 std::shared_ptr<platform::View> topPageView(std::string* error) {
-    auto nav = ZuviDialerAppDelegate::naviController();
+    auto nav = AppContext::get().navigationController();
     auto top = nav ? nav->topViewController() : nullptr;
     if (!top || !top->view()) {
         if (error) *error = "no page to put the offer on";
@@ -86,7 +86,7 @@ void tidy(phonesim::Simulator& sim) {
     for (const auto& window : platform::Application::sharedApplication().windows())
         for (const auto& v : window->subviews())
             if (v->className() == "FlowInputResultView") v->removeFromSuperview();
-    if (auto nav = ZuviDialerAppDelegate::naviController()) {
+    if (auto nav = AppContext::get().navigationController()) {
         if (auto top = nav->topViewController())
             for (const auto& v : top->view()->subviews())
                 if (v->className() == "PreShareView") v->removeFromSuperview();

@@ -7,7 +7,7 @@
 
 #include "app/calling/hangup/CallViewController.h"
 #include "app/calling/hangup/CallbackWizardViewController.h"
-#include "app/uikit/ZuviDialerAppDelegate.h"
+#include "app/uikit/AppContext.h"
 #include "app/voip/CallRingUtil.h"
 #include "app/voip/VOIPCall.h"
 #include "platform/ui/NavigationController.h"
@@ -27,7 +27,7 @@ using Script = std::function<void(CallViewController&, phonesim::Simulator&)>;
 GalleryShot callScreenShot(const std::string& name, const std::string& title, int mode, Script script) {
     auto page = std::make_shared<std::weak_ptr<platform::ViewController>>();
     GalleryShot shot{name, title, false, false, [mode, script, page](phonesim::Simulator& sim, std::string* e) {
-                         auto nav = ZuviDialerAppDelegate::naviController();
+                         auto nav = AppContext::get().navigationController();
                          if (!nav) {
                              if (e) *e = "no navigation controller";
                              return false;
@@ -41,7 +41,7 @@ GalleryShot callScreenShot(const std::string& name, const std::string& title, in
                          return true;
                      }};
     shot.tidy = [page](phonesim::Simulator& sim) {
-        if (auto nav = ZuviDialerAppDelegate::naviController()) {
+        if (auto nav = AppContext::get().navigationController()) {
             if (auto p = page->lock()) nav->removeViewController(p);
             nav->popToRootViewController(false);
         }
@@ -91,7 +91,7 @@ void addCallScreenShots(std::vector<GalleryShot>& shots) {
     auto wizard = std::make_shared<std::weak_ptr<platform::ViewController>>();
     GalleryShot w{"callback-wizard", "Call-back wizard: the one-time explanation", false, false,
                   [wizard](phonesim::Simulator& sim, std::string* e) {
-                      auto nav = ZuviDialerAppDelegate::naviController();
+                      auto nav = AppContext::get().navigationController();
                       if (!nav) {
                           if (e) *e = "no navigation controller";
                           return false;
@@ -103,7 +103,7 @@ void addCallScreenShots(std::vector<GalleryShot>& shots) {
                       return true;
                   }};
     w.tidy = [wizard](phonesim::Simulator& sim) {
-        if (auto nav = ZuviDialerAppDelegate::naviController()) nav->popToRootViewController(false);
+        if (auto nav = AppContext::get().navigationController()) nav->popToRootViewController(false);
         sim.advance(0.5);
     };
     shots.push_back(w);

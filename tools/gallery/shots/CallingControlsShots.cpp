@@ -7,7 +7,7 @@
 #include "app/calling/controls/CallHeaderView.h"
 #include "app/calling/controls/CallKeyboardDisplay.h"
 #include "app/uikit/ScreenMetrics.h"
-#include "app/uikit/ZuviDialerAppDelegate.h"
+#include "app/uikit/AppContext.h"
 #include "app/uikit/skin/ZVDialerResourceManager.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
@@ -74,7 +74,7 @@ using Script = std::function<bool(CallingControlsBoard&, phonesim::Simulator&, s
 
 GalleryShot controlsShot(const std::string& name, const std::string& title, Script script) {
     return {name, title, false, false, [script](phonesim::Simulator& sim, std::string* e) {
-                auto nav = ZuviDialerAppDelegate::naviController();
+                auto nav = AppContext::get().navigationController();
                 if (!nav) {
                     if (e) *e = "no navigation controller";
                     return false;

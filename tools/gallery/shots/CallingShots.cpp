@@ -8,7 +8,7 @@
 #include "app/calling/displays/SnowGenerator.h"
 #include "app/numbers/FormatPhoneNumber.h"
 #include "app/uikit/ScreenMetrics.h"
-#include "app/uikit/ZuviDialerAppDelegate.h"
+#include "app/uikit/AppContext.h"
 #include "app/uikit/skin/ZVDialerResourceManager.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/NavigationController.h"
@@ -60,7 +60,7 @@ using Script = std::function<void(CallingDisplaysBoard&, phonesim::Simulator&)>;
 
 GalleryShot callingShot(const std::string& name, const std::string& title, Script script) {
     return {name, title, false, false, [script](phonesim::Simulator& sim, std::string* e) {
-                auto nav = ZuviDialerAppDelegate::naviController();
+                auto nav = AppContext::get().navigationController();
                 if (!nav) {
                     if (e) *e = "no navigation controller";
                     return false;

@@ -6,7 +6,7 @@
 #include "app/localservices/ui/NewCategoryCellView.h"
 #include "app/localservices/ui/SearchRowView.h"
 #include "app/localservices/UIDataManager.h"
-#include "app/uikit/ZuviDialerAppDelegate.h"
+#include "app/uikit/AppContext.h"
 #include "app/web/LocalStorage.h"
 #include "app/web/YellowPageSeams.h"
 #include "platform/foundation/Files.h"
@@ -104,7 +104,7 @@ std::shared_ptr<NewCategoryItem> pageItem(CategoryPage page) {
 
 std::function<bool(phonesim::Simulator&, std::string*)> showCategoryPage(CategoryPage page) {
     return [page](phonesim::Simulator& sim, std::string* error) {
-        if (!ZuviDialerAppDelegate::naviController()) {
+        if (!AppContext::get().navigationController()) {
             if (error) *error = "no navigation controller";
             return false;
         }
@@ -150,7 +150,7 @@ void addCategoryPageShots(std::vector<GalleryShot>& shots) {
                      showCategoryPage(CategoryPage::Recommended), tidy});
     shots.push_back({"localservices-city-selector", "Search row's city selector: idle, and pressed with a long city",
                      false, false, [](phonesim::Simulator& sim, std::string* error) {
-                         auto nav = ZuviDialerAppDelegate::naviController();
+                         auto nav = AppContext::get().navigationController();
                          if (!nav) {
                              if (error) *error = "no navigation controller";
                              return false;

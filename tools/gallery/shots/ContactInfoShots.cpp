@@ -8,7 +8,7 @@
 #include "app/contactpage/ui/ContactInfoViewController.h"
 #include "app/contacts/ContactCacheDataModel.h"
 #include "app/contacts/Person.h"
-#include "app/uikit/ZuviDialerAppDelegate.h"
+#include "app/uikit/AppContext.h"
 #include "platform/ui/NavigationController.h"
 #include "tools/gallery/Gallery.h"
 #include "tools/phonesim/Simulator.h"
@@ -50,7 +50,7 @@ std::optional<std::string> unknownNumber() {
 }
 
 bool push(phonesim::Simulator& sim, const std::shared_ptr<platform::ViewController>& page, std::string* error) {
-    auto nav = ZuviDialerAppDelegate::naviController();
+    auto nav = AppContext::get().navigationController();
     if (!nav) {
         if (error) *error = "no navigation controller";
         return false;

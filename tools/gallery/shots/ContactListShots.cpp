@@ -21,7 +21,7 @@
 #include "app/numbers/SearchResultModel.h"
 #include "app/search/SearchItemModel.h"
 #include "app/uikit/ScreenMetrics.h"
-#include "app/uikit/ZuviDialerAppDelegate.h"
+#include "app/uikit/AppContext.h"
 #include "app/voip/ZuviMembersManager.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/NavigationController.h"
@@ -184,7 +184,7 @@ void markFirstProductUser() {
 std::function<bool(phonesim::Simulator&, std::string*)> showPage(
     std::function<std::shared_ptr<platform::ViewController>()> make) {
     return [make](phonesim::Simulator& sim, std::string* error) {
-        auto nav = ZuviDialerAppDelegate::naviController();
+        auto nav = AppContext::get().navigationController();
         if (!nav) {
             if (error) *error = "no navigation controller";
             return false;

@@ -13,7 +13,7 @@
 #include "app/dialer/search/ZVSearchFrontEnds.h"
 #include "app/numbers/SearchResultModel.h"
 #include "app/search/SearchItemModel.h"
-#include "app/uikit/ZuviDialerAppDelegate.h"
+#include "app/uikit/AppContext.h"
 #include "app/uikit/controls/ZVUISearchBar.h"
 #include "app/uikit/pages/CommonMultiSelectTableView.h"
 #include "platform/foundation/Localization.h"
@@ -42,7 +42,7 @@ enum class PickerState { Plain, Ticked, Searching, Waiting };
 std::function<bool(phonesim::Simulator&, std::string*)> showPicker(int viewType, const std::string& titleKey,
                                                                    PickerState state) {
     return [=](phonesim::Simulator& sim, std::string* error) {
-        auto nav = ZuviDialerAppDelegate::naviController();
+        auto nav = AppContext::get().navigationController();
         if (!nav) {
             if (error) *error = "no navigation controller";
             return false;
@@ -85,7 +85,7 @@ std::function<bool(phonesim::Simulator&, std::string*)> showPicker(int viewType,
 }
 
 bool showNumberChoice(phonesim::Simulator& sim, std::string* error) {
-    auto nav = ZuviDialerAppDelegate::naviController();
+    auto nav = AppContext::get().navigationController();
     if (!nav) {
         if (error) *error = "no navigation controller";
         return false;

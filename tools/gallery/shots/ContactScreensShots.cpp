@@ -12,7 +12,7 @@
 #include "app/contacts/ContactCacheDataModel.h"
 #include "app/contacts/Person.h"
 #include "app/contacts/ZVAddressBookWrapper.h"
-#include "app/uikit/ZuviDialerAppDelegate.h"
+#include "app/uikit/AppContext.h"
 #include "platform/addressbook/AddressBook.h"
 #include "platform/media/Camera.h"
 #include "platform/media/CameraAuthorization.h"
@@ -69,7 +69,7 @@ bool openPicker(phonesim::Simulator& sim, const std::string& choice, std::string
     if (!openContact(sim, &id, error)) return false;
     platform::CameraAuthorization::setStatus(platform::CameraAuthorizationStatus::Authorized);
     ZVContactPhotoActionController::controller()->doContactPhotoActionByPersonIdPresentedBy(
-        id, ZuviDialerAppDelegate::naviController());
+        id, AppContext::get().navigationController());
     sim.advance(1);
     if (!Gallery::tapView("title=\"" + choice + "\"", error)) return false;
     sim.advance(1);
@@ -90,7 +90,7 @@ void showCameraScene(phonesim::Simulator& sim) {
 
 void tidy(phonesim::Simulator& sim) {
     platform::ButtonPanel::dismissAllWithoutCallbacks();
-    if (auto nav = ZuviDialerAppDelegate::naviController()) {
+    if (auto nav = AppContext::get().navigationController()) {
         if (nav->presentedViewController()) nav->dismissViewController(false);
         nav->popToRootViewController(false);
     }
@@ -128,7 +128,7 @@ void addContactScreensShots(std::vector<GalleryShot>& shots) {
             int32_t id = 0;
             if (!openContact(sim, &id, e) || !givePhoto(id, e)) return false;
             auto photos = ZVContactPhotoActionController::controller();
-            photos->doContactPhotoActionByPersonIdPresentedBy(id, ZuviDialerAppDelegate::naviController());
+            photos->doContactPhotoActionByPersonIdPresentedBy(id, AppContext::get().navigationController());
             platform::ButtonPanel::dismissAllWithoutCallbacks();
             photos->showPhotoInOriginalSize();
             sim.advance(1);
@@ -158,7 +158,7 @@ void addContactScreensShots(std::vector<GalleryShot>& shots) {
     shots.push_back(
         shot("contact-new-person-editor", "New contact from the dial pad's number", [](auto& sim, std::string*) {
             ZVABPersonActionController::controller()->addNewPersonWithNumberPresentedBy(
-                "123", ZuviDialerAppDelegate::naviController());
+                "123", AppContext::get().navigationController());
             sim.advance(1);
             return true;
         }));
@@ -193,20 +193,20 @@ void addContactScreensShots(std::vector<GalleryShot>& shots) {
             int32_t id = 0;
             if (!openContact(sim, &id, e)) return false;
             ZVABPersonActionController::controller()->editPersonByIdPresentedBy(
-                id, ZuviDialerAppDelegate::naviController());
+                id, AppContext::get().navigationController());
             sim.advance(1);
             return true;
         }));
     shots.push_back(shot("os-message-composer", "The phone's message composer", [](auto& sim, std::string*) {
-        ZVMFMessageActionController::sendMessageToNumberWithMessagePresentedBy("13800138000", "晚上七点老地方见",
-                                                                               ZuviDialerAppDelegate::naviController());
+        ZVMFMessageActionController::sendMessageToNumberWithMessagePresentedBy(
+            "13800138000", "晚上七点老地方见", AppContext::get().navigationController());
         sim.advance(1);
         return true;
     }));
     shots.push_back(
         shot("contact-people-picker", "Adding a number to an existing contact", [](auto& sim, std::string*) {
             ZVABPersonActionController::controller()->addToExistingContactWithNewNumberPresentedBy(
-                "555", ZuviDialerAppDelegate::naviController());
+                "555", AppContext::get().navigationController());
             sim.advance(1);
             return true;
         }));

@@ -10,7 +10,7 @@
 #include "app/contacts/GroupModel.h"
 #include "app/foundation/UserDefaultsManager.h"
 #include "app/shell/root/RootScrollViewController.h"
-#include "app/uikit/ZuviDialerAppDelegate.h"
+#include "app/uikit/AppContext.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/EventInjector.h"
 #include "platform/ui/Screen.h"
@@ -108,7 +108,7 @@ void addContactTabShots(std::vector<GalleryShot>& shots) {
     shots.push_back({"contacttab-no-access", "Contacts tab without address-book access: the cover with its button",
                      false, false,
                      [](phonesim::Simulator& sim, std::string* error) {
-                         auto nav = ZuviDialerAppDelegate::naviController();
+                         auto nav = AppContext::get().navigationController();
                          if (!nav) {
                              if (error) *error = "no navigation controller";
                              return false;
@@ -124,7 +124,7 @@ void addContactTabShots(std::vector<GalleryShot>& shots) {
                          return true;
                      },
                      [](phonesim::Simulator& sim) {
-                         if (auto nav = ZuviDialerAppDelegate::naviController()) nav->popToRootViewController(false);
+                         if (auto nav = AppContext::get().navigationController()) nav->popToRootViewController(false);
                          sim.advance(1);
                      }});
     shots.push_back({"groups-manage", "Manage groups: every group with its delete and reorder controls", false, false,

@@ -10,7 +10,7 @@
 #include "app/settings/assistant/SmartDailViewController.h"
 #include "app/calling/call/IPExcudeNumberModelManager.h"
 #include "app/numbers/SmartDailerSettingModel.h"
-#include "app/uikit/ZuviDialerAppDelegate.h"
+#include "app/uikit/AppContext.h"
 #include "platform/foundation/Localization.h"
 #include "platform/ui/NavigationController.h"
 #include "tools/gallery/Gallery.h"
@@ -31,7 +31,7 @@ GalleryShot assistantShot(const std::string& name, const std::string& title, Pre
             false,
             false,
             [prepare, make, script](phonesim::Simulator& sim, std::string* e) {
-                auto nav = ZuviDialerAppDelegate::naviController();
+                auto nav = AppContext::get().navigationController();
                 if (!nav) {
                     if (e) *e = "no navigation controller";
                     return false;

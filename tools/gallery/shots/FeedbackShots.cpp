@@ -6,7 +6,7 @@
 #include "app/feedback/ui/UMFeedbackController.h"
 #include "app/feedback/ui/UMFeedbackFAQController.h"
 #include "app/foundation/UserDefaultsManager.h"
-#include "app/uikit/ZuviDialerAppDelegate.h"
+#include "app/uikit/AppContext.h"
 #include "app/web/CommonWebView.h"
 #include "platform/dispatch/Clock.h"
 #include "platform/foundation/Files.h"
@@ -74,7 +74,7 @@ std::shared_ptr<UMFeedbackController> openConversation(phonesim::Simulator& sim,
     platform::KeyedArchive::archiveToFile(platform::Value(std::move(records)), ZVFeedbackManager::getUMFeedbackPath());
     // The sending message stays sending while the shot is taken.
     platform::FeedbackKit::setAutoAnswer(std::nullopt);
-    auto nav = ZuviDialerAppDelegate::naviController();
+    auto nav = AppContext::get().navigationController();
     if (!nav) {
         if (error) *error = "no navigation controller";
         return nullptr;
@@ -86,7 +86,7 @@ std::shared_ptr<UMFeedbackController> openConversation(phonesim::Simulator& sim,
 }
 
 void tidyFeedback(phonesim::Simulator& sim) {
-    if (auto nav = ZuviDialerAppDelegate::naviController()) nav->popToRootViewController(false);
+    if (auto nav = AppContext::get().navigationController()) nav->popToRootViewController(false);
     sim.advance(1);
     platform::HeadlessWebView::clearDocuments();
     platform::FeedbackKit::setAutoAnswer(platform::FeedbackKit::AutoAnswer{});
@@ -101,7 +101,7 @@ void addFeedbackShots(std::vector<GalleryShot>& shots) {
                          const std::string base = UMFeedbackFAQController::faqUrl();
                          platform::HeadlessWebView::registerDocument(base, {"FAQ", {}});
                          platform::HeadlessWebView::registerDocument(base + "?title=voip", {"FAQ", {}});
-                         auto nav = ZuviDialerAppDelegate::naviController();
+                         auto nav = AppContext::get().navigationController();
                          if (!nav) {
                              if (e) *e = "no navigation controller";
                              return false;

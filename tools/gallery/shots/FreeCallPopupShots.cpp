@@ -9,7 +9,7 @@
 #include "app/calling/popups/VoipInternationalRoamingView.h"
 #include "app/calling/popups/VoipLandlineAddZoneView.h"
 #include "app/calllog/CallLogDataModel.h"
-#include "app/uikit/ZuviDialerAppDelegate.h"
+#include "app/uikit/AppContext.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/ViewController.h"
@@ -43,7 +43,7 @@ GalleryShot popupShot(const std::string& name, const std::string& title, bool ad
             false,
             false,
             [=](phonesim::Simulator& sim, std::string* e) {
-                auto nav = ZuviDialerAppDelegate::naviController();
+                auto nav = AppContext::get().navigationController();
                 auto top = nav ? nav->topViewController() : nullptr;
                 if (!top) {
                     if (e) *e = "no page to show the pop-up on";

@@ -7,7 +7,7 @@
 #include "app/settings/freecall/EditVoipViewController.h"
 #include "app/foundation/UserDefaultsManager.h"
 #include "app/uikit/ScreenMetrics.h"
-#include "app/uikit/ZuviDialerAppDelegate.h"
+#include "app/uikit/AppContext.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/ScrollView.h"
 #include "tools/gallery/Gallery.h"
@@ -22,7 +22,7 @@ using Script = std::function<void(EditVoipViewController&, phonesim::Simulator&)
 
 GalleryShot settingsShot(const std::string& name, const std::string& title, Prepare prepare, Script script) {
     return {name, title, false, false, [prepare, script](phonesim::Simulator& sim, std::string* e) {
-                auto nav = ZuviDialerAppDelegate::naviController();
+                auto nav = AppContext::get().navigationController();
                 if (!nav) {
                     if (e) *e = "no navigation controller";
                     return false;

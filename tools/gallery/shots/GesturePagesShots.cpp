@@ -16,7 +16,7 @@
 #include "app/gesturepages/GesturePageNotifications.h"
 #include "app/gesturepages/GesturePersonPickerViewController.h"
 #include "app/gesturepages/GestureSettingsViewController.h"
-#include "app/uikit/ZuviDialerAppDelegate.h"
+#include "app/uikit/AppContext.h"
 #include "platform/ui/NavigationController.h"
 #include "tools/gallery/Gallery.h"
 #include "tools/phonesim/Simulator.h"
@@ -81,7 +81,7 @@ int storeGestures(int count) {
 }
 
 bool push(phonesim::Simulator& sim, const std::shared_ptr<platform::ViewController>& page, std::string* error) {
-    auto nav = ZuviDialerAppDelegate::naviController();
+    auto nav = AppContext::get().navigationController();
     if (!nav) {
         if (error) *error = "no navigation controller";
         return false;
@@ -92,7 +92,7 @@ bool push(phonesim::Simulator& sim, const std::shared_ptr<platform::ViewControll
 }
 
 void close(phonesim::Simulator& sim) {
-    if (auto nav = ZuviDialerAppDelegate::naviController()) nav->popToRootViewController(false);
+    if (auto nav = AppContext::get().navigationController()) nav->popToRootViewController(false);
     sim.advance(1);
 }
 

@@ -9,7 +9,7 @@
 #include "app/contacts/GroupModel.h"
 #include "app/contacts/GroupedContactsModel.h"
 #include "app/contacts/Person.h"
-#include "app/uikit/ZuviDialerAppDelegate.h"
+#include "app/uikit/AppContext.h"
 #include "platform/ui/NavigationController.h"
 #include "tools/gallery/Gallery.h"
 #include "tools/phonesim/Simulator.h"
@@ -35,7 +35,7 @@ void addGroupSelectorShots(std::vector<GalleryShot>& shots) {
     shots.push_back(
         {"groups-select", "Select group: the groups of one contact with their check boxes, one ticked", false, false,
          [](phonesim::Simulator& sim, std::string* error) {
-             auto nav = ZuviDialerAppDelegate::naviController();
+             auto nav = AppContext::get().navigationController();
              const auto contacts = Person::queryAllContactsHavePhones();
              if (!nav || contacts.empty()) {
                  if (error) *error = nav ? "the sample phone has no contacts" : "no navigation controller";
@@ -55,7 +55,7 @@ void addGroupSelectorShots(std::vector<GalleryShot>& shots) {
              return true;
          },
          [](phonesim::Simulator& sim) {
-             if (auto nav = ZuviDialerAppDelegate::naviController()) nav->popToRootViewController(false);
+             if (auto nav = AppContext::get().navigationController()) nav->popToRootViewController(false);
              if (ticked().personID > 0) GroupedContactsModel::deleteMemberById(ticked().personID, ticked().groupID);
              ticked() = {};
              sim.advance(1);

@@ -7,7 +7,7 @@
 #include "app/calling/hangup/HangupController.h"
 #include "app/calling/hangup/HangupModelGenerators.h"
 #include "app/foundation/UserDefaultsManager.h"
-#include "app/uikit/ZuviDialerAppDelegate.h"
+#include "app/uikit/AppContext.h"
 #include "platform/dispatch/Pump.h"
 #include "platform/ui/GraphicsContext.h"
 #include "platform/ui/Image.h"
@@ -54,7 +54,7 @@ std::shared_ptr<platform::Image> sponsorPicture() {
 GalleryShot hangupShot(const std::string& name, const std::string& title, HangupModel call, Prepare prepare) {
     auto page = std::make_shared<std::weak_ptr<HangupController>>();
     GalleryShot shot{name, title, false, false, [call, prepare, page](phonesim::Simulator& sim, std::string* e) {
-                         auto nav = ZuviDialerAppDelegate::naviController();
+                         auto nav = AppContext::get().navigationController();
                          if (!nav) {
                              if (e) *e = "no navigation controller";
                              return false;

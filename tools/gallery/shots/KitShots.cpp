@@ -2,7 +2,7 @@
 #include "app/uikit/DefaultUIAlertViewHandler.h"
 #include "app/uikit/sheets/FennickPopUpSheet.h"
 #include "app/uikit/sheets/PullDownSheet.h"
-#include "app/uikit/ZuviDialerAppDelegate.h"
+#include "app/uikit/AppContext.h"
 #include "platform/ui/NavigationController.h"
 #include "app/uikit/sheets/Toast.h"
 #include "platform/foundation/Localization.h"
@@ -28,7 +28,7 @@ void addKitShots(std::vector<GalleryShot>& shots) {
          }});
     shots.push_back(
         {"kit-sheet", "A pop-up sheet over the dial pad", false, false, [](phonesim::Simulator& sim, std::string* e) {
-             auto nav = ZuviDialerAppDelegate::naviController();
+             auto nav = AppContext::get().navigationController();
              auto top = nav ? nav->topViewController() : nullptr;
              if (!top || !top->view()) {
                  if (e) *e = "no page to put the sheet on";

@@ -13,7 +13,7 @@
 #include "app/localservices/ui/SearchRowView.h"
 #include "app/localservices/UIDataManager.h"
 #include "app/localservices/ui/YPUIView.h"
-#include "app/uikit/ZuviDialerAppDelegate.h"
+#include "app/uikit/AppContext.h"
 #include "app/web/LocalStorage.h"
 #include "app/web/YellowPageSeams.h"
 #include "platform/foundation/Files.h"
@@ -173,7 +173,7 @@ private:
 
 std::function<bool(phonesim::Simulator&, std::string*)> showHomeRows(bool footers, bool editing) {
     return [footers, editing](phonesim::Simulator& sim, std::string* error) {
-        auto nav = ZuviDialerAppDelegate::naviController();
+        auto nav = AppContext::get().navigationController();
         if (!nav) {
             if (error) *error = "no navigation controller";
             return false;

@@ -4,7 +4,7 @@
 #include "app/localservices/UIDataManager.h"
 #include "app/shell/root/RootScrollViewController.h"
 #include "app/shell/root/YellowPageMainTabController.h"
-#include "app/uikit/ZuviDialerAppDelegate.h"
+#include "app/uikit/AppContext.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/SearchBar.h"
 #include "platform/ui/TableView.h"
@@ -60,7 +60,7 @@ std::function<bool(phonesim::Simulator&, std::string*)> showTab(TabState state) 
             sim.advance(1);
             break;
         case TabState::NotHome: {
-            auto nav = ZuviDialerAppDelegate::naviController();
+            auto nav = AppContext::get().navigationController();
             if (!nav) return fail("no navigation controller");
             auto second = std::make_shared<YellowPageMainTabController>();
             second->setNotHome(true);

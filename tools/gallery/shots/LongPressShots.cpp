@@ -10,7 +10,7 @@
 #include "app/contacts/ContactCacheDataModel.h"
 #include "app/contacts/Person.h"
 #include "app/contacts/PhoneDataModel.h"
-#include "app/uikit/ZuviDialerAppDelegate.h"
+#include "app/uikit/AppContext.h"
 #include "platform/ui/EventInjector.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TableView.h"
@@ -57,7 +57,8 @@ public:
         table_->setTableDelegate(std::weak_ptr<platform::TableViewDelegate>(self()));
         view()->addSubview(table_);
         controller_ = LongGestureController::initWithViewControllerTableViewDelegateSupportedType(
-            ZuviDialerAppDelegate::naviController(), table_, std::weak_ptr<LongGestureStatusChangeDelegate>(self()), 2);
+            AppContext::get().navigationController(), table_, std::weak_ptr<LongGestureStatusChangeDelegate>(self()),
+            2);
         table_->reloadData();
     }
     ~ContactRowsPage() override {
@@ -98,7 +99,7 @@ private:
 };
 
 bool showContactStrip(phonesim::Simulator& sim, std::string* error) {
-    auto nav = ZuviDialerAppDelegate::naviController();
+    auto nav = AppContext::get().navigationController();
     if (!nav) {
         if (error) *error = "no navigation controller";
         return false;

@@ -16,7 +16,7 @@
 #include "app/foundation/UserDefaultsCatalogue.h"
 #include "app/foundation/UserDefaultsManager.h"
 #include "app/uikit/ScreenMetrics.h"
-#include "app/uikit/ZuviDialerAppDelegate.h"
+#include "app/uikit/AppContext.h"
 #include "app/uikit/controls/HeaderBar.h"
 #include "app/uikit/skin/WithSkin.h"
 #include "app/uikit/skin/ZVDialerResourceManager.h"
@@ -43,7 +43,7 @@ namespace {
 // A page of the skin's background colour, pushed without animation; null without a
 // navigation controller.
 std::shared_ptr<platform::ViewController> showcase(phonesim::Simulator& sim, std::string* error) {
-    auto nav = ZuviDialerAppDelegate::naviController();
+    auto nav = AppContext::get().navigationController();
     if (!nav) {
         if (error) *error = "no navigation controller";
         return nullptr;
@@ -153,7 +153,7 @@ void offerMarket(bool offered) {
 // figures stay as stored.
 std::shared_ptr<PersonalCenterController> showPage(phonesim::Simulator& sim, std::string* error, int type,
                                                    bool market) {
-    auto nav = ZuviDialerAppDelegate::naviController();
+    auto nav = AppContext::get().navigationController();
     if (!nav) {
         if (error) *error = "no navigation controller";
         return nullptr;
@@ -169,7 +169,7 @@ std::shared_ptr<PersonalCenterController> showPage(phonesim::Simulator& sim, std
 
 void tidyPage(phonesim::Simulator& sim) {
     offerMarket(false);
-    if (auto nav = ZuviDialerAppDelegate::naviController()) nav->popToRootViewController(false);
+    if (auto nav = AppContext::get().navigationController()) nav->popToRootViewController(false);
     sim.advance(1);
 }
 

@@ -17,7 +17,7 @@
 #include "app/settings/SettingPageModel.h"
 #include "app/settings/SettingSectionModel.h"
 #include "app/settings/SettingsCreator.h"
-#include "app/uikit/ZuviDialerAppDelegate.h"
+#include "app/uikit/AppContext.h"
 #include "platform/foundation/Value.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/NavigationController.h"
@@ -52,7 +52,7 @@ bool offerRules(phonesim::Simulator& sim, const std::string& xml, std::string* e
 
 bool pushPage(phonesim::Simulator& sim, const std::shared_ptr<platform::ViewController>& page, double seconds,
               std::string* error) {
-    auto nav = ZuviDialerAppDelegate::naviController();
+    auto nav = AppContext::get().navigationController();
     if (!nav) {
         if (error) *error = "no navigation controller";
         return false;
@@ -63,7 +63,7 @@ bool pushPage(phonesim::Simulator& sim, const std::shared_ptr<platform::ViewCont
 }
 
 bool overRoot(phonesim::Simulator& sim, const std::shared_ptr<platform::View>& view, std::string* error) {
-    auto nav = ZuviDialerAppDelegate::naviController();
+    auto nav = AppContext::get().navigationController();
     if (!nav) {
         if (error) *error = "no navigation controller";
         return false;

@@ -16,7 +16,7 @@
 #include "app/contacts/Person.h"
 #include "app/foundation/UserDefaultsCatalogue.h"
 #include "app/foundation/UserDefaultsManager.h"
-#include "app/uikit/ZuviDialerAppDelegate.h"
+#include "app/uikit/AppContext.h"
 #include "app/voip/ZuviMembersManager.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/ScrollView.h"
@@ -39,7 +39,7 @@ std::shared_ptr<FavorViewController> favouritesPage(phonesim::Simulator& sim, si
         return nullptr;
     }
     for (int32_t id : ids) Favorites::addFavoriteByRecordIdIsArray(id, true);
-    auto nav = ZuviDialerAppDelegate::naviController();
+    auto nav = AppContext::get().navigationController();
     if (!nav) {
         if (error) *error = "no navigation controller";
         return nullptr;
@@ -56,7 +56,7 @@ std::shared_ptr<ContactZuviViewController> productUsersPage(phonesim::Simulator&
     for (const char* number : {"13822223333", "18612345678", "13912345678"})
         ZuviMembersManager::insertNumberAndIfFennickUserAndIfRefreshNow(number, true, true);
     sim.advance(1);
-    auto nav = ZuviDialerAppDelegate::naviController();
+    auto nav = AppContext::get().navigationController();
     if (!nav) {
         if (error) *error = "no navigation controller";
         return nullptr;

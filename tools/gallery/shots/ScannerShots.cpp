@@ -2,7 +2,7 @@
 // page stays), the scan line part-way down, the hint and the cancel button.
 #include <memory>
 
-#include "app/uikit/ZuviDialerAppDelegate.h"
+#include "app/uikit/AppContext.h"
 #include "app/web/ScanRootViewController.h"
 #include "platform/dispatch/Pump.h"
 #include "platform/foundation/Device.h"
@@ -19,7 +19,7 @@ void addScannerShots(std::vector<GalleryShot>& shots) {
     GalleryShot shot{
         "scanner", "Code scanner: the camera showing a bar code of a kind it does not read", false, false,
         [page](phonesim::Simulator& sim, std::string* e) {
-            auto nav = ZuviDialerAppDelegate::naviController();
+            auto nav = AppContext::get().navigationController();
             if (!nav) {
                 *e = "no navigation controller";
                 return false;

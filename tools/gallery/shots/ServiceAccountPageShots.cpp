@@ -9,7 +9,7 @@
 #include "app/serviceaccounts/ui/PublicNumberDetailController.h"
 #include "app/serviceaccounts/ui/PublicNumberListController.h"
 #include "app/serviceaccounts/PublicNumberProvider.h"
-#include "app/uikit/ZuviDialerAppDelegate.h"
+#include "app/uikit/AppContext.h"
 #include "platform/dispatch/Clock.h"
 #include "platform/dispatch/Pump.h"
 #include "platform/ui/Application.h"
@@ -34,7 +34,7 @@ PublicNumberMessage pageMessage(const std::string& id, const std::string& sendId
 }
 
 bool push(phonesim::Simulator& sim, std::shared_ptr<platform::ViewController> page, std::string* e) {
-    auto nav = ZuviDialerAppDelegate::naviController();
+    auto nav = AppContext::get().navigationController();
     if (!nav) {
         if (e) *e = "no navigation controller";
         return false;
@@ -46,7 +46,7 @@ bool push(phonesim::Simulator& sim, std::shared_ptr<platform::ViewController> pa
 }
 
 void popPages(phonesim::Simulator& sim) {
-    if (auto nav = ZuviDialerAppDelegate::naviController()) nav->popToRootViewController(false);
+    if (auto nav = AppContext::get().navigationController()) nav->popToRootViewController(false);
     sim.advance(1);
 }
 

@@ -5,7 +5,7 @@
 #include "app/serviceaccounts/PublicNumberProvider.h"
 #include "app/serviceaccounts/ui/ZVBottomBar.h"
 #include "app/uikit/ScreenMetrics.h"
-#include "app/uikit/ZuviDialerAppDelegate.h"
+#include "app/uikit/AppContext.h"
 #include "app/uikit/pages/FennickViewController.h"
 #include "platform/dispatch/Clock.h"
 #include "platform/ui/NavigationController.h"
@@ -59,7 +59,7 @@ private:
 };
 
 bool pushCards(phonesim::Simulator& sim, std::vector<PublicNumberMessage> msgs, bool pressLast, std::string* e) {
-    auto nav = ZuviDialerAppDelegate::naviController();
+    auto nav = AppContext::get().navigationController();
     if (!nav) {
         if (e) *e = "no navigation controller";
         return false;
@@ -70,7 +70,7 @@ bool pushCards(phonesim::Simulator& sim, std::vector<PublicNumberMessage> msgs, 
 }
 
 void popAll(phonesim::Simulator& sim) {
-    if (auto nav = ZuviDialerAppDelegate::naviController()) nav->popToRootViewController(false);
+    if (auto nav = AppContext::get().navigationController()) nav->popToRootViewController(false);
     sim.advance(1);
 }
 

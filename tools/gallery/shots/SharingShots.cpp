@@ -6,7 +6,7 @@
 #include "app/account/share/VoipShareView.h"
 #include "app/account/share/ZVShareController.h"
 #include "app/uikit/ScreenMetrics.h"
-#include "app/uikit/ZuviDialerAppDelegate.h"
+#include "app/uikit/AppContext.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/ViewController.h"
 #include "tools/gallery/Gallery.h"
@@ -17,7 +17,7 @@ namespace gallery {
 namespace {
 
 std::shared_ptr<platform::View> topPageView(std::string* error) {
-    auto nav = ZuviDialerAppDelegate::naviController();
+    auto nav = AppContext::get().navigationController();
     auto top = nav ? nav->topViewController() : nullptr;
     if (!top || !top->view()) {
         if (error) *error = "no page to put the sheet on";
@@ -62,7 +62,7 @@ void addSharingShots(std::vector<GalleryShot>& shots) {
     shots.push_back({"share-card", "The contact-card sheet: SMS or WeChat", false, false,
                      [](phonesim::Simulator& sim, std::string*) {
                          ZVShareController::controller()->showShareActionSheetMessageNaviController(
-                             std::string("张伟"), "139 0000 1111\n", ZuviDialerAppDelegate::naviController());
+                             std::string("张伟"), "139 0000 1111\n", AppContext::get().navigationController());
                          sim.advance(1);
                          return true;
                      }});

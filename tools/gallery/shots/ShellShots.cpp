@@ -2,7 +2,7 @@
 #include "app/shell/push/LocalPageRegistry.h"
 #include "app/settings/DefaultSettingViewController.h"
 #include "app/settings/SettingsCreator.h"
-#include "app/uikit/ZuviDialerAppDelegate.h"
+#include "app/uikit/AppContext.h"
 #include "platform/ui/NavigationController.h"
 #include "tools/gallery/Gallery.h"
 #include "tools/phonesim/Simulator.h"
@@ -12,7 +12,7 @@ namespace gallery {
 namespace {
 bool pushSettings(phonesim::Simulator& sim, int pageType, std::string* error) {
     auto model = SettingsCreator::creator()->modelForPage(pageType);
-    auto nav = ZuviDialerAppDelegate::naviController();
+    auto nav = AppContext::get().navigationController();
     if (!model || !nav) {
         if (error) *error = "no settings page " + std::to_string(pageType);
         return false;

@@ -1,7 +1,7 @@
 // The skin settings page: the installed skins (the sample phone has a second one), editing
 // them, the online skins with a download half way, and the online tab's failure and empty
 // views.
-#include "app/uikit/ZuviDialerAppDelegate.h"
+#include "app/uikit/AppContext.h"
 #include "app/uikit/skin/ZVSkinInfo.h"
 #include "app/uikit/skinpage/RemoteSkinItemView.h"
 #include "app/uikit/skinpage/SkinSettingViewController.h"
@@ -42,7 +42,7 @@ std::shared_ptr<ZVSkinInfo> onlineSkin(const std::string& id, const std::string&
 std::shared_ptr<SkinSettingViewController> openSkinPage(phonesim::Simulator& sim, int startPage,
                                                         SkinSettingViewController::SkinList online,
                                                         std::string* error) {
-    auto nav = ZuviDialerAppDelegate::naviController();
+    auto nav = AppContext::get().navigationController();
     if (!nav) {
         if (error) *error = "no navigation controller";
         return nullptr;
@@ -58,7 +58,7 @@ std::shared_ptr<SkinSettingViewController> openSkinPage(phonesim::Simulator& sim
 }
 
 void closeSkinPage(phonesim::Simulator& sim) {
-    if (auto nav = ZuviDialerAppDelegate::naviController()) nav->popToRootViewController(false);
+    if (auto nav = AppContext::get().navigationController()) nav->popToRootViewController(false);
     sim.advance(1);
 }
 

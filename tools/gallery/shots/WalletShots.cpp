@@ -7,7 +7,7 @@
 #include "app/rewards/stream/FlowEditViewController.h"
 #include "app/rewards/stream/FlowInputNameView.h"
 #include "app/foundation/UserDefaultsManager.h"
-#include "app/uikit/ZuviDialerAppDelegate.h"
+#include "app/uikit/AppContext.h"
 #include "app/uikit/media/DialogUtil.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/NavigationController.h"
@@ -28,7 +28,7 @@ GalleryShot walletShot(const std::string& name, const std::string& title, Script
             false,
             false,
             [script](phonesim::Simulator& sim, std::string* e) {
-                auto nav = ZuviDialerAppDelegate::naviController();
+                auto nav = AppContext::get().navigationController();
                 if (!nav) {
                     if (e) *e = "no navigation controller";
                     return false;
@@ -47,7 +47,7 @@ GalleryShot walletShot(const std::string& name, const std::string& title, Script
                     for (const auto& v : window->subviews())
                         if (v->className() == "FlowInputNameView") v->removeFromSuperview();
                 for (size_t i = DialogUtil::openDialogs().size(); i > 0; --i) DialogUtil::closeView();
-                if (auto nav = ZuviDialerAppDelegate::naviController()) nav->popToRootViewController(false);
+                if (auto nav = AppContext::get().navigationController()) nav->popToRootViewController(false);
                 sim.advance(2);
             }};
 }
@@ -77,7 +77,7 @@ void addWalletShots(std::vector<GalleryShot>& shots) {
                                }));
     shots.push_back({"wallet-business-notice", "The notice for a number that looks like a business line", false, false,
                      [](phonesim::Simulator& sim, std::string* e) {
-                         auto nav = ZuviDialerAppDelegate::naviController();
+                         auto nav = AppContext::get().navigationController();
                          if (!nav) {
                              if (e) *e = "no navigation controller";
                              return false;
@@ -87,7 +87,7 @@ void addWalletShots(std::vector<GalleryShot>& shots) {
                          return true;
                      },
                      [](phonesim::Simulator& sim) {
-                         if (auto nav = ZuviDialerAppDelegate::naviController()) nav->popToRootViewController(false);
+                         if (auto nav = AppContext::get().navigationController()) nav->popToRootViewController(false);
                          sim.advance(1);
                      }});
 }

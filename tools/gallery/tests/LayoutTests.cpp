@@ -123,7 +123,7 @@ TEST_P(LayoutTest, RowsInEditModeShowTheirDeleteControl) {
 }
 
 TEST_P(LayoutTest, SettingsRowsKeepTheirSwitchesInside) {
-    auto nav = ZuviDialerAppDelegate::naviController();
+    auto nav = AppContext::get().navigationController();
     ASSERT_TRUE(nav);
     nav->pushViewController(
         DefaultSettingViewController::controllerWithPageModel(SettingsCreator::creator()->mainPage()), false);

@@ -302,7 +302,7 @@ TEST_F(SimulatorTest, TypedNameListsZhang) {
 // skin's background over the screen and has a back button that leaves it.
 TEST_F(SimulatorTest, EveryPageByNameHasItsBackgroundAndAWayBack) {
     start();
-    auto navigation = ZuviDialerAppDelegate::naviController();
+    auto navigation = AppContext::get().navigationController();
     ASSERT_TRUE(navigation);
     const auto root = navigation->topViewController();
     const auto screen = platform::Screen::mainScreen().bounds().size;

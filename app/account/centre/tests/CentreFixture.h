@@ -3,6 +3,7 @@
 // fixture's presentation facade and a login contract whose page opener records the
 // pre-information it was given.
 #include <optional>
+#include "app/uikit/testing/FakeAppContext.h"
 #include <string>
 #include <vector>
 
@@ -19,6 +20,9 @@
 #include "platform/ui/Window.h"
 
 class CentreTest : public MarketTest {
+public:
+    FakeAppContext appContext_;
+
 protected:
     void SetUp() override {
         MarketTest::SetUp();
@@ -28,7 +32,7 @@ protected:
         navigation = std::make_shared<platform::NavigationController>(root);
         window->setRootViewController(navigation);
         appDelegate = std::make_shared<ZuviDialerAppDelegate>();
-        appDelegate->setActiveNavigationController(navigation);
+        appContext_.navigation = navigation;
         platform::Application::sharedApplication().setDelegate(appDelegate);
         accountPages_.loginPage = [this](const std::optional<platform::Value::Dictionary>& info,
                                          LoginController::NetBlock, LoginController::UiBlock) {

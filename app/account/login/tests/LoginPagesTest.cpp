@@ -2,6 +2,7 @@
 // count-down on the fake clock, and the code and registration requests against a loopback
 // server.
 #include <gtest/gtest.h>
+#include "app/uikit/testing/FakeAppContext.h"
 
 #include <atomic>
 
@@ -52,6 +53,9 @@ public:
 };
 
 class LoginPageTest : public TempDeviceTest {
+public:
+    FakeAppContext appContext_;
+
 protected:
     void SetUp() override {
         TempDeviceTest::SetUp();
@@ -64,7 +68,7 @@ protected:
         navigation = std::make_shared<platform::NavigationController>(root);
         window->setRootViewController(navigation);
         appDelegate = std::make_shared<ZuviDialerAppDelegate>();
-        appDelegate->setActiveNavigationController(navigation);
+        appContext_.navigation = navigation;
         platform::Application::sharedApplication().setDelegate(appDelegate);
         useLoginPages(accountPages_);
     }

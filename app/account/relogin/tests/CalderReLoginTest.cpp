@@ -1,5 +1,6 @@
 // The re-login flow through scripted taps on the prompt.
 #include <gtest/gtest.h>
+#include "app/uikit/testing/FakeAppContext.h"
 
 #include "app/account/relogin/testing/FakeAccountPagesClient.h"
 #include "app/foundation/settings/testing/FakeFreeCallEngineClient.h"
@@ -42,6 +43,9 @@ public:
 };
 
 class ReLoginTest : public TempDeviceTest {
+public:
+    FakeAppContext appContext_;
+
 protected:
     void SetUp() override {
         TempDeviceTest::SetUp();
@@ -52,7 +56,7 @@ protected:
         navigation = std::make_shared<platform::NavigationController>(root);
         window->setRootViewController(navigation);
         auto delegate = std::make_shared<ZuviDialerAppDelegate>();
-        delegate->setActiveNavigationController(navigation);
+        appContext_.navigation = navigation;
         platform::Application::sharedApplication().setDelegate(delegate);
         UserDefaultsManager::setObjectForKey(Value("https://localhost:443/voip/account"), "USER_POPUP_API");
         UserDefaultsManager::setObjectForKey(Value(403), "USER_POPUP_RESULT");

@@ -1,6 +1,7 @@
 // The login contract: the login check over every delegate kind, the network follow-up with
 // a fake executor, and logout against a loopback server.
 #include "app/foundation/BuildInfo.h"
+#include "app/uikit/testing/FakeAppContext.h"
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -67,6 +68,9 @@ public:
 };
 
 class LoginContractTest : public TempDeviceTest {
+public:
+    FakeAppContext appContext_;
+
 protected:
     void SetUp() override {
         TempDeviceTest::SetUp();
@@ -80,7 +84,7 @@ protected:
         navigation = std::make_shared<platform::NavigationController>(root);
         window->setRootViewController(navigation);
         appDelegate = std::make_shared<ZuviDialerAppDelegate>();
-        appDelegate->setActiveNavigationController(navigation);
+        appContext_.navigation = navigation;
         platform::Application::sharedApplication().setDelegate(appDelegate);
 
         accountPages.loginPage = [this](const std::optional<Value::Dictionary>& preInfo, LoginController::NetBlock net,

@@ -123,7 +123,7 @@ TEST_F(CallEventsTest, FreeCalls) {
 }
 
 TEST_F(CallEventsTest, EventsBeforeTheDataIsLoadedLeaveTheRecordPending) {
-    appDelegate->setIsDataInitialized(false);
+    StartupState::setDataInitialized(false);
     placeCall("13800138000");
     PhoneCalls::dial("13800138000");
     pumpFor(1);

@@ -3,6 +3,7 @@
 // hosts what the call path shows, the application's data loaded, and a fresh call path.
 // Header-only, for this folder's tests.
 #include "app/foundation/settings/testing/FakeFreeCallEngineClient.h"
+#include "app/uikit/testing/FakeAppContext.h"
 #include "app/account/login/testing/UseLoginPages.h"
 #include "app/account/relogin/LoginController.h"
 #include <gtest/gtest.h>
@@ -47,6 +48,9 @@
 #include "platform/ui/Window.h"
 
 class CallPathTest : public CallLogTest {
+public:
+    FakeAppContext appContext_;
+
 protected:
     void SetUp() override {
         CallLogTest::SetUp();
@@ -56,8 +60,8 @@ protected:
         navigation = std::make_shared<platform::NavigationController>(root);
         window->setRootViewController(navigation);
         appDelegate = std::make_shared<ZuviDialerAppDelegate>();
-        appDelegate->setActiveNavigationController(navigation);
-        appDelegate->setIsDataInitialized(true);
+        appContext_.navigation = navigation;
+        StartupState::setDataInitialized(true);
         platform::Application::sharedApplication().setDelegate(appDelegate);
         // The advertisement server: it answers at once while serveAd is set, else never.
         ads = std::make_unique<platform::testing::AdResponder>(std::vector<std::string>{"127.0.0.2"},
@@ -94,6 +98,7 @@ protected:
         platform::Application::sharedApplication().setDelegate(nullptr);
         window->setRootViewController(nullptr);
         window.reset();
+        StartupState::setDataInitialized(false);
         CallLogTest::TearDown();
     }
     // A framed reply with one entry.

@@ -4,6 +4,7 @@
 // and hangs up into the after-call page (real time, the relay and the far party on one
 // loopback host).
 #include <gtest/gtest.h>
+#include "app/uikit/testing/FakeAppContext.h"
 
 #include <atomic>
 #include <memory>
@@ -57,6 +58,9 @@ void useCallingScreens(FakeFreeCallScreensClient& s, std::vector<int>& hangups) 
 }
 
 class CallScreenEngineTest : public TempDeviceTest {
+public:
+    FakeAppContext appContext_;
+
 protected:
     void SetUp() override {
         TempDeviceTest::SetUp();
@@ -65,7 +69,7 @@ protected:
         navigation = std::make_shared<platform::NavigationController>(std::make_shared<platform::ViewController>());
         window->setRootViewController(navigation);
         auto delegate = std::make_shared<ZuviDialerAppDelegate>();
-        delegate->setActiveNavigationController(navigation);
+        appContext_.navigation = navigation;
         platform::Application::sharedApplication().setDelegate(delegate);
         useCallingScreens(screens, hangups);
         EdgeSelector::systemLog() = [](const std::string&) {};

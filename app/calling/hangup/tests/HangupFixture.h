@@ -3,6 +3,7 @@
 // application's, local usage records, and a page stand-in that records what content asks
 // of it. Header-only, for this folder's tests.
 #include <gtest/gtest.h>
+#include "app/uikit/testing/FakeAppContext.h"
 
 #include <memory>
 #include <string>
@@ -34,6 +35,9 @@ public:
 };
 
 class HangupTest : public TempDeviceTest {
+public:
+    FakeAppContext appContext_;
+
 protected:
     void SetUp() override {
         TempDeviceTest::SetUp();
@@ -47,7 +51,7 @@ protected:
         navigation = std::make_shared<platform::NavigationController>(root);
         window->setRootViewController(navigation);
         appDelegate = std::make_shared<ZuviDialerAppDelegate>();
-        appDelegate->setActiveNavigationController(navigation);
+        appContext_.navigation = navigation;
         platform::Application::sharedApplication().setDelegate(appDelegate);
         HangupCommercialManager::resetForTesting();
         HangupCommercialManager::setVisitor([this](const std::string& url) { visits.push_back(url); });

@@ -2,6 +2,7 @@
 // A fresh device with the fake clock, a window whose navigation controller hosts the
 // pop-ups, Wi-Fi and a granted microphone; a delegate that counts what it is told.
 #include <gtest/gtest.h>
+#include "app/uikit/testing/FakeAppContext.h"
 
 #include <memory>
 #include <string>
@@ -37,6 +38,9 @@ struct Told : VoipCallPopUpViewDelegate, VoipFirstCallViewDelegate {
 };
 
 class PopupsTest : public TempDeviceTest {
+public:
+    FakeAppContext appContext_;
+
 protected:
     void SetUp() override {
         TempDeviceTest::SetUp();
@@ -66,7 +70,7 @@ protected:
         navigation = std::make_shared<platform::NavigationController>(root);
         window->setRootViewController(navigation);
         app = std::make_shared<ZuviDialerAppDelegate>();
-        app->setActiveNavigationController(navigation);
+        appContext_.navigation = navigation;
         platform::Application::sharedApplication().setDelegate(app);
     }
     void useScreen(double width, double height) {

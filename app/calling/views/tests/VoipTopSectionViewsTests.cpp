@@ -1,4 +1,5 @@
 #include <cmath>
+#include "app/uikit/testing/FakeAppContext.h"
 
 #include "CallingViewsFixture.h"
 #include "app/calling/views/VoipTopSectionBottomView.h"
@@ -81,7 +82,8 @@ TEST_F(VoipTopSectionViewsTest, IntroductionStripOpensTheConfiguredPageOnATapOnl
     auto nav = std::make_shared<platform::NavigationController>(root);
     nav->setNavigationBarHidden(true);
     auto app = std::make_shared<ZuviDialerAppDelegate>();
-    app->setActiveNavigationController(nav);
+    FakeAppContext appContext;
+    appContext.navigation = nav;
     platform::Application::sharedApplication().setDelegate(app);
     window->setRootViewController(nav);
     auto strip = VoipTopSectionBottomView::initWithFrameAndBgColor({20, 300, 280, 40}, platform::Color::whiteColor());

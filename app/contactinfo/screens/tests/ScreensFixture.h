@@ -3,6 +3,7 @@
 // application's navigation controller over a plain page, as the screens find it, and a
 // recorder of the broadcasts they post. Header-only.
 #include <gtest/gtest.h>
+#include "app/uikit/testing/FakeAppContext.h"
 
 #include <string>
 #include <vector>
@@ -24,6 +25,9 @@
 #include "platform/ui/Window.h"
 
 class ScreensTest : public ContactInfoTest {
+public:
+    FakeAppContext appContext_;
+
 protected:
     void SetUp() override {
         ContactInfoTest::SetUp();
@@ -36,7 +40,7 @@ protected:
         page_ = std::make_shared<platform::ViewController>();
         nav_ = std::make_shared<platform::NavigationController>(page_);
         auto app = std::make_shared<ZuviDialerAppDelegate>();
-        app->setActiveNavigationController(nav_);
+        appContext_.navigation = nav_;
         platform::Application::sharedApplication().setDelegate(app);
         window_->setRootViewController(nav_);
         window_->layoutIfNeeded();

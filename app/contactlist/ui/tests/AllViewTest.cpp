@@ -2,6 +2,7 @@
 // search's accepted results, the long-press mode, the special entry's tap, the favourite
 // pop-up, refreshes from other threads and the display of a filter node.
 #include <gtest/gtest.h>
+#include "app/uikit/testing/FakeAppContext.h"
 
 #include <memory>
 #include <string>
@@ -50,6 +51,9 @@ public:
 }  // namespace
 
 class AllViewTest : public ContactTest {
+public:
+    FakeAppContext appContext_;
+
 protected:
     void SetUp() override {
         ContactTest::SetUp();
@@ -91,7 +95,7 @@ protected:
         page_ = std::make_shared<TitledPage>();
         nav_ = std::make_shared<platform::NavigationController>(page_);
         auto app = std::make_shared<ZuviDialerAppDelegate>();
-        app->setActiveNavigationController(nav_);
+        appContext_.navigation = nav_;
         platform::Application::sharedApplication().setDelegate(app);
         window_->setRootViewController(nav_);
         titleBar_ = std::make_shared<platform::Label>(platform::Rect{85, 20, 150, 45});

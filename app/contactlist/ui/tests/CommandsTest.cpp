@@ -2,6 +2,7 @@
 // with its confirmation and wait view, a new contact on the no-group node, group SMS with
 // the number choice, and the group add and rename dialogs.
 #include <gtest/gtest.h>
+#include "app/uikit/testing/FakeAppContext.h"
 
 #include <algorithm>
 #include <memory>
@@ -35,6 +36,9 @@
 using platform::L;
 
 class CommandsTest : public CachedPeopleTest {
+public:
+    FakeAppContext appContext_;
+
 protected:
     void SetUp() override {
         CachedPeopleTest::SetUp();
@@ -49,7 +53,7 @@ protected:
         root_ = std::make_shared<platform::ViewController>();
         nav_ = std::make_shared<platform::NavigationController>(root_);
         auto app = std::make_shared<ZuviDialerAppDelegate>();
-        app->setActiveNavigationController(nav_);
+        appContext_.navigation = nav_;
         platform::Application::sharedApplication().setDelegate(app);
         window_->setRootViewController(nav_);
         for (const char* name : {N_SHOW_INDICATOR, N_DISMISS_INDICATOR, N_PERSON_DATA_CHANGED, N_PERSON_GROUP_CHANGE,

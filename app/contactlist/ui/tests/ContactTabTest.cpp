@@ -2,6 +2,7 @@
 // centre entrance, the filter drawer on the fake clock, the operation sheet; the filter
 // tree's view and rows; and the group management page.
 #include <gtest/gtest.h>
+#include "app/uikit/testing/FakeAppContext.h"
 
 #include <algorithm>
 #include <cmath>
@@ -112,6 +113,9 @@ std::vector<std::string> eventsLogged() {
 }  // namespace
 
 class ContactTabTest : public CachedPeopleTest {
+public:
+    FakeAppContext appContext_;
+
 protected:
     void SetUp() override {
         CachedPeopleTest::SetUp();
@@ -131,7 +135,7 @@ protected:
         holder_ = std::make_shared<HolderPage>();
         nav_ = std::make_shared<platform::NavigationController>(holder_);
         auto app = std::make_shared<ZuviDialerAppDelegate>();
-        app->setActiveNavigationController(nav_);
+        appContext_.navigation = nav_;
         platform::Application::sharedApplication().setDelegate(app);
         window_->setRootViewController(nav_);
         ASSERT_TRUE(platform::pumpUntilIdle());

@@ -1,6 +1,7 @@
 // The filtered contact list: the node's contacts in its order, the open row, the photo-area
 // button and the taps that leave the mode before opening anything.
 #include <gtest/gtest.h>
+#include "app/uikit/testing/FakeAppContext.h"
 
 #include <memory>
 #include <string>
@@ -23,6 +24,9 @@
 #include "platform/ui/Window.h"
 
 class FilterResultListTest : public ContactTest {
+public:
+    FakeAppContext appContext_;
+
 protected:
     void SetUp() override {
         ContactTest::SetUp();
@@ -41,7 +45,7 @@ protected:
         root_ = std::make_shared<platform::ViewController>();
         nav_ = std::make_shared<platform::NavigationController>(root_);
         auto app = std::make_shared<ZuviDialerAppDelegate>();
-        app->setActiveNavigationController(nav_);
+        appContext_.navigation = nav_;
         platform::Application::sharedApplication().setDelegate(app);
         window_->setRootViewController(nav_);
         list_ = FilterContactResultListView::initWithFrame({0, 64, 320, 454});

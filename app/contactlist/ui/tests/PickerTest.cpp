@@ -2,6 +2,7 @@
 // layout per view type, the section map and index bar, taking search results, and the
 // page closing itself on contact changes and confirms.
 #include <gtest/gtest.h>
+#include "app/uikit/testing/FakeAppContext.h"
 
 #include <memory>
 #include <string>
@@ -45,6 +46,9 @@ public:
 }  // namespace
 
 class PickerTest : public CachedPeopleTest {
+public:
+    FakeAppContext appContext_;
+
 protected:
     void SetUp() override {
         CachedPeopleTest::SetUp();
@@ -57,7 +61,7 @@ protected:
         root_ = std::make_shared<platform::ViewController>();
         nav_ = std::make_shared<platform::NavigationController>(root_);
         auto app = std::make_shared<ZuviDialerAppDelegate>();
-        app->setActiveNavigationController(nav_);
+        appContext_.navigation = nav_;
         platform::Application::sharedApplication().setDelegate(app);
         window_->setRootViewController(nav_);
     }

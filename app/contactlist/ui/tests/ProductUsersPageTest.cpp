@@ -2,6 +2,7 @@
 // and gone after the next load, the index bar's jumps, the loading picture, the rows in
 // and out of the long-press mode, the invitation sheet and the group commands' sheet.
 #include <gtest/gtest.h>
+#include "app/uikit/testing/FakeAppContext.h"
 
 #include <memory>
 #include <string>
@@ -44,6 +45,9 @@ std::string mobile(int32_t id) { return "139" + std::to_string(10000000 + id); }
 }  // namespace
 
 class ProductUsersPageTest : public ContactTest {
+public:
+    FakeAppContext appContext_;
+
 protected:
     void SetUp() override {
         ContactTest::SetUp();
@@ -59,7 +63,7 @@ protected:
         root_ = std::make_shared<platform::ViewController>();
         nav_ = std::make_shared<platform::NavigationController>(root_);
         auto app = std::make_shared<ZuviDialerAppDelegate>();
-        app->setActiveNavigationController(nav_);
+        appContext_.navigation = nav_;
         platform::Application::sharedApplication().setDelegate(app);
         window_->setRootViewController(nav_);
     }

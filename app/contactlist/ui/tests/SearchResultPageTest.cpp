@@ -2,6 +2,7 @@
 // identifier showing their own hits, the photo-area button and the long-press mode, and
 // a contact change from a worker asking for one new search on the main thread.
 #include <gtest/gtest.h>
+#include "app/uikit/testing/FakeAppContext.h"
 
 #include <atomic>
 #include <memory>
@@ -44,6 +45,9 @@ public:
 }  // namespace
 
 class SearchResultPageTest : public ContactTest {
+public:
+    FakeAppContext appContext_;
+
 protected:
     void SetUp() override {
         ContactTest::SetUp();
@@ -53,7 +57,7 @@ protected:
         root_ = std::make_shared<platform::ViewController>();
         nav_ = std::make_shared<platform::NavigationController>(root_);
         auto app = std::make_shared<ZuviDialerAppDelegate>();
-        app->setActiveNavigationController(nav_);
+        appContext_.navigation = nav_;
         platform::Application::sharedApplication().setDelegate(app);
         window_->setRootViewController(nav_);
         page_ = std::make_shared<SearchResultViewController>();

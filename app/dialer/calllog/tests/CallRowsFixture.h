@@ -3,6 +3,7 @@
 // icons, a window whose root navigation page hosts sheets, and recorders for what the rows
 // hand to the layers above them. Header-only, for this folder's tests.
 #include "app/foundation/BuildInfo.h"
+#include "app/uikit/testing/FakeAppContext.h"
 #include <gtest/gtest.h>
 
 #include <map>
@@ -30,6 +31,9 @@
 #include "platform/ui/Window.h"
 
 class CallRowsTest : public CallLogTest {
+public:
+    FakeAppContext appContext_;
+
 protected:
     using Dict = platform::Value::Dictionary;
 
@@ -68,7 +72,7 @@ protected:
         page_ = std::make_shared<platform::ViewController>();
         nav_ = std::make_shared<platform::NavigationController>(page_);
         auto app = std::make_shared<ZuviDialerAppDelegate>();
-        app->setActiveNavigationController(nav_);
+        appContext_.navigation = nav_;
         platform::Application::sharedApplication().setDelegate(app);
         window_->setRootViewController(nav_);
 

@@ -3,6 +3,7 @@
 // application's navigation controller over a plain page, the feedback manager started,
 // and helpers to open the pages. Header-only.
 #include <gtest/gtest.h>
+#include "app/uikit/testing/FakeAppContext.h"
 
 #include "app/feedback/tests/FeedbackFixture.h"
 #include "app/uikit/ZuviDialerAppDelegate.h"
@@ -20,6 +21,9 @@
 #include "platform/ui/Window.h"
 
 class FeedbackUiTest : public FeedbackTest {
+public:
+    FakeAppContext appContext_;
+
 protected:
     void SetUp() override {
         FeedbackTest::SetUp();
@@ -33,7 +37,7 @@ protected:
         root_ = std::make_shared<platform::ViewController>();
         nav_ = std::make_shared<platform::NavigationController>(root_);
         auto app = std::make_shared<ZuviDialerAppDelegate>();
-        app->setActiveNavigationController(nav_);
+        appContext_.navigation = nav_;
         platform::Application::sharedApplication().setDelegate(app);
         window_->setRootViewController(nav_);
         window_->layoutIfNeeded();

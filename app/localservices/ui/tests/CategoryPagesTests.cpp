@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include "app/uikit/testing/FakeAppContext.h"
 
 #include <cmath>
 
@@ -42,6 +43,9 @@ public:
 };
 
 class CategoryPagesTest : public LocalServicesTest {
+public:
+    FakeAppContext appContext_;
+
 protected:
     void SetUp() override {
         LocalServicesTest::SetUp();
@@ -54,7 +58,7 @@ protected:
         navigation = std::make_shared<platform::NavigationController>(std::make_shared<platform::ViewController>());
         navigation->setNavigationBarHidden(true);
         auto delegate = std::make_shared<ZuviDialerAppDelegate>();
-        delegate->setActiveNavigationController(navigation);
+        appContext_.navigation = navigation;
         platform::Application::sharedApplication().setDelegate(delegate);
         window->setRootViewController(navigation);
     }

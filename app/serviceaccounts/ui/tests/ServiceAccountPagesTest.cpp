@@ -1,5 +1,6 @@
 // The list page with its rows and the detail page with its pull for older messages.
 #include <gtest/gtest.h>
+#include "app/uikit/testing/FakeAppContext.h"
 
 #include "app/foundation/usage/tests/LocalUsage.h"
 #include "app/serviceaccounts/ui/PublicNumberDetailController.h"
@@ -30,6 +31,9 @@ using platform::testserver::Reply;
 using Ids = std::vector<std::string>;
 
 class ServiceAccountPagesTest : public ServiceAccountTest {
+public:
+    FakeAppContext appContext_;
+
 protected:
     void SetUp() override {
         ServiceAccountTest::SetUp();
@@ -41,7 +45,7 @@ protected:
         root = std::make_shared<platform::ViewController>();
         nav = std::make_shared<platform::NavigationController>(root);
         auto app = std::make_shared<ZuviDialerAppDelegate>();
-        app->setActiveNavigationController(nav);
+        appContext_.navigation = nav;
         platform::Application::sharedApplication().setDelegate(app);
         window->setRootViewController(nav);
         window->layoutIfNeeded();

@@ -1,5 +1,6 @@
 // The message card, the menu bar and the entry button.
 #include <gtest/gtest.h>
+#include "app/uikit/testing/FakeAppContext.h"
 
 #include <cmath>
 
@@ -31,6 +32,9 @@ using platform::Rect;
 using platform::Value;
 
 class ServiceAccountViewsTest : public ServiceAccountTest {
+public:
+    FakeAppContext appContext_;
+
 protected:
     void SetUp() override {
         ServiceAccountTest::SetUp();
@@ -40,7 +44,7 @@ protected:
         root = std::make_shared<platform::ViewController>();
         nav = std::make_shared<platform::NavigationController>(root);
         auto app = std::make_shared<ZuviDialerAppDelegate>();
-        app->setActiveNavigationController(nav);
+        appContext_.navigation = nav;
         platform::Application::sharedApplication().setDelegate(app);
         window->setRootViewController(nav);
         window->layoutIfNeeded();

@@ -2,6 +2,7 @@
 // A fresh device (320 × 568) on the fake clock with a navigation controller on the key
 // window, and the service's calls answered by a loopback server.
 #include <gtest/gtest.h>
+#include "app/uikit/testing/FakeAppContext.h"
 
 #include <atomic>
 #include <memory>
@@ -33,6 +34,9 @@
 using platform::testserver::Reply;
 
 class SettingsPageTest : public TempDeviceTest {
+public:
+    FakeAppContext appContext_;
+
 protected:
     void SetUp() override {
         TempDeviceTest::SetUp();
@@ -65,7 +69,7 @@ protected:
         navigation->setNavigationBarHidden(true);  // as the application's
         window->setRootViewController(navigation);
         appDelegate = std::make_shared<ZuviDialerAppDelegate>();
-        appDelegate->setActiveNavigationController(navigation);
+        appContext_.navigation = navigation;
         platform::Application::sharedApplication().setDelegate(appDelegate);
     }
     void TearDown() override {

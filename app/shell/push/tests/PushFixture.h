@@ -3,6 +3,7 @@
 // for the paging root page, and usage records kept where the test can read them back.
 // Header-only, for this folder's tests.
 #include <gtest/gtest.h>
+#include "app/uikit/testing/FakeAppContext.h"
 
 #include "app/account/login/testing/UseLoginPages.h"
 #include "app/account/relogin/LoginController.h"
@@ -45,6 +46,9 @@ public:
 };
 
 class PushTest : public TempDeviceTest {
+public:
+    FakeAppContext appContext_;
+
 protected:
     void SetUp() override {
         TempDeviceTest::SetUp();
@@ -66,7 +70,7 @@ protected:
         app.setDelegate(delegate_);
         root_ = std::make_shared<RootStandIn>();
         navigation_ = std::make_shared<platform::NavigationController>(root_);
-        delegate_->setActiveNavigationController(navigation_);
+        appContext_.navigation = navigation_;
         window_ = std::make_shared<platform::Window>(platform::Screen::mainScreen().bounds());
         window_->setRootViewController(navigation_);
         window_->makeKeyAndVisible();

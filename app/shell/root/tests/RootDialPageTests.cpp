@@ -1,5 +1,6 @@
 // The root page with the application's own dial-pad page in its middle tab.
 #include "app/dialer/DialerSearchResultViewController.h"
+#include "app/uikit/testing/FakeAppContext.h"
 #include "app/dialer/DialerViewController.h"
 #include "app/dialer/tests/PadFixture.h"
 #include "app/shell/root/RootScrollViewController.h"
@@ -11,19 +12,22 @@
 namespace {
 
 class RootDialPageTest : public PadTest {
+public:
+    FakeAppContext appContext_;
+
 protected:
     void SetUp() override {
         PadTest::SetUp();
         model_->loadInitialData();
         appDelegate_ = std::make_shared<ZuviDialerAppDelegate>();
-        appDelegate_->setIsDataInitialized(true);
+        StartupState::setDataInitialized(true);
         platform::Application::sharedApplication().setDelegate(appDelegate_);
         platform::NotificationCenter::defaultCenter().addObserver(
             this, N_GESTURE_HIDE_UNREGN_BAR, nullptr, [this](const platform::Notification&) { ++hideBars_; });
         root_ = std::make_shared<RootScrollViewController>();
         nav_ = std::make_shared<platform::NavigationController>(root_);
         nav_->setNavigationBarHidden(true);
-        appDelegate_->setActiveNavigationController(nav_);
+        appContext_.navigation = nav_;
         window_->setRootViewController(nav_);
         ASSERT_TRUE(platform::pumpUntilIdle());
     }
@@ -34,6 +38,7 @@ protected:
         root_.reset();
         ASSERT_TRUE(platform::pumpUntilIdle());
         platform::Application::sharedApplication().setDelegate(nullptr);
+        StartupState::setDataInitialized(false);
         PadTest::TearDown();
     }
 

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include "app/uikit/testing/FakeAppContext.h"
 
 #include "app/dialer/operation/LongGestureController.h"
 #include "app/dialer/DialerNotifications.h"
@@ -48,6 +49,9 @@ struct PageView {
 }  // namespace
 
 class RootPageTest : public TempDeviceTest {
+public:
+    FakeAppContext appContext_;
+
 protected:
     void SetUp() override {
         TempDeviceTest::SetUp();
@@ -86,6 +90,7 @@ protected:
         ZVDialerResourceManager::resetSharedManager();
         AppConfiguration::resetToDefaults();
         platform::Clock::install(nullptr);
+        StartupState::setDataInitialized(false);
         TempDeviceTest::TearDown();
     }
 
@@ -101,7 +106,7 @@ protected:
         });
         nav_ = std::make_shared<platform::NavigationController>(root_);
         nav_->setNavigationBarHidden(true);
-        appDelegate_->setActiveNavigationController(nav_);
+        appContext_.navigation = nav_;
         const auto screen = platform::Device::screen();
         window_ = std::make_shared<platform::Window>(platform::Rect{0, 0, screen.width, screen.height});
         window_->setRootViewController(nav_);
@@ -110,7 +115,7 @@ protected:
     }
     // Both start-up events, leaving every page loaded and the bar usable.
     void unlock() {
-        appDelegate_->setIsDataInitialized(true);
+        StartupState::setDataInitialized(true);
         NotificationCenter::defaultCenter().post(N_CALL_LOG_LIST_CHANGED);
         ASSERT_TRUE(platform::pumpUntilIdle());
         ASSERT_FALSE(root_->isTabBarLocked());
@@ -149,7 +154,7 @@ protected:
 TEST_F(RootPageTest, PagesArriveWithTheFirstListAndTheStartUpDataInEitherOrder) {
     for (bool dataFirst : {false, true}) {
         SCOPED_TRACE(dataFirst);
-        appDelegate_->setIsDataInitialized(false);
+        StartupState::setDataInitialized(false);
         show();
         EXPECT_TRUE(root_->isPageLoaded(1));
         EXPECT_FALSE(root_->isPageLoaded(0));
@@ -160,7 +165,7 @@ TEST_F(RootPageTest, PagesArriveWithTheFirstListAndTheStartUpDataInEitherOrder) 
         EXPECT_EQ(1, selected());
 
         if (dataFirst) {
-            appDelegate_->setIsDataInitialized(true);
+            StartupState::setDataInitialized(true);
             NotificationCenter::defaultCenter().post(N_INITIAL_DATA_COMPLETED);
             EXPECT_FALSE(root_->isPageLoaded(0));
         }
@@ -173,7 +178,7 @@ TEST_F(RootPageTest, PagesArriveWithTheFirstListAndTheStartUpDataInEitherOrder) 
         EXPECT_EQ(!dataFirst, root_->isTabBarLocked());
         if (!dataFirst) {
             // The start-up data ends on its own thread, which waits for the page.
-            appDelegate_->setIsDataInitialized(true);
+            StartupState::setDataInitialized(true);
             bool posted = false;
             platform::Thread::detach([&posted] {
                 NotificationCenter::defaultCenter().post(N_INITIAL_DATA_COMPLETED);

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include "app/uikit/testing/FakeAppContext.h"
 
 #include "app/uikit/skin/tests/SkinTestSupport.h"
 #include "app/uikit/controls/CommonHeaderBar.h"
@@ -24,6 +25,9 @@ using platform::Rect;
 namespace {
 
 class HeaderTest : public SkinTest {
+public:
+    FakeAppContext appContext_;
+
 protected:
     void SetUp() override {
         SkinTest::SetUp();
@@ -42,7 +46,7 @@ protected:
         auto nav = std::make_shared<platform::NavigationController>(std::move(root));
         nav->setNavigationBarHidden(true);
         auto app = std::make_shared<ZuviDialerAppDelegate>();
-        app->setActiveNavigationController(nav);
+        appContext_.navigation = nav;
         platform::Application::sharedApplication().setDelegate(app);
         window->setRootViewController(nav);
         return nav;
