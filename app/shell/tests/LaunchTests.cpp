@@ -25,6 +25,7 @@
 #include "app/net/ScheduleInternetVisit.h"
 #include "app/foundation/usage/UperUsageAssit.h"
 #include "app/account/centre/PersonalCenterController.h"
+#include "app/uikit/AppContext.h"
 #include "app/uikit/FunctionUtility.h"
 #include "calder/Request.h"
 #include "app/voip/PJSIPManager.h"
