@@ -16,6 +16,7 @@
 #include "app/contacts/NumberPersonMappingModel.h"
 #include "app/foundation/database/DataBaseModel.h"
 #include "app/numbers/PhoneNumber.h"
+#include "app/uikit/testing/FakeAppContext.h"
 #include "platform/dispatch/Pump.h"
 
 class CallLogTest : public CallerIdTest {
@@ -100,4 +101,5 @@ protected:
     static std::shared_ptr<CallLogDataModel> target(int32_t personID, const std::string& number) {
         return CallLogDataModel::initWithPersonIdPhoneNumberLoadExtraInfo(personID, number, false);
     }
+    FakeAppContext appContext_;  // pages find no navigation unless a test gives one
 };

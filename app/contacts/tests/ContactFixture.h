@@ -10,6 +10,7 @@
 #include "app/numbers/PhoneNumber.h"
 #include "app/numbers/SmartDailerSettingModel.h"
 #include "app/uikit/skin/ZVDialerResourceManager.h"
+#include "app/uikit/testing/FakeAppContext.h"
 #include "platform/addressbook/AddressBook.h"
 #include "platform/dispatch/Clock.h"
 #include "platform/dispatch/Pump.h"
@@ -76,4 +77,5 @@ protected:
             if (!phones.empty()) p.setMultiValue(ab::kPersonPhoneProperty, multi(phones));
         });
     }
+    FakeAppContext appContext_;  // pages find no navigation unless a test gives one
 };

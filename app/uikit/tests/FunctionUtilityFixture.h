@@ -5,6 +5,7 @@
 
 #include "app/foundation/AppConfiguration.h"
 #include "app/uikit/FunctionUtility.h"
+#include "app/uikit/testing/FakeAppContext.h"
 #include "platform/dispatch/Clock.h"
 #include "platform/foundation/testing/TempDevice.h"
 #include "platform/kits/MessageComposers.h"
@@ -28,4 +29,5 @@ protected:
     }
     std::shared_ptr<platform::Clock> previousClock_;
     std::shared_ptr<platform::FakeClock> clock_;
+    FakeAppContext appContext_;  // no navigation unless a test gives one
 };
