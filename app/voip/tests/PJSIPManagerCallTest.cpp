@@ -33,6 +33,7 @@
 #include "app/web/YellowDetailModel.h"
 #include "app/web/YellowPageSeams.h"
 #include "app/web/testing/FakeWebPagesClient.h"
+#include "app/uikit/testing/FakeAppContext.h"
 #include "platform/base/Mutex.h"
 #include "platform/dispatch/Clock.h"
 #include "platform/dispatch/Pump.h"
@@ -318,6 +319,7 @@ protected:
         platform::testserver::HttpTestServer::Options{true, platform::Duration(300)}};
     FakeFreeCallScreensClient screens_;
     FakeFreeCallEngineClient engine_;  // a refused account logs out
+    FakeAppContext appContext_;        // pages find no navigation unless a test gives one
 };
 
 TEST_F(PJSIPManagerCallTest, PlacesACallThroughTheEdgeAndTheFarPartyHearsIt) {

@@ -90,6 +90,7 @@ protected:
         return ::testing::AssertionSuccess();
     }
     FakeFreeCallScreensClient screens_;  // an ended call tells nobody
+    FakeAppContext appContext_;          // pages find no navigation unless a test gives one
 };
 
 TEST_F(PJSIPManagerTest, StartsAfterTheEdgeIsChosenAndRestartsAfterANetworkChange) {

@@ -5,6 +5,7 @@
 
 #include "app/foundation/AppConfiguration.h"
 #include "app/web/YellowPageSeams.h"
+#include "app/uikit/testing/FakeAppContext.h"
 #include "platform/dispatch/Clock.h"
 #include "platform/dispatch/Pump.h"
 #include "platform/foundation/Json.h"
@@ -80,6 +81,7 @@ protected:
 
     std::shared_ptr<platform::HeadlessWebView> view;
     Recorder owner;
+    FakeAppContext appContext_;  // pages find no navigation unless a test gives one
 };
 
 }  // namespace webtest
