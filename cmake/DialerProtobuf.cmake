@@ -4,7 +4,7 @@
 #     Runs protoc on each schema (paths relative to the current folder) and puts the
 #     generated C++ sources into <out-var>. Generated files land under
 #     build/generated/<folder>/ and are included from the repository root:
-#     #include "app/calling/commercial/AdMessages.pb.h". Link protobuf::libprotobuf-lite
+#     #include "app/calling/AdMessages.pb.h". Link protobuf::libprotobuf-lite
 #     (schemas here use the lite runtime) or protobuf::libprotobuf.
 
 find_package(Protobuf REQUIRED)

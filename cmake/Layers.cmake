@@ -232,28 +232,33 @@ dialer_layer(151 app_jobs_schedule app/jobs/schedule
 dialer_layer(160 app_voip app/voip
   "free calls: the entry points, SIP manager, edge choice, call-back requests, call tones, cellular calls, product-user directory"
   VOIPCall.h PJSIPManager.h VoipBackCall.h EdgeSelector.h CallRingUtil.h VoipSystemCallInteract.h ZuviMembersManager.h VoipUtils.h)
-dialer_layer(161 app_calling_views app/calling/views
+# The calling area: its data side (the in-call and after-call advertisements, the call
+# record, the numbers kept from IP dialling) in app/calling; its screens in ui/, in the
+# libraries the call path's order needs: views, then displays and controls, the call path's
+# pop-ups, the call path that shows them, and the calling screen and after-call page that
+# redial through it.
+dialer_layer(161 app_calling app/calling
+  "the calling area's data: the in-call advertisement (its Protocol Buffers messages compiled at build time, their datagram frame, the client that asks the advertisement servers over UDP before a call and reports display and click), the after-call advertisement manager, the after-call page's records (the ended call, the header, middle and action content), the numbers kept from IP dialling"
+  CallCommercialManager.h CommercialFrame.h AdMessages.proto HangupCommercialManager.h HangupModels.h IPExcudeNumberModelManager.h)
+dialer_layer(162 app_calling_ui_views app/calling/ui/views
   "the calling screens' views: the animated status text, the three-line state text, the call-fee notice, the breathing circles, the free-call introduction strip"
   CallingAnimateTextView.h CallingStateTextView.h VoipTopSectionMiddleView.h)
-dialer_layer(162 app_calling_displays app/calling/displays
-  "the calling screen's displays: call state lines with caller identity, call progress in the breathing circles, seasonal snow from the presentation system's background; the call path's pop-ups (app/calling/popups) come above these, the call path (app/calling/call) above the pop-ups, the calling screen and after-call page (app/calling/hangup) above the call path"
+dialer_layer(163 app_calling_ui_displays app/calling/ui/displays
+  "the calling screen's displays: call state lines with caller identity, call progress in the breathing circles, seasonal snow from the presentation system's background"
   CallStateDisplay.h CallProceedingDisplay.h SnowGenerator.h)
-dialer_layer(162 app_calling_controls app/calling/controls
+dialer_layer(163 app_calling_ui_controls app/calling/ui/controls
   "the calling screen's controls: the round call button, the function-button panel with the try-call-back bubble, the warning banner, the in-call tone keypad and its display"
   VoipSimpleButton.h CallFunctionButtons.h CallHeaderView.h CallKeyboard.h CallKeyboardDisplay.h)
-dialer_layer(162 app_calling_commercial app/calling/commercial
-  "the in-call advertisement: its Protocol Buffers messages (compiled at build time), their datagram frame, and the client that asks the advertisement servers over UDP before a call and reports display and click"
-  CallCommercialManager.h CommercialFrame.h AdMessages.proto)
-dialer_layer(163 app_calling_popups app/calling/popups
+dialer_layer(164 app_calling_ui_popups app/calling/ui/popups
   "the call path's pop-ups: the free-call chooser and its advertisement cell, the landline area-code pop-up and its field, the first free-call prompt, the roaming notice and the other free-call notices"
   VoipCallPopUpView.h VoipFirstCallView.h VoipLandlineAddZoneView.h CallCommercialCell.h VoipInternationalRoamingView.h FreeCallNotices.h)
-dialer_layer(170 app_calling_call app/calling/call
-  "the call path: every outgoing call, number classes, IP prefix, call state, maintenance codes"
+dialer_layer(170 app_calling_ui_call app/calling/ui/call
+  "the call path: every outgoing call, number classes, IP prefix, call state, maintenance codes, with the pop-ups it shows"
   ZVCallActionController.h TestSupport.h)
 # The after-call page redials through the call path, so it sits above it.
-dialer_layer(171 app_calling_hangup app/calling/hangup
-  "the calling screen (start, talk time and free minutes, call events, hang-up) and the call-back wizard; the after-call page: the call record, the header, middle and action content with their generators (error, guides, advertisement), the after-call advertisement manager, the page with its header band, middle block and action block"
-  CallViewController.h CallbackWizardViewController.h HangupModels.h HangupModelGenerators.h HangupCommercialManager.h HangupViews.h HangupController.h)
+dialer_layer(171 app_calling_ui_hangup app/calling/ui/hangup
+  "the calling screen (start, talk time and free minutes, call events, hang-up) and the call-back wizard; the after-call page: the header, middle and action content generators (error, guides, advertisement), the page with its header band, middle block and action block"
+  CallViewController.h CallbackWizardViewController.h HangupModelGenerators.h HangupViews.h HangupController.h)
 dialer_layer(170 app_dialer_search app/dialer/search
   "the dial pad's search front ends: searchers over contacts, call history and numbers, their data cache and search thread"
   ZVSearchFrontEnds.h ZVSearchers.h SearchDataCache.h SearchEngineThread.h)

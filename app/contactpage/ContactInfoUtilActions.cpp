@@ -23,7 +23,7 @@
 #include "app/contacts/Favorites.h"
 #include "app/contacts/Person.h"
 #include "app/contacts/PersonDBA.h"
-#include "app/calling/call/ZVCallActionController.h"
+#include "app/calling/ui/call/ZVCallActionController.h"
 #include "app/dialer/calllog/ZVClearCallLogActionController.h"
 #include "app/foundation/analytics/ZVAnalyticManager.h"
 #include "app/gesture/GestureModel.h"

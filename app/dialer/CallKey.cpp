@@ -2,7 +2,7 @@
 
 #include "app/calllog/CallLogDataModel.h"
 #include "app/dialer/PhonePadModel.h"
-#include "app/calling/call/ZVCallActionController.h"
+#include "app/calling/ui/call/ZVCallActionController.h"
 #include "app/uikit/skin/ZVDialerResourceManager.h"
 #include "platform/ui/GraphicsContext.h"
 #include "platform/ui/Image.h"

@@ -20,7 +20,7 @@
 #include "app/serviceaccounts/ui/PublicNumberCenterView.h"
 #include "app/dialer/UIDialerSearchHintView.h"
 #include "app/contactinfo/screens/ZVABPersonActionController.h"
-#include "app/calling/call/ZVCallActionController.h"
+#include "app/calling/ui/call/ZVCallActionController.h"
 #include "app/foundation/UserDefaultsCatalogue.h"
 #include "app/foundation/settings/AppSettingsModel.h"
 #include "app/foundation/usage/DialerUsageRecord.h"

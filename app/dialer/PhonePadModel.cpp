@@ -11,7 +11,7 @@
 #include "app/foundation/UserDefaultsCatalogue.h"
 #include "app/contacts/PersonDBA.h"
 #include "app/dialer/DialerNotifications.h"
-#include "app/calling/call/ZVCallActionController.h"
+#include "app/calling/ui/call/ZVCallActionController.h"
 #include "app/foundation/settings/AppSettingsModel.h"
 #include "app/gesture/GestureUtility.h"
 #include "app/numbers/PhoneNumber.h"

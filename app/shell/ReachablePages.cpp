@@ -1,7 +1,7 @@
 #include "app/shell/ReachablePages.h"
 
 #include "app/feedback/ui/UMFeedbackController.h"
-#include "app/calling/popups/VoipInternationalRoamingView.h"
+#include "app/calling/ui/popups/VoipInternationalRoamingView.h"
 #include "app/dialer/PhonePadModel.h"
 #include "app/shell/root/RootScrollViewController.h"
 #include "app/account/centre/AbsHeadView.h"

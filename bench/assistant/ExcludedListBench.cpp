@@ -14,7 +14,7 @@
 #include "app/contacts/NumberPersonMappingModel.h"
 #include "app/contacts/PhoneDataModel.h"
 #include "app/settings/assistant/ExcludedListForSmartDialViewController.h"
-#include "app/calling/call/IPExcudeNumberModelManager.h"
+#include "app/calling/IPExcudeNumberModelManager.h"
 #include "app/foundation/UserDefaultsManager.h"
 #include "app/numbers/PhoneNumber.h"
 #include "bench/support/SyntheticBook.h"

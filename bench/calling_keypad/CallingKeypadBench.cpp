@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "app/calling/controls/CallKeyboardDisplay.h"
+#include "app/calling/ui/controls/CallKeyboardDisplay.h"
 #include "platform/dispatch/Clock.h"
 #include "platform/foundation/Device.h"
 #include "platform/foundation/Files.h"

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "app/voip/testing/FakeFreeCallScreensClient.h"
-#include "app/calling/hangup/CallViewController.h"
+#include "app/calling/ui/hangup/CallViewController.h"
 #include "app/foundation/UserDefaultsManager.h"
 #include "app/uikit/testing/FakeAppContext.h"
 #include "app/voip/VOIPCall.h"

@@ -7,8 +7,8 @@
 #include <memory>
 #include <string>
 
-#include "app/calling/commercial/CommercialFrame.h"
-#include "app/calling/popups/VoipCallPopUpView.h"
+#include "app/calling/CommercialFrame.h"
+#include "app/calling/ui/popups/VoipCallPopUpView.h"
 #include "app/calllog/CallLogDataModel.h"
 #include "bench/support/DialBook.h"
 #include "platform/dispatch/Clock.h"

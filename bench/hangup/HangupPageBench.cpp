@@ -12,8 +12,8 @@
 #include <cstdlib>
 #include <vector>
 
-#include "app/calling/hangup/HangupCommercialManager.h"
-#include "app/calling/hangup/HangupController.h"
+#include "app/calling/HangupCommercialManager.h"
+#include "app/calling/ui/hangup/HangupController.h"
 #include "app/foundation/UserDefaultsManager.h"
 #include "app/uikit/testing/FakeAppContext.h"
 #include "platform/dispatch/Clock.h"

@@ -36,7 +36,7 @@ foreach(source IN LISTS sources)
   # Semicolons would split the matches below into list items.
   string(REPLACE ";" "<semicolon>" content "${content}")
   set(names "L|localizedString")
-  if(source MATCHES "/app/calling/popups/")
+  if(source MATCHES "/app/calling/ui/popups/")
     string(APPEND names "|text")
   endif()
   string(REGEX MATCHALL

@@ -8,7 +8,7 @@
 #include "app/contacts/FavoriteDataModel.h"
 #include "app/contacts/Favorites.h"
 #include "app/contacts/PersonDBA.h"
-#include "app/calling/call/ZVCallActionController.h"
+#include "app/calling/ui/call/ZVCallActionController.h"
 #include "app/foundation/analytics/ZVAnalyticManager.h"
 #include "app/uikit/FunctionUtility.h"
 #include "app/uikit/ScreenMetrics.h"

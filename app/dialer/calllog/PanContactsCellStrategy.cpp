@@ -10,7 +10,7 @@
 #include "app/contacts/ContactCacheDataModel.h"
 #include "app/contacts/PersonDBA.h"
 #include "app/contacts/PhoneDataModel.h"
-#include "app/calling/call/ZVCallActionController.h"
+#include "app/calling/ui/call/ZVCallActionController.h"
 #include "app/foundation/UserDefaultsCatalogue.h"
 #include "app/foundation/analytics/ZVAnalyticManager.h"
 #include "app/foundation/settings/AppSettingsModel.h"

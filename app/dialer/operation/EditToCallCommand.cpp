@@ -1,7 +1,7 @@
 #include "app/dialer/operation/EditToCallCommand.h"
 
 #include "app/calllog/CallLogDataModel.h"
-#include "app/calling/call/ZVCallActionController.h"
+#include "app/calling/ui/call/ZVCallActionController.h"
 #include "app/uikit/AlertWithTextInputViewHandler.h"
 #include "platform/foundation/Localization.h"
 

@@ -2,7 +2,7 @@
 
 #include "app/calllog/CallLogDataModel.h"
 #include "app/dialer/operation/PhoneChoice.h"
-#include "app/calling/call/ZVCallActionController.h"
+#include "app/calling/ui/call/ZVCallActionController.h"
 
 bool MakeCallCommand::canExecute() { return nonEmpty(defaultPhoneNumber()); }
 

@@ -9,7 +9,7 @@
 #include "app/contacts/PhoneDataModel.h"
 #include "app/contacts/SectionIndexLetters.h"
 #include "app/settings/assistant/AssistantRows.h"
-#include "app/calling/call/IPExcudeNumberModelManager.h"
+#include "app/calling/IPExcudeNumberModelManager.h"
 #include "app/numbers/FormatPhoneNumber.h"
 #include "app/uikit/DefaultUIAlertViewHandler.h"
 #include "app/uikit/ScreenMetrics.h"

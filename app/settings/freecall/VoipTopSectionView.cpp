@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "app/calling/views/VoipTopSectionBottomView.h"
-#include "app/calling/views/VoipTopSectionMiddleView.h"
+#include "app/calling/ui/views/VoipTopSectionBottomView.h"
+#include "app/calling/ui/views/VoipTopSectionMiddleView.h"
 #include "app/uikit/ScreenMetrics.h"
 
 std::shared_ptr<VoipTopSectionView> VoipTopSectionView::initWithFrameAndBgColor(const platform::Rect& frame,

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <array>
 
-#include "app/calling/call/ZVCallActionController.h"
+#include "app/calling/ui/call/ZVCallActionController.h"
 #include "app/rewards/stream/TaeClient.h"
 #include "app/foundation/AppConfiguration.h"
 #include "app/shell/push/RootPageClient.h"

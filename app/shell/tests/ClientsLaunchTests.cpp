@@ -2,7 +2,7 @@
 
 #include "LaunchFixture.h"
 #include "app/account/relogin/AccountPagesClient.h"
-#include "app/calling/hangup/AfterCallPagesClient.h"
+#include "app/calling/AfterCallPagesClient.h"
 #include "app/contacts/ContactStartupClient.h"
 #include "app/dialer/calllog/CallRowsClient.h"
 #include "app/foundation/BuildInfo.h"

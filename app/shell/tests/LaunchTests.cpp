@@ -6,7 +6,7 @@
 #include <cstdio>
 
 #include "LaunchFixture.h"
-#include "app/calling/popups/VoipInternationalRoamingView.h"
+#include "app/calling/ui/popups/VoipInternationalRoamingView.h"
 #include "app/contacts/ContactGroupSyncService.h"
 #include "app/contacts/SyncContactWhenAppEnterForground.h"
 #include "app/foundation/AppConfiguration.h"

@@ -5,8 +5,8 @@
 #include <map>
 #include <string>
 
-#include "app/calling/hangup/CallViewController.h"
-#include "app/calling/hangup/CallbackWizardViewController.h"
+#include "app/calling/ui/hangup/CallViewController.h"
+#include "app/calling/ui/hangup/CallbackWizardViewController.h"
 #include "app/uikit/AppContext.h"
 #include "app/voip/CallRingUtil.h"
 #include "app/voip/VOIPCall.h"

@@ -3,9 +3,9 @@
 // set, and the in-call keypad over the middle with keys typed.
 #include <functional>
 
-#include "app/calling/controls/CallFunctionButtons.h"
-#include "app/calling/controls/CallHeaderView.h"
-#include "app/calling/controls/CallKeyboardDisplay.h"
+#include "app/calling/ui/controls/CallFunctionButtons.h"
+#include "app/calling/ui/controls/CallHeaderView.h"
+#include "app/calling/ui/controls/CallKeyboardDisplay.h"
 #include "app/uikit/ScreenMetrics.h"
 #include "app/uikit/AppContext.h"
 #include "app/uikit/skin/ZVDialerResourceManager.h"

@@ -3,9 +3,9 @@
 // lines between the circles and the button panel, in each call mode and stage.
 #include <functional>
 
-#include "app/calling/displays/CallProceedingDisplay.h"
-#include "app/calling/displays/CallStateDisplay.h"
-#include "app/calling/displays/SnowGenerator.h"
+#include "app/calling/ui/displays/CallProceedingDisplay.h"
+#include "app/calling/ui/displays/CallStateDisplay.h"
+#include "app/calling/ui/displays/SnowGenerator.h"
 #include "app/numbers/FormatPhoneNumber.h"
 #include "app/uikit/ScreenMetrics.h"
 #include "app/uikit/AppContext.h"

@@ -8,7 +8,7 @@
 #include "app/settings/assistant/LocalPhoneInfoViewController.h"
 #include "app/settings/assistant/SelectCountryViewController.h"
 #include "app/settings/assistant/SmartDailViewController.h"
-#include "app/calling/call/IPExcudeNumberModelManager.h"
+#include "app/calling/IPExcudeNumberModelManager.h"
 #include "app/numbers/SmartDailerSettingModel.h"
 #include "app/uikit/AppContext.h"
 #include "platform/foundation/Localization.h"

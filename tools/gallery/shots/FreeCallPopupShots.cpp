@@ -3,11 +3,11 @@
 // prompt and the roaming notice.
 #include <functional>
 
-#include "app/calling/commercial/CallCommercialManager.h"
-#include "app/calling/popups/VoipCallPopUpView.h"
-#include "app/calling/popups/VoipFirstCallView.h"
-#include "app/calling/popups/VoipInternationalRoamingView.h"
-#include "app/calling/popups/VoipLandlineAddZoneView.h"
+#include "app/calling/CallCommercialManager.h"
+#include "app/calling/ui/popups/VoipCallPopUpView.h"
+#include "app/calling/ui/popups/VoipFirstCallView.h"
+#include "app/calling/ui/popups/VoipInternationalRoamingView.h"
+#include "app/calling/ui/popups/VoipLandlineAddZoneView.h"
 #include "app/calllog/CallLogDataModel.h"
 #include "app/uikit/AppContext.h"
 #include "platform/ui/NavigationController.h"

@@ -3,9 +3,9 @@
 // sponsor's advertisement.
 #include <functional>
 
-#include "app/calling/hangup/HangupCommercialManager.h"
-#include "app/calling/hangup/HangupController.h"
-#include "app/calling/hangup/HangupModelGenerators.h"
+#include "app/calling/HangupCommercialManager.h"
+#include "app/calling/ui/hangup/HangupController.h"
+#include "app/calling/ui/hangup/HangupModelGenerators.h"
 #include "app/foundation/UserDefaultsManager.h"
 #include "app/uikit/AppContext.h"
 #include "platform/dispatch/Pump.h"

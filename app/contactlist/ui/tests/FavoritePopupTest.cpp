@@ -10,7 +10,7 @@
 #include "app/contacts/FavoriteDataModel.h"
 #include "app/contacts/Favorites.h"
 #include "app/contacts/tests/ContactFixture.h"
-#include "app/calling/call/ZVCallActionController.h"
+#include "app/calling/ui/call/ZVCallActionController.h"
 #include "platform/foundation/Device.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/AlertView.h"

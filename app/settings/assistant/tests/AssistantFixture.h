@@ -11,7 +11,7 @@
 #include "app/contacts/ContactCacheDataModel.h"
 #include "app/contacts/NumberPersonMappingModel.h"
 #include "app/contacts/PhoneDataModel.h"
-#include "app/calling/call/IPExcudeNumberModelManager.h"
+#include "app/calling/IPExcudeNumberModelManager.h"
 #include "app/foundation/UserDefaultsManager.h"
 #include "app/numbers/tests/NumberFixture.h"
 #include "app/uikit/skin/ZVDialerResourceManager.h"

@@ -1,0 +1,152 @@
+#pragma once
+// The one path through which the application places an outgoing call: every page that
+// dials hands it a call record or a bare number. It runs maintenance codes, may offer
+// free calls, asks abroad whether the number is a mainland one, classifies the number,
+// chooses between a free and a normal call, applies the dial rules and hands the number
+// to the system dialler, leaving one pending call record that the telephony call events
+// commit. Entries and callbacks on the main thread; the call events arrive on the
+// telephony thread.
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/calling/ui/popups/FreeCallDelegates.h"
+#include "platform/base/Mutex.h"
+
+class CallLogDataModel;
+class FennickPopUpSheetDelegate;
+class VoipCallPopUpView;
+class RuleModel;
+namespace platform {
+class CallCenter;
+class View;
+struct CTCall;
+class NavigationController;
+}  // namespace platform
+
+// Posted (no object, no payload) when a gesture call is cancelled in the chooser or the
+// IP-rule sheet; the dial pad clears its input.
+inline constexpr const char* N_CANCEL_CALL_CLICK = "N_CANCEL_CALL_CLICK";
+
+class ZVCallActionController : public VoipFirstCallViewDelegate, public VoipCallPopUpViewDelegate {
+public:
+    // Number classes of a dialled number for free calls.
+    enum NumberClass {
+        kMainland = 0,
+        kMainland17 = 1,
+        kXinjiangTibet = 2,
+        kAbroad = 3,
+        kLocalWithoutAreaCode = 4,
+        kService = 5,
+        kNotFree = 6,
+    };
+    static constexpr int kIPRuleSheetType = 5;
+
+    // The shared controller, created on first use and kept for the life of the process.
+    static ZVCallActionController* controller();
+
+    // Remembers the source of the next call and records it for analytics.
+    static void logCallFromSource(const std::string& source);
+    // The source last given to logCallFromSource; never cleared.
+    static std::string currentCallSource();
+    // A free call ended after `seconds`: its pending record is committed. Any thread.
+    static void onVoipCallHangupWithCallDur(int seconds);
+
+    void makeCall(const std::shared_ptr<CallLogDataModel>& record);
+    // The dial pad's call key: as makeCall, and only such a call may run a maintenance
+    // code (while the developer switch is on).
+    void makeCallFromCallKey(const std::shared_ptr<CallLogDataModel>& record);
+    void makeGestureCall(const std::shared_ptr<CallLogDataModel>& record);
+    // As makeCall; the two callbacks run whenever the IP-rule sheet shows and goes, until
+    // replaced or cleared by releasePopupSheetBlock.
+    void makeCall(const std::shared_ptr<CallLogDataModel>& record, std::function<void()> appear,
+                  std::function<void()> disappear);
+    // Nothing for an empty number; otherwise a record with person id -1 through makeCall.
+    void makeCallWithNumber(const std::string& number);
+    void releasePopupSheetBlock();
+
+    // ---- number classes ----
+    static int getCallNumberTypeCustion(const std::string& number);
+    static int getCallNumberTypeWith86(const std::string& national);
+    static int getCallNumberTypeWithout86(const std::string& number);
+    static bool isPureInt(const std::string& text);
+    // The form under which the number may be called free, from the downloaded service
+    // list; none when the list does not hold it.
+    static std::optional<std::string> isServiceNumber(const std::string& number);
+
+    // ---- first-call offer and free-call chooser ----
+    void clickRegisterButton() override;
+    void clickNoInterestButton() override;
+    void onClickFreeCallButton(const std::string& number) override;
+    void onClickNormalCallButton() override;
+    void onClickCancelButton() override;
+    void onClickInviteButton() override;
+
+    // ---- normal call ----
+    void makeCallAfterVoipChoice(const std::shared_ptr<CallLogDataModel>& record, bool isGestureCall);
+    // The hand-off with the dial string of the chosen rule ("" for none).
+    void makeCallWithIpNumber(const std::shared_ptr<CallLogDataModel>& record, const std::string& ip);
+    void clickRuleForCall(const std::string& ruleNumber);
+    void doClickOnPopUpSheet(int index, int tag, const std::vector<std::string>& info);
+    void doClickOnCancelButtonWithTag(int tag);
+    void doClickOnAddedCell();
+    // The answer to "not apply IP rules for this number": 1 is "Ok".
+    void alertViewClickedButtonAtIndex(int index);
+    static std::string cleanPhoneNumber(const std::string& number);
+    // True (after an alert) when the device cannot place telephone calls.
+    bool promptIPadUserIfNecessary();
+
+    // ---- state ----
+    std::shared_ptr<CallLogDataModel> callLog() const { return callLog_; }
+    void setCallLog(const std::shared_ptr<CallLogDataModel>& record);
+    const std::string& phoneNumebrGoingToBeCalled() const { return phoneNumebrGoingToBeCalled_; }
+    bool voipPass() const { return voipPass_; }
+    std::string callStatus() const;
+    bool callFromOurApp() const;
+    void setCallFromOurApp(bool value);
+    static bool freeCallPlaced();
+    const std::shared_ptr<VoipCallPopUpView>& popUpView() const { return popUpView_; }
+
+    // The dial suggestions of a number (the number layer's, by default). The dialling
+    // assistant and tests may put their own source in.
+    using SuggestionsSource = std::function<std::vector<std::shared_ptr<RuleModel>>(const std::string& number)>;
+    static void setSuggestionsSource(SuggestionsSource source);
+
+    // Tests: a fresh controller state (fields, callbacks, the navigation controller taken
+    // again) as after a new start.
+    static void resetForTesting();
+
+private:
+    ZVCallActionController();
+    ~ZVCallActionController() override;
+
+    void makeCallInternal(const std::shared_ptr<CallLogDataModel>& record, bool isGestureCall, bool fromCallKey);
+    void checkOverSea(const std::shared_ptr<CallLogDataModel>& record);
+    void alertUserTurnOnVoip(const std::shared_ptr<CallLogDataModel>& record);
+    void prepareCallCommercial(const std::shared_ptr<CallLogDataModel>& record);
+    void checkVoipCall(const std::shared_ptr<CallLogDataModel>& record);
+    void placeFreeCall(const std::string& number);
+    void showOnTopPage(const std::shared_ptr<platform::View>& view);
+    void initializeCallCenter();
+    void onCallEvent(const platform::CTCall& call);
+
+    std::function<void()> willAppearPopupSheet_;
+    std::function<void()> willDisappearPopupSheet_;
+    bool isGestureCall_ = false;
+    std::weak_ptr<platform::NavigationController> defaultNaviController_;
+    std::shared_ptr<VoipCallPopUpView> popUpView_;
+    bool voipPass_ = false;
+    bool directVoipCall_ = false;
+    std::shared_ptr<CallLogDataModel> callLog_;
+    std::string phoneNumebrGoingToBeCalled_;
+    std::unique_ptr<platform::CallCenter> callCenter_;
+    // Shared with the call-event handler on the telephony thread.
+    mutable platform::Mutex callMutex_;
+    std::string callStatus_ GUARDED_BY(callMutex_);
+    bool callFromOurApp_ GUARDED_BY(callMutex_) = false;
+    // Keeps the IP-rule sheet's delegate alive while the controller lives.
+    std::shared_ptr<FennickPopUpSheetDelegate> sheetDelegate_;
+};
