@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/foundation/usage/UsageRecorder.h"
+#include "app/uikit/testing/FakeAppContext.h"
 #include "app/web/FennickWebHandler.h"
 #include "app/web/testing/FakeWebPagesClient.h"
 #include "platform/dispatch/Clock.h"
@@ -41,8 +42,9 @@ void setUpOnce() {
     platform::Clock::install(std::make_shared<platform::FakeClock>());
     platform::LocationManager::setAuthorizationStatus(platform::LocationAuthorization::AuthorizedWhenInUse);
     Tamarack::setLogSink([](const std::string&) {});
-    // The layers above the pages: nothing placed, opened or claimed.
+    // The layers above the pages: nothing placed, opened or claimed, and no navigation.
     static FakeWebPagesClient webPages;
+    static FakeAppContext context;
 }
 
 }  // namespace
