@@ -91,10 +91,6 @@ double g_incomingStart GUARDED_BY(g_mutex) = 0;
 bool g_callInProgress GUARDED_BY(g_mutex) = false;  // mirrors g_call.callee for other threads
 int g_lastCallEndCode GUARDED_BY(g_mutex) = 0;
 std::shared_ptr<platform::SoundDevice> g_device GUARDED_BY(g_mutex);
-// The stored free-call log, until the launch sequence says otherwise.
-std::function<void(const std::string&)> g_logWriter GUARDED_BY(g_mutex) = [](const std::string& log) {
-    ScheduleInternetVisit::writeVoipLog(log);
-};
 std::atomic<bool> g_speakerOn{false};
 
 std::shared_ptr<CallStateChangeDelegate> delegate() {
@@ -119,12 +115,6 @@ void setCallee(std::optional<std::string> number) {
     platform::MutexLock lock(g_mutex);
     g_callInProgress = g_call.callee.has_value();
 }
-
-#define HOOK(slot)                             \
-    [] {                                       \
-        platform::MutexLock hookLock(g_mutex); \
-        return slot;                           \
-    }()
 
 std::string lowerNoSpaces(const std::string& s) {
     std::string out;
@@ -844,7 +834,7 @@ void PJSIPManager::writeRemainingCallLog() {
             return;
         }
         beginCallLog();  // emptied, not dropped
-        if (auto write = HOOK(g_logWriter)) write(log);
+        ScheduleInternetVisit::writeVoipLog(log);
     });
 }
 
@@ -991,5 +981,3 @@ int PJSIPManager::get_rev_pkt_num(bool write) {
     }
     return st.received;
 }
-
-#undef HOOK
