@@ -507,6 +507,53 @@ vl_intvector* vl_get_map_table(vl_handle* h, int entry) {
     return v;
 }
 
+int vl_prefix_length(vl_handle* h, const uint16_t* key, int length) {
+    if (!h || length < 0 || (length > 0 && !key)) return VL_ERR_ARGUMENT;
+    const vl_automaton* a = &h->primary;
+    vl_io_clear_failed(h->io);
+    vl_walk w{a, 0, vl_walk_budget(a)};
+    vl_cursor cur;
+    vl_cursor_root(&cur);
+    vl_node n;
+    if (!vl_cursor_resolve(&w, &cur, &n)) return w.error ? w.error : VL_ERR_MALFORMED;
+    for (int i = 0; i < length; ++i) {
+        // The character's symbols: its UTF-8 bytes, or its place in the (sorted) map.
+        int symbols[3];
+        int count = 1;
+        if (a->symbol_count == 256) {
+            char bytes[3];
+            count = vl_utf8_encode(key[i], bytes);
+            for (int k = 0; k < count; ++k) symbols[k] = uint8_t(bytes[k]);
+        } else {
+            int lo = 0, hi = a->symbol_count;
+            while (lo < hi) {
+                const int mid = (lo + hi) / 2;
+                if (a->charmap[mid] < key[i])
+                    lo = mid + 1;
+                else
+                    hi = mid;
+            }
+            if (lo >= a->symbol_count || a->charmap[lo] != key[i]) return i;  // one outside it begins nothing
+            symbols[0] = lo;
+        }
+        for (int k = 0; k < count; ++k) {
+            vl_cursor child;
+            if (!vl_cursor_enter(&w, &cur, &n, &child)) return w.error ? w.error : i;
+            for (;;) {
+                vl_node cn;
+                if (!vl_cursor_resolve(&w, &child, &cn)) return w.error ? w.error : VL_ERR_MALFORMED;
+                if (cn.symbol == symbols[k]) {
+                    vl_cursor_copy(&cur, &child);
+                    n = cn;
+                    break;
+                }
+                if (!vl_cursor_next(&w, &child, &cn)) return w.error ? w.error : i;
+            }
+        }
+    }
+    return length;
+}
+
 int vl_query(vl_handle* h, const vl_query_request* q, vl_query_result* result) {
     if (!result) return VL_ERR_ARGUMENT;
     result->count = 0;

@@ -95,6 +95,10 @@ vl_handle* vl_open(vl_data_source* sources, int source_count);
 /* Runs or continues a query. Returns VL_OK and sets result->count, or a
  * negative code with result->count 0 (the live query is then dropped). */
 int vl_query(vl_handle* handle, const vl_query_request* query, vl_query_result* result);
+/* How many leading characters of the key (UTF-16 code units) some stored string
+ * begins with: 0 to length. Negative on a malformed file, or for a file whose
+ * strings are stored as UTF-8 bytes. */
+int vl_prefix_length(vl_handle* handle, const uint16_t* key, int length);
 /* Frees the handle; the caller's streams stay open. Returns 0. */
 int vl_close(vl_handle* handle);
 

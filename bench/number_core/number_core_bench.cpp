@@ -23,6 +23,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -320,20 +321,53 @@ void BM_AttributionTyped_App_FirstTime(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * list.size());
 }
 
-// The same before the index is built: the data opened again without one, then indexed again.
-void BM_AttributionTyped_App_NoIndex(benchmark::State& state) {
-    setUpCore();
+// Opens the data again without an index (the state of the first key presses
+// after launch); false when it cannot.
+bool reopenWithoutIndex(benchmark::State& state) {
     tallis::setAttributionIndexScheduler({});
     tallis::closeAttributionData();
     FILE* file = std::fopen(platform::Files::pathForResource("numberAttr.img").c_str(), "r");
     if (!file || !tallis::openAttributionData(file) || tallis::isAttributionIndexBuilt()) {
         state.SkipWithError("no attribution data");
-        return;
+        return false;
     }
+    return true;
+}
+
+// The same before the index is built: the data opened again without one, then indexed
+// again. The first pass also checks that every answer is the index's.
+void BM_AttributionTyped_App_NoIndex(benchmark::State& state) {
+    setUpCore();
+    const auto& list = typedNumbers();
+    auto facade = PhoneNumber::sharedInstance();
+    std::vector<std::optional<std::string>> indexed;
+    indexed.reserve(list.size());
+    for (const std::string& n : list) indexed.push_back(facade->getDialPadAttribution(n).attribution);
+    if (!reopenWithoutIndex(state)) return;
+    for (size_t i = 0; i < list.size(); ++i) {
+        if (facade->getDialPadAttribution(list[i]).attribution != indexed[i]) {
+            state.SkipWithError(("answer differs from the index's for " + list[i]).c_str());
+            break;
+        }
+    }
+    for (auto _ : state) {
+        for (const std::string& n : list) benchmark::DoNotOptimize(facade->getDialPadAttribution(n));
+    }
+    state.SetItemsProcessed(state.iterations() * list.size());
+    tallis::buildAttributionIndex();
+}
+
+// The first pass after the data is opened without an index, each pass on data opened
+// anew: what is made for the first numbers of each kind is timed too.
+void BM_AttributionTyped_App_NoIndex_FirstPass(benchmark::State& state) {
+    setUpCore();
     const auto& list = typedNumbers();
     auto facade = PhoneNumber::sharedInstance();
     for (const std::string& n : list) facade->getDialPadAttribution(n);
     for (auto _ : state) {
+        state.PauseTiming();
+        if (!reopenWithoutIndex(state)) break;
+        state.ResumeTiming();
         for (const std::string& n : list) benchmark::DoNotOptimize(facade->getDialPadAttribution(n));
     }
     state.SetItemsProcessed(state.iterations() * list.size());
@@ -379,6 +413,7 @@ BENCHMARK(BM_AttributionTyped_App_FirstTime)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AttributionTyped_LibphonenumberGeocoder)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AttributionTyped_LibphonenumberGeocoderParsed)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AttributionTyped_App_NoIndex)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AttributionTyped_App_NoIndex_FirstPass)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AttributionIndexBuild)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -1,6 +1,8 @@
 #include "tallis/number/NumberAttribution.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cstring>
 #include <memory>
 #include <unordered_map>
@@ -61,6 +63,124 @@ struct FlatItems {
     size_t count = 0;
 };
 
+// A bucket holds the entries of numbers that share their first eight characters
+// ("+8613800", "+8675512"): at most about a hundred entries in the application's
+// data, made in a fraction of a millisecond.
+constexpr size_t kBucketLength = 8;
+// Past this many the buckets are dropped and made again as needed.
+constexpr size_t kMaxBuckets = 8192;
+
+// Where a bucket's walk stands once it has read the characters the bucket was
+// made for (every number of the bucket shares them): the walk goes on from there.
+struct BucketStart {
+    const AttrIndex* index = nullptr;
+    uint32_t step = 0;
+    uint32_t read = 0;     // characters read
+    bool stopped = false;  // the walk ended before all of them: its record is the answer
+};
+
+// The buckets made so far. A bucket made for a number's first eight characters,
+// or for a shorter number, is found by those characters in one probe of a table;
+// one made for a shorter leading part answers every number that begins with it
+// (covering) and is found through a small trie of those parts.
+struct Buckets {
+    struct Slot {
+        uint64_t characters = 0;
+        BucketStart start;  // index null: a free slot
+    };
+    struct Node {
+        std::vector<std::pair<char, uint32_t>> children;
+        BucketStart covering;
+    };
+    std::vector<Slot> slots = std::vector<Slot>(64);  // a power of two, at most half in use
+    size_t used = 0;
+    std::vector<Node> nodes = std::vector<Node>(1);
+    std::vector<std::unique_ptr<const AttrIndex>> made;
+
+    // Up to eight characters, none of them NUL, in one word.
+    static uint64_t packed(const char* text, size_t length) {
+        uint64_t word = 0;
+        for (size_t i = 0; i < length; ++i) word |= uint64_t(static_cast<unsigned char>(text[i])) << (8 * i);
+        return word;
+    }
+    // The product's top bits, on which every character has a say.
+    size_t slotOf(uint64_t characters) const {
+        return static_cast<size_t>((characters * UINT64_C(0x9E3779B97F4A7C15)) >>
+                                   (64 - std::countr_zero(slots.size())));
+    }
+    void clear() {
+        slots.assign(64, Slot{});
+        used = 0;
+        nodes.assign(1, Node{});
+        made.clear();
+    }
+    // The bucket for the number's first `length` (at most eight) characters; null when none is made.
+    const BucketStart* find(const std::string& number, size_t length) const {
+        const uint64_t characters = packed(number.data(), length);
+        for (size_t at = slotOf(characters);; at = (at + 1) & (slots.size() - 1)) {
+            const Slot& slot = slots[at];
+            if (!slot.start.index) break;
+            if (slot.characters == characters) return &slot.start;
+        }
+        if (nodes.size() == 1) return nullptr;
+        const Node* node = &nodes[0];
+        for (size_t i = 0; i < length; ++i) {
+            const Node* next = nullptr;
+            for (const auto& [symbol, child] : node->children) {
+                if (symbol == number[i]) {
+                    next = &nodes[child];
+                    break;
+                }
+            }
+            if (!next) return nullptr;
+            if (next->covering.index) return &next->covering;
+            node = next;
+        }
+        return nullptr;
+    }
+    const BucketStart* add(std::string_view key, std::unique_ptr<const AttrIndex> bucket, BucketStart start,
+                           bool covering) {
+        made.push_back(std::move(bucket));
+        start.index = made.back().get();
+        if (!covering || key.size() == kBucketLength) {
+            if (2 * (used + 1) > slots.size()) {
+                std::vector<Slot> old(slots.size() * 2);
+                old.swap(slots);
+                for (const Slot& slot : old)
+                    if (slot.start.index) place(slot);
+            }
+            ++used;
+            return place(Slot{packed(key.data(), key.size()), start});
+        }
+        uint32_t at = 0;
+        for (char c : key) {
+            uint32_t next = 0;
+            for (const auto& [symbol, child] : nodes[at].children) {
+                if (symbol == c) {
+                    next = child;
+                    break;
+                }
+            }
+            if (!next) {
+                next = static_cast<uint32_t>(nodes.size());
+                nodes[at].children.emplace_back(c, next);  // before the vector may move
+                nodes.emplace_back();
+            }
+            at = next;
+        }
+        nodes[at].covering = start;
+        return &nodes[at].covering;
+    }
+
+private:
+    const BucketStart* place(const Slot& slot) {
+        size_t at = slotOf(slot.characters);
+        while (slots[at].start.index) at = (at + 1) & (slots.size() - 1);
+        slots[at] = slot;
+        return &slots[at].start;
+    }
+};
+
 struct Store {
     platform::Mutex mutex;
     // Raised by every open and close: an index built meanwhile is dropped.
@@ -83,7 +203,12 @@ struct Store {
     std::set<std::string> seenMore GUARDED_BY(mutex);
     // Runs the index builds that openings hand over (setAttributionIndexScheduler).
     AttributionIndexScheduler scheduler GUARDED_BY(mutex);
+    // Until the index is in place: small indexes that answer numbers as it
+    // would (see bucketFor).
+    Buckets buckets GUARDED_BY(mutex);
 };
+
+void dropBuckets(Store& s) REQUIRES(s.mutex) { s.buckets.clear(); }
 
 constexpr size_t kSeenInline = 32;
 
@@ -277,6 +402,7 @@ void closeAttributionData() {
     platform::MutexLock lock(s.mutex);
     if (!s.handle) return;
     s.index.reset();
+    dropBuckets(s);
     ++s.generation;
     vl_close(s.handle);
     s.handle = nullptr;
@@ -402,25 +528,34 @@ void enumerateCollector(void* userData, const char* text) {
     texts.keys.append(whole.substr(0, hash));
 }
 
-// Every entry text of the data, each once, in the order of the whole texts; false
-// when the library cannot list them all.
-bool enumerateEntries(vl_data_source* source, EntryTexts& texts) {
-    vl_handle* handle = vl_open(source, 1);
-    if (!handle) return false;
+// Collects the entry texts a query of the library reports: with exact set, the
+// entries whose key is a leading part of key; otherwise every entry whose text
+// begins with key (every entry for an empty key). False when the query fails.
+bool collectEntries(vl_handle* handle, std::string_view key, bool exact, int queryId, EntryTexts& texts) {
     auto request = std::make_unique<vl_query_request>();
-    // The empty key with no exact match: every string of the data.
-    request->positions = 0;
+    uint16_t symbols[kMaxKeyLength];
+    const size_t n = std::min(key.size(), kMaxKeyLength);
+    for (size_t i = 0; i < n; ++i) {
+        // Widened with its sign, as the data's key characters are compared.
+        symbols[i] = static_cast<uint16_t>(static_cast<int16_t>(static_cast<signed char>(key[i])));
+        request->alternatives[i] = &symbols[i];
+        request->keys_size[i] = 1;
+    }
+    request->positions = static_cast<int>(n);
     request->max_results = 1;
-    request->exact = 0;
-    request->query_id = 1;
+    request->exact = exact ? 1 : 0;
+    request->query_id = queryId;
     request->callback = enumerateCollector;
     request->user_data = &texts;
     vl_result_record record{};
     vl_query_result result{0, &record};
     const int rc = vl_query(handle, request.get(), &result);
     vl_free_items(&record);
-    vl_close(handle);
-    if (rc != VL_OK || texts.keys.size() > UINT32_MAX || texts.items.size() > UINT32_MAX) return false;
+    return rc == VL_OK && texts.keys.size() <= UINT32_MAX && texts.items.size() <= UINT32_MAX;
+}
+
+// Puts the collected texts in the order of the whole texts, each once.
+void sortEntries(EntryTexts& texts) {
     // As the whole texts (key, then "#items") compare.
     auto less = [&texts](const EntryTexts::Entry& a, const EntryTexts::Entry& b) {
         const std::string_view ka = texts.keyOf(a), kb = texts.keyOf(b);
@@ -439,6 +574,17 @@ bool enumerateEntries(vl_data_source* source, EntryTexts& texts) {
                                         return a.items == b.items && texts.keyOf(a) == texts.keyOf(b);
                                     }),
                         texts.entries.end());
+}
+
+// Every entry text of the data, each once, in the order of the whole texts; false
+// when the library cannot list them all.
+bool enumerateEntries(vl_data_source* source, EntryTexts& texts) {
+    vl_handle* handle = vl_open(source, 1);
+    if (!handle) return false;
+    const bool listed = collectEntries(handle, {}, false, 1, texts);
+    vl_close(handle);
+    if (!listed) return false;
+    sortEntries(texts);
     return true;
 }
 
@@ -603,6 +749,81 @@ std::unique_ptr<AttrIndex> makeIndex(EntryTexts& texts) {
     return index;
 }
 
+// How many characters of the number a query reads: its first 20, up to the
+// first one that no key holds (the separator, a NUL or a non-ASCII byte).
+size_t keyLength(const std::string& number) {
+    const size_t n = std::min(number.size(), kMaxKeyLength);
+    for (size_t i = 0; i < n; ++i) {
+        const char c = number[i];
+        if (static_cast<unsigned char>(c) >= 0x80 || c == '#' || c == '\0') return i;
+    }
+    return n;
+}
+
+// Walks the index along the number's characters from `read` (of n) on, from the
+// step given; returns the last step reached, and whether the walk ended early.
+const AttrIndex::Step* walkSteps(const AttrIndex& index, const AttrIndex::Step* step, const std::string& number,
+                                 size_t read, size_t n, bool* stopped) {
+    for (size_t i = read; i < n; ++i) {
+        const char c = number[i];
+        const AttrIndex::Step* child = &index.steps[step->firstChild];
+        const AttrIndex::Step* end = child + step->childCount;
+        while (child != end && child->symbol != c) ++child;
+        if (child == end) {
+            if (stopped) *stopped = true;
+            return step;
+        }
+        step = child;
+    }
+    return step;
+}
+
+// What a query collects through an index: the record of the last node its walk
+// reaches (the walk as runQuery's).
+const AttrIndex::Record& recordOf(const AttrIndex& index, const std::string& number) {
+    return index.records[walkSteps(index, &index.steps[0], number, 0, keyLength(number), nullptr)->record];
+}
+
+// The same through a bucket, from where its walk stands.
+const AttrIndex::Record& recordOf(const BucketStart& start, const std::string& number) {
+    const AttrIndex& index = *start.index;
+    const AttrIndex::Step* step = &index.steps[start.step];
+    if (!start.stopped) step = walkSteps(index, step, number, start.read, keyLength(number), nullptr);
+    return index.records[step->record];
+}
+
+int nextQueryId(Store& s) REQUIRES(s.mutex) { return static_cast<int>(s.counter++ & 0x7fffffffu); }
+
+// The bucket that answers the number before the index is in place: an index of
+// every entry a query of the number can meet, made from the data the first time
+// a number of the bucket is asked for (null when the library's query fails), so
+// that it answers as the whole index does. Where no stored key begins with the
+// number's first m + 1 characters, the entries whose key is a leading part of
+// those answer every number that begins with them; otherwise the entries whose
+// key is a leading part of the number's first eight characters, or begins with
+// them, answer every number that begins with those eight.
+const BucketStart* bucketFor(Store& s, const std::string& number) REQUIRES(s.mutex) {
+    const size_t length = std::min(keyLength(number), kBucketLength);
+    if (const BucketStart* found = s.buckets.find(number, length)) return found;
+    uint16_t symbols[kBucketLength];
+    for (size_t i = 0; i < length; ++i) symbols[i] = static_cast<uint16_t>(static_cast<unsigned char>(number[i]));
+    const int followed = vl_prefix_length(s.handle, symbols, static_cast<int>(length));
+    const bool endsEarly = followed >= 0 && static_cast<size_t>(followed) < length;
+    const std::string key = number.substr(0, endsEarly ? static_cast<size_t>(followed) + 1 : length);
+    EntryTexts texts;
+    if (!collectEntries(s.handle, key, true, nextQueryId(s), texts)) return nullptr;
+    if (!endsEarly && key.size() == kBucketLength && !collectEntries(s.handle, key, false, nextQueryId(s), texts))
+        return nullptr;
+    sortEntries(texts);
+    if (s.buckets.made.size() >= kMaxBuckets) s.buckets.clear();
+    std::unique_ptr<AttrIndex> index = makeIndex(texts);
+    BucketStart start;
+    start.step = static_cast<uint32_t>(walkSteps(*index, &index->steps[0], key, 0, key.size(), &start.stopped) -
+                                       index->steps.data());
+    start.read = static_cast<uint32_t>(key.size());
+    return s.buckets.add(key, std::move(index), start, endsEarly || key.size() == kBucketLength);
+}
+
 }  // namespace
 
 bool buildAttributionIndex() {
@@ -627,6 +848,7 @@ bool buildAttributionIndex() {
     platform::MutexLock lock(s.mutex);
     if (s.generation != generation || !s.handle) return false;
     if (!s.index) s.index = std::move(index);
+    dropBuckets(s);  // the index answers every number now
     return true;
 }
 
@@ -649,23 +871,14 @@ bool queryNumberAttribution(const std::string& number, AttrResult& result) {
 bool queryAttributionParts(const std::string& number, AttrParts& parts) {
     Store& s = store();
     platform::MutexLock lock(s.mutex);
-    if (s.handle && s.index) {
-        // The walk's last node holds the merged answer (the walk as runQuery's).
-        const AttrIndex& index = *s.index;
-        const size_t n = std::min(number.size(), kMaxKeyLength);
-        const AttrIndex::Step* step = &index.steps[0];
-        for (size_t i = 0; i < n; ++i) {
-            const char c = number[i];
-            if (static_cast<unsigned char>(c) >= 0x80 || c == '#' || c == '\0') break;
-            const AttrIndex::Step* child = &index.steps[step->firstChild];
-            const AttrIndex::Step* end = child + step->childCount;
-            while (child != end && child->symbol != c) ++child;
-            if (child == end) break;
-            step = child;
+    if (s.handle) {
+        // The index's answer, or until it is built, its bucket's (the same).
+        const BucketStart* bucket = s.index ? nullptr : bucketFor(s, number);
+        if (s.index || bucket) {
+            const AttrIndex::Record& record = s.index ? recordOf(*s.index, number) : recordOf(*bucket, number);
+            parts = record.parts;
+            return record.found;
         }
-        const AttrIndex::Record& record = index.records[step->record];
-        parts = record.parts;
-        return record.found;
     }
     if (!runQuery(s, number)) {
         s.flat.count = 0;

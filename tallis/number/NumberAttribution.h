@@ -27,8 +27,10 @@ vl_handle* openAttributionData(FILE* file);
 // Reads the open data whole into a trie in memory, through which queries then
 // run (the same answers, several times faster). Takes a while (a fifth of a
 // second for the application's data): call it off the main thread. Queries
-// keep running on the data meanwhile; closing or reopening the data meanwhile
-// drops the new index. True when the index is in place.
+// keep running on the data meanwhile (the parts' queries through small pieces
+// of the same trie, each made when a number first needs it); closing or
+// reopening the data meanwhile drops the new index. True when the index is in
+// place.
 bool buildAttributionIndex();
 bool isAttributionIndexBuilt();
 // Where the index is built: the scheduler runs the task it is given off the

@@ -119,6 +119,35 @@ TEST_F(QueryTest, EntryNumbersCountInOrder) {
     EXPECT_EQ(7, got.back().second);
 }
 
+// How far stored strings follow a key, in both kinds of file.
+TEST_F(QueryTest, PrefixLength) {
+    datafile_writer::Options o;
+    o.forceUtf8 = true;
+    OpenFile utf8(buildOrDie({{"12", "c"}, {"123", "a"}, {"1234", "b"}, {"12345", "h"}, {"13", "e"}, {"1中", "f"}}, o));
+    struct Case {
+        std::u16string key;
+        int expected;
+    };
+    const Case cases[] = {
+        {u"", 0},     {u"1", 1}, {u"12", 2}, {u"124", 2}, {u"1234", 4}, {u"123456", 5},  // longer than any string
+        {u"2", 0},                                                                       // nothing begins with it
+        {u"1x", 1},                                                                      // a character outside the map
+        {u"12#", 3},  // strings, not keys: "12#c" begins with it
+        {u"13#e", 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.key.begin(), c.key.end()));
+        const auto* key = reinterpret_cast<const uint16_t*>(c.key.data());
+        EXPECT_EQ(c.expected, vl_prefix_length(file_.handle, key, int(c.key.size())));
+        EXPECT_EQ(c.expected, vl_prefix_length(utf8.handle, key, int(c.key.size())));
+    }
+    // A character of several UTF-8 bytes counts once, and whole.
+    EXPECT_EQ(2, vl_prefix_length(utf8.handle, reinterpret_cast<const uint16_t*>(u"1中#"), 2));
+    EXPECT_EQ(1, vl_prefix_length(utf8.handle, reinterpret_cast<const uint16_t*>(u"1串"), 2));
+    EXPECT_EQ(VL_ERR_ARGUMENT, vl_prefix_length(nullptr, reinterpret_cast<const uint16_t*>(u"1"), 1));
+    EXPECT_EQ(VL_ERR_ARGUMENT, vl_prefix_length(file_.handle, nullptr, 1));
+}
+
 TEST(QueryLimits, ManyResultsRestartFromTheRootWithoutRepeats) {
     // More than eight resume points: later rounds walk from the root again.
     std::vector<datafile_writer::Record> records;

@@ -255,6 +255,17 @@ TEST(RoundTrip, HandMadeJumpsReadBack) {
         // Everything, with entry numbers in order.
         auto all = run(file.handle, Query{u"", 0, 0, 300, ++id});
         EXPECT_EQ(c.strings.size(), all.size());
+        // Every string is followed to its end through the jumps, and no further.
+        for (const std::string& text : c.strings) {
+            const std::u16string key(text.begin(), text.end());
+            const std::u16string longer = key + u"x";
+            EXPECT_EQ(int(key.size()),
+                      vl_prefix_length(file.handle, reinterpret_cast<const uint16_t*>(key.data()), int(key.size())))
+                << text;
+            EXPECT_EQ(int(key.size()), vl_prefix_length(file.handle, reinterpret_cast<const uint16_t*>(longer.data()),
+                                                        int(longer.size())))
+                << text;
+        }
     }
 }
 

@@ -12,8 +12,11 @@
 #include "app/search/TallisEngine.h"
 #include "app/dialer/tests/DialerFixture.h"
 #include "app/gesture/GestureUtility.h"
+#include "app/numbers/MagicUltis.h"
 #include "platform/dispatch/Queue.h"
+#include "platform/foundation/Device.h"
 #include "platform/foundation/Localization.h"
+#include "tallis/number/NumberAttribution.h"
 
 namespace {
 
@@ -134,6 +137,52 @@ TEST_F(PhonePadModelTest, AttributionTypeFollowsTheNormalisedForm) {
     EXPECT_GT(attributed, 0);
     model_->setInputNumber("13");
     EXPECT_FALSE(model_->number_attr().has_value());
+}
+
+// Until the attribution index is built (soon after launch), the number field's
+// attribution comes from the data directly: the same as the index's, for every
+// form a person types or pastes.
+TEST_F(PhonePadModelTest, AttributionBeforeTheIndexIsTheIndexs) {
+    // The data closed, as in a fresh process, and opened again from the package's own data.
+    platform::Device::setPackageDataDirectory("");
+    MagicUltis::instance()->clearCache();
+    MagicUltis::instance()->initAttr();
+    platform::Device::setPackageDataDirectory(packageDir_);
+    ASSERT_TRUE(tallis::isAttributionDataOpen());
+    ASSERT_FALSE(tallis::isAttributionIndexBuilt());
+    const char* typed[] = {
+        // A mobile number key by key.
+        "1", "13", "139", "1391", "13912", "139123", "1391234", "13912345", "139123456", "13912345678",
+        // Spaces, dashes, brackets, country code and IP-call prefixes.
+        "139 1234 5678", "139-1234-5678", "+8613912345678", "+86 139 1234 5678", "008613912345678",
+        "0086 139 1234 5678", "1795113912345678", "17951 13912345678", "12593 13912345678",
+        // Landlines with area codes, and a local number.
+        "010 6234 5678", "(010) 62345678", "0519-8888 6666", "075512345678", "+86 755 1234 5678", "0086 20 1234 5678",
+        "17951 0519 8888 6666", "62345678",
+        // Short and service numbers.
+        "110", "10086", "95588", "12315", "400-812-3456", "800 123 4567",
+        // Abroad, and prefixes nothing is known of.
+        "+1 415 555 1234", "001 650 253 0000", "+44 20 7946 0000", "00852 2123 4567", "+87 123 4567", "0099 1234 5678",
+        "19912345678", "1091234567", "*#06#"};
+    auto shown = [&] {
+        std::vector<std::optional<std::string>> out;
+        for (const char* input : typed) {
+            model_->setInputNumber(input);
+            out.push_back(model_->number_attr());
+        }
+        model_->setInputNumber("");
+        return out;
+    };
+    const auto before = shown();
+    ASSERT_FALSE(tallis::isAttributionIndexBuilt());
+    ASSERT_TRUE(tallis::buildAttributionIndex());
+    const auto after = shown();
+    int placed = 0;
+    for (size_t i = 0; i < std::size(typed); ++i) {
+        EXPECT_EQ(before[i], after[i]) << typed[i];
+        placed += before[i].has_value() && !before[i]->empty();
+    }
+    EXPECT_GT(placed, 20);  // the table meets real answers, not only empty ones
 }
 
 TEST_F(PhonePadModelTest, AContactFoundByItsLastSevenDigitsStartsNoLookup) {

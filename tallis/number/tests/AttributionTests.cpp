@@ -7,6 +7,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -121,7 +122,28 @@ TEST_F(AttributionDataTest, OpeningTwiceKeepsTheFirstData) {
     EXPECT_FALSE(queryNumberAttribution("+861012345678", r));
 }
 
-// The in-memory index answers every query as the library's own walk does.
+// The parts a number object shows, as a tuple to compare.
+auto partsTuple(const AttrParts& p) {
+    return std::make_tuple(p.country, p.area[0], p.area[1], p.area[2], p.area[3], p.telecom, p.areaCode, p.yellowPage);
+}
+
+// The parts of the library's own answer.
+AttrParts partsOfItems(const Items& items) {
+    auto item = [&items](const char* name) {
+        auto found = items.find(name);
+        return found == items.end() ? std::string() : found->second;
+    };
+    AttrParts p;
+    p.country = item("c");
+    for (int i = 0; i < 4; ++i) p.area[i] = item(("a" + std::to_string(i + 1)).c_str());
+    p.telecom = item("tc");
+    p.areaCode = item("ac");
+    p.yellowPage = item("yp");
+    return p;
+}
+
+// The in-memory index, and before it is built the parts' queries, answer every
+// query as the library's own walk does.
 TEST_F(AttributionDataTest, IndexAnswersAsTheLibraryDoes) {
     open({{"+86", "c:中国"},
           {"+8610", "a1:北京;ac:8610"},
@@ -129,6 +151,9 @@ TEST_F(AttributionDataTest, IndexAnswersAsTheLibraryDoes) {
           {"+8613", "tc:移动"},
           {"+86138", "a1:;a2:;ac:"},
           {"+8613800", "a1:北京;ac:8610"},
+          {"+861380012", "a2:Deep"},
+          {"+8613801", "a2:Eight"},
+          {"+86138011", "+a2:Nine"},
           {"+8610123456789012345", "a1:Long"},
           {"+86101234567890123456", "a1:Longer"},
           {"10086", "yp:客服"},
@@ -140,21 +165,41 @@ TEST_F(AttributionDataTest, IndexAnswersAsTheLibraryDoes) {
                              "+8",
                              "",
                              "+8613800138000",
+                             "+8613800123456",
+                             "+861380012",
+                             "+86138001",
+                             "+8613800",
+                             "+8613801",
+                             "+861380112345",
+                             "+861380199999",
                              "+8613812345678",
                              "+861012345678901234567890",
                              "10086",
                              "100861",
                              "1008",
+                             "62345678",
+                             "6",
                              "+12125551234",
                              "+86#10",
                              "+86\xe4\xb8\xad",
                              "+852123",
+                             "+85",
                              "+861012#a1:Z"};
     std::vector<std::pair<bool, Items>> before;
     for (const char* number : numbers) {
         AttrResult r;
         const bool found = queryNumberAttribution(number, r);
         before.emplace_back(found, r.items);
+    }
+    // Twice, in the opposite order the second time: what is made for one number
+    // serves the others as well.
+    for (int pass = 0; pass < 2; ++pass) {
+        for (size_t k = 0; k < std::size(numbers); ++k) {
+            const size_t i = pass ? std::size(numbers) - 1 - k : k;
+            AttrParts parts;
+            EXPECT_EQ(queryAttributionParts(numbers[i], parts), before[i].first) << numbers[i];
+            EXPECT_EQ(partsTuple(parts), partsTuple(partsOfItems(before[i].second))) << numbers[i];
+        }
     }
     EXPECT_FALSE(isAttributionIndexBuilt());
     ASSERT_TRUE(buildAttributionIndex());
@@ -165,6 +210,11 @@ TEST_F(AttributionDataTest, IndexAnswersAsTheLibraryDoes) {
         EXPECT_EQ(queryNumberAttribution(numbers[i], r), before[i].first) << numbers[i];
         EXPECT_EQ(r.items, before[i].second) << numbers[i];
     }
+    for (size_t i = 0; i < std::size(numbers); ++i) {
+        AttrParts parts;
+        EXPECT_EQ(queryAttributionParts(numbers[i], parts), before[i].first) << numbers[i];
+        EXPECT_EQ(partsTuple(parts), partsTuple(partsOfItems(before[i].second))) << numbers[i];
+    }
     AttrResult r;
     ASSERT_TRUE(queryNumberAttribution("+861012345678", r));
     EXPECT_EQ("北京X", r.getArea(1));
@@ -173,6 +223,26 @@ TEST_F(AttributionDataTest, IndexAnswersAsTheLibraryDoes) {
     EXPECT_FALSE(isAttributionIndexBuilt());
     EXPECT_FALSE(buildAttributionIndex());
     EXPECT_FALSE(queryNumberAttribution("+861012345678", r));
+}
+
+// Before any index, answers follow the open data: what was made for data that is
+// closed goes with it.
+TEST_F(AttributionDataTest, AnswersBeforeTheIndexFollowAReplacedFile) {
+    AttrParts parts;
+    open({{"+8610", "a1:北京"}, {"+8613800", "a2:A"}});
+    ASSERT_TRUE(queryAttributionParts("+861012345678", parts));
+    EXPECT_EQ("北京", parts.area[0]);
+    ASSERT_TRUE(queryAttributionParts("+8613800138000", parts));
+    EXPECT_EQ("A", parts.area[1]);
+    data_.reset();
+    EXPECT_FALSE(queryAttributionParts("+861012345678", parts));
+    EXPECT_EQ("", parts.area[0]);
+    open({{"+8610", "a1:上海"}, {"+8613800", "a2:B"}});
+    EXPECT_FALSE(isAttributionIndexBuilt());
+    ASSERT_TRUE(queryAttributionParts("+861012345678", parts));
+    EXPECT_EQ("上海", parts.area[0]);
+    ASSERT_TRUE(queryAttributionParts("+8613800138000", parts));
+    EXPECT_EQ("B", parts.area[1]);
 }
 
 // The index follows the data whatever comes first, the scheduler or the opening,
