@@ -821,6 +821,11 @@ const BucketStart* bucketFor(Store& s, const std::string& number) REQUIRES(s.mut
     start.step = static_cast<uint32_t>(walkSteps(*index, &index->steps[0], key, 0, key.size(), &start.stopped) -
                                        index->steps.data());
     start.read = static_cast<uint32_t>(key.size());
+    // The parts' queries read only the steps and records: the rest goes.
+    std::vector<AttrIndex::Node>().swap(index->nodes);
+    std::vector<uint32_t>().swap(index->entries);
+    std::string().swap(index->texts);
+    std::vector<uint32_t>().swap(index->nodeRecord);
     return s.buckets.add(key, std::move(index), start, endsEarly || key.size() == kBucketLength);
 }
 
