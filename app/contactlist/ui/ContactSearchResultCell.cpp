@@ -13,11 +13,13 @@
 #include "app/foundation/UserDefaultsManager.h"
 #include "app/numbers/PhoneNumber.h"
 #include "app/search/SearchItemModel.h"
+#include "app/search/ShownNumber.h"
 #include "app/uikit/ScreenMetrics.h"
 #include "app/uikit/controls/ZVRichLabel.h"
 #include "app/uikit/controls/ZVRichLabelUtils.h"
 #include "app/uikit/skin/ZVDialerResourceManager.h"
 #include "app/voip/ZuviMembersManager.h"
+#include "platform/addressbook/ABPerson.h"
 #include "platform/foundation/Localization.h"
 #include "platform/ui/Animator.h"
 #include "platform/ui/Control.h"
@@ -39,6 +41,14 @@ bool hasProductUserNumber(int32_t personID) {
         if (phone && ZuviMembersManager::isNumberRegistered(PhoneNumber::getCNnormalNumberOf(phone->number())) == 1)
             return true;
     return false;
+}
+
+// The hit's second text as shown: a phone number in the display grouping with its matched
+// digits carried over; another property's text (a mail address, a note) as it is.
+ShownNumber shownSecondText(const SearchItemModel& hit) {
+    if (hit.attributeID != 0 && hit.attributeID != platform::ab::kPersonPhoneProperty)
+        return {hit.number, hit.hitNumberInfo};
+    return ShownNumber::of(hit.number, hit.hitNumberInfo);
 }
 
 // The name's hit list as (start, length) pairs sorted by start, overlapping ranges joined:
@@ -150,7 +160,7 @@ void ContactSearchResultCell::setContactData(const std::shared_ptr<SearchItemMod
     nameSingleTitle_->setHidden(true);
     numberSingleTitle_->setHidden(true);
     const std::string name = hit ? hit->name : "";
-    const std::string number = hit ? hit->number : "";
+    const ShownNumber number = hit ? shownSecondText(*hit) : ShownNumber{"", {0, 0}};
     if (hit && !name.empty() && !hit->hitNameInfo.empty()) {
         nameSingleTitle_->setFrame({64, 25, badge ? narrow : 252, 24});
         nameSingleTitle_->setElements(ZVRichLabelUtils::createHighlightElements(
@@ -158,9 +168,8 @@ void ContactSearchResultCell::setContactData(const std::shared_ptr<SearchItemMod
         nameSingleTitle_->setHidden(false);
     } else if (name.empty()) {
         numberSingleTitle_->setFrame({64, 25, badge ? narrow : 262, 24});
-        numberSingleTitle_->setElements(
-            ZVRichLabelUtils::createNumberHighlightElements(number, text, highlight, platform::Font::systemFont(16),
-                                                            hit ? hit->hitNumberInfo : platform::text::Range{0, 0}));
+        numberSingleTitle_->setElements(ZVRichLabelUtils::createNumberHighlightElements(
+            number.text, text, highlight, platform::Font::systemFont(16), number.hit));
         numberSingleTitle_->setHidden(false);
     } else {
         nameTitle_->setFrame({64, 8, badge ? narrow : W - 68, 18});
@@ -169,8 +178,8 @@ void ContactSearchResultCell::setContactData(const std::shared_ptr<SearchItemMod
         nameTitle_->setHidden(false);
         numberSubtitle_->setFrame(badge ? Rect{64, 34, narrow, 26} : Rect{64, 34, W - 68, 20});
         numberSubtitle_->setElements(ZVRichLabelUtils::createNumberHighlightElements(
-            number, skinColor("defaultCellDetailText_color").value_or(Color::grayColor()), highlight,
-            platform::Font::systemFont(13), hit->hitNumberInfo));
+            number.text, skinColor("defaultCellDetailText_color").value_or(Color::grayColor()), highlight,
+            platform::Font::systemFont(13), number.hit));
         numberSubtitle_->setHidden(false);
     }
     currentData_ = hit;

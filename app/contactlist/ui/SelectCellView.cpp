@@ -8,6 +8,7 @@
 #include "app/contacts/PhoneDataModel.h"
 #include "app/numbers/FormatPhoneNumber.h"
 #include "app/search/SearchItemModel.h"
+#include "app/search/ShownNumber.h"
 #include "app/uikit/ScreenMetrics.h"
 #include "app/uikit/controls/ZVRichLabel.h"
 #include "app/uikit/controls/ZVRichLabelUtils.h"
@@ -84,9 +85,12 @@ void SelectCellView::refreshSearchData(const std::shared_ptr<SearchItemModel>& h
     personID_ = hit ? hit->personID : 0;
     isChecked_ = isCheck;
     fullName_ = hit ? hit->name : "";
-    attrName_ = FormatPhoneNumber::formatPhoneNumber(hit ? hit->number : "");
+    // The number grouped for display, its matched digits carried onto the grouped text.
     platform::text::Range numberRange{0, 0};
     if (hit && (hit->name.empty() || hit->hitNameInfo.empty())) numberRange = hit->hitNumberInfo;
+    const auto shown = ShownNumber::of(hit ? hit->number : "", numberRange);
+    attrName_ = shown.text;
+    numberRange = shown.hit;
     const auto cached = ContactCacheDataManager::instance()->contactCacheItem(personID_);
     mainNumber_ = hit && !hit->number.empty() ? hit->number : mainNumberOf(cached);
     std::shared_ptr<platform::Image> face = cached ? cached->image() : nullptr;

@@ -1,5 +1,7 @@
 #include "app/dialer/calllog/WithEyeViewForBaseContactCell.h"
 
+#include <vector>
+
 #include "app/callerid/CallerIDInfoModel.h"
 #include "app/callerid/CallerTypeSticker.h"
 #include "app/calllog/CallLogDataModel.h"
@@ -9,6 +11,7 @@
 #include "app/numbers/PhoneNumber.h"
 #include "app/numbers/SmartDailerSettingModel.h"
 #include "app/search/SearchItemModel.h"
+#include "app/search/ShownNumber.h"
 #include "app/uikit/ScreenMetrics.h"
 #include "app/uikit/skin/ZVDialerResourceManager.h"
 #include "app/uikit/controls/ZVDrawRichText.h"
@@ -77,14 +80,15 @@ void WithEyeViewForBaseContactCell::drawName(const ContactsRowData& data) {
         const std::string callerName = callerIDName(data);
         if (!callerName.empty()) name = callerName;
     }
+    std::vector<int32_t> nameHits = data.hit ? data.hit->hitNameInfo : std::vector<int32_t>{};
     if (!name.empty()) {
         setIsHighlightedNumber(true);
     } else {
-        // The number becomes the name line, with the matched digits highlighted there.
-        name = data.number;
+        // The number becomes the name line, grouped, with the matched digits highlighted there.
+        const auto shown = shownNumber(data);
+        name = shown.text;
         if (data.hit) {
-            data.hit->hitNameInfo = {static_cast<int32_t>(data.hit->hitNumberInfo.location),
-                                     static_cast<int32_t>(data.hit->hitNumberInfo.length)};
+            nameHits = {static_cast<int32_t>(shown.hit.location), static_cast<int32_t>(shown.hit.length)};
             setIsHighlightedNumber(false);
         }
     }
@@ -92,8 +96,8 @@ void WithEyeViewForBaseContactCell::drawName(const ContactsRowData& data) {
     const platform::Font nameFont = helveticaLight(16);
     ZVRichElements elements;
     if (isHighlightedName() && data.hit) {
-        elements = ZVRichLabelUtils::createHighlightElements(name, textNameColor(), htNameTextColor(), nameFont,
-                                                             data.hit->hitNameInfo);
+        elements =
+            ZVRichLabelUtils::createHighlightElements(name, textNameColor(), htNameTextColor(), nameFont, nameHits);
     } else {
         auto color = textNameColor();
         if (data.call && data.call->callType == CallLogDataModel::kMissed) color = platform::Color::redColor();
@@ -109,27 +113,33 @@ void WithEyeViewForBaseContactCell::drawName(const ContactsRowData& data) {
     setEyeViewX(*nameLabel(), 12);
 }
 
+ShownNumber WithEyeViewForBaseContactCell::shownNumber(const ContactsRowData& data) {
+    return ShownNumber::of(data.number, data.hit ? data.hit->hitNumberInfo : platform::text::Range{0, 0});
+}
+
 std::string WithEyeViewForBaseContactCell::numberStringNumberCallerNameCallerType(int32_t personID,
                                                                                   const std::string& number,
                                                                                   const std::string& callerName,
                                                                                   const std::string&) {
+    const std::string shown = ShownNumber::of(number, {0, 0}).text;
     auto settings = AppSettingsModel::appSettings();
-    if (!settings || !settings->display_location()) return number;
+    if (!settings || !settings->display_location()) return shown;
     const std::string attr = PhoneNumber::sharedInstance()->getNumberAttributionWithType(number, 3).value_or("");
-    if (attr.empty()) return number;
+    if (attr.empty()) return shown;
     // Without a name line of its own the number already stands on the name line.
-    if (personID > 0 || !callerName.empty()) return number + " · " + attr;
+    if (personID > 0 || !callerName.empty()) return shown + " · " + attr;
     return attr;
 }
 
 ZVRichElements WithEyeViewForBaseContactCell::numberElements(const ContactsRowData& data) const {
+    // The line starts with the grouped number, so the hit carried onto it applies as it is.
     const std::string text =
         numberStringNumberCallerNameCallerType(data.personID, data.number, callerIDName(data), callerIDType(data));
     const platform::Font numberFont = helveticaLight(13);
-    if (isHighlightedNumber() && data.hit &&
-        !(data.hit->hitNumberInfo.location == 0 && data.hit->hitNumberInfo.length == 0))
+    const platform::text::Range hit = shownNumber(data).hit;
+    if (isHighlightedNumber() && data.hit && !(hit.location == 0 && hit.length == 0))
         return ZVRichLabelUtils::createNumberHighlightElements(text, textNumberColor(), htNumberColor(), numberFont,
-                                                               data.hit->hitNumberInfo);
+                                                               hit);
     return ZVRichLabelUtils::createDefaultElements(text, textNumberColor(), numberFont);
 }
 

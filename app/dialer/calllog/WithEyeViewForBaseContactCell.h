@@ -14,6 +14,7 @@
 #include "app/calllog/contactcell/BaseContactCell.h"
 
 struct ContactsRowData;
+struct ShownNumber;
 
 class WithEyeViewForBaseContactCell : public BaseContactCell {
 public:
@@ -35,7 +36,8 @@ public:
     // SIM is Chinese.
     static std::string callerIDName(const ContactsRowData& data);
     static std::string callerIDType(const ContactsRowData& data);
-    // The number line's text: the number, with its location when locations are shown.
+    // The number line's text: the number in the display grouping, with its location when
+    // locations are shown.
     static std::string numberStringNumberCallerNameCallerType(int32_t personID, const std::string& number,
                                                               const std::string& callerName,
                                                               const std::string& callerType);
@@ -59,6 +61,8 @@ private:
     void drawNumber(const ContactsRowData& data);
     void drawMark(const ContactsRowData& data);
     ZVRichElements numberElements(const ContactsRowData& data) const;
+    // The record's number grouped for display, with the search hit's range carried onto it.
+    static ShownNumber shownNumber(const ContactsRowData& data);
 
     int32_t markStickerX_ = 0;
     bool ifCalllogCell_ = false;

@@ -23,11 +23,13 @@
 #include "app/uikit/ScreenMetrics.h"
 #include "app/uikit/AppContext.h"
 #include "app/voip/ZuviMembersManager.h"
+#include "platform/addressbook/ABPerson.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Window.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/ViewController.h"
+#include "tallis/number/SearchPhoneNumber.h"
 #include "tools/gallery/Gallery.h"
 #include "tools/phonesim/Simulator.h"
 
@@ -78,7 +80,8 @@ private:
 };
 
 // The search results page over a page of the contacts list's height, given one hit per
-// sample contact: name letters on even rows, number digits on odd ones.
+// sample contact: name letters on even rows, number digits on odd ones (over the number as
+// the address book stores it).
 class SearchResultsHost : public platform::ViewController {
 public:
     explicit SearchResultsHost(bool openStrip) : openStrip_(openStrip) {}
@@ -97,10 +100,14 @@ public:
             hit->name = item->fullName.value_or("");
             auto phone = item->mainPhone();
             hit->number = phone && phone->number() ? *phone->number() : "";
-            if (row++ % 2 == 0)
+            if (row++ % 2 == 0) {
                 hit->hitNameInfo = {0, 1, 2, 2};
-            else
-                hit->hitNumberInfo = {3, 4};
+            } else {
+                // The stored number's fourth to seventh digits, spanned as the number search
+                // spans them: the row shows the number grouped with those digits coloured.
+                hit->hitNumberInfo = tallis::SearchPhoneNumber::spanOfNumberCharacters(hit->number, 3, 4);
+                hit->attributeID = platform::ab::kPersonPhoneProperty;
+            }
             result->searchResults.emplace_back(hit);
         }
         results_ = std::make_shared<SearchResultViewController>();

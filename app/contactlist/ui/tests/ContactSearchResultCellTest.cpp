@@ -79,15 +79,16 @@ TEST_F(ContactSearchResultCellTest, TitlesFollowWhatMatched) {
         EXPECT_EQ((Runs{{"Zhan", true}, {"gwei", false}}), runs(*cell->nameSingleTitle(), highlight()));
     }
 
-    // A number match: the name above, the number below with the matched digits coloured.
+    // A number match: the name above, the number below (grouped) with the matched digits
+    // coloured.
     cell->setContactData(hit(5, "Zhang Wei", "18600000001", {}, {3, 4}));
     EXPECT_TRUE(cell->nameSingleTitle()->isHidden());
     EXPECT_EQ("Zhang Wei", cell->nameTitle()->text());
-    EXPECT_EQ((Runs{{"186", false}, {"0000", true}, {"0001", false}}), runs(*cell->numberSubtitle(), highlight()));
+    EXPECT_EQ((Runs{{"186-", false}, {"0000", true}, {"-0001", false}}), runs(*cell->numberSubtitle(), highlight()));
     // No name: the number alone.
     cell->setContactData(hit(0, "", "01062345678", {}, {0, 3}));
     EXPECT_TRUE(cell->nameTitle()->isHidden());
-    EXPECT_EQ((Runs{{"010", true}, {"62345678", false}}), runs(*cell->numberSingleTitle(), highlight()));
+    EXPECT_EQ((Runs{{"010", true}, {"-62345678", false}}), runs(*cell->numberSingleTitle(), highlight()));
     EXPECT_EQ(0, std::any_cast<std::shared_ptr<SearchItemModel>>(cell->currentData())->personID);
 }
 

@@ -20,9 +20,14 @@
 #include "app/numbers/SearchResultModel.h"
 #include "app/search/SearchItemModel.h"
 #include "app/uikit/ZuviDialerAppDelegate.h"
+#include "app/uikit/controls/ZVDrawRichText.h"
+#include "app/uikit/controls/ZVRichLabel.h"
+#include "app/uikit/skin/ZVDialerResourceManager.h"
+#include "platform/addressbook/ABPerson.h"
 #include "platform/dispatch/Queue.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/Label.h"
 #include "platform/ui/EventInjector.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Screen.h"
@@ -151,6 +156,89 @@ TEST_F(SearchResultPageTest, RowsFollowTheResultInOneSection) {
     EXPECT_EQ(0, rows());
     page_->refreshMyResult(nullptr);
     EXPECT_EQ(0, rows());
+}
+
+// A number the searcher matched as the address book stores it shows in the display grouping,
+// with the same digits coloured; a text of another property shows as it is.
+TEST_F(SearchResultPageTest, NumbersShowGroupedWithTheMatchedDigitsCarriedOver) {
+    using Runs = std::vector<std::pair<std::string, bool>>;  // text, coloured
+    const auto highlight = ZVDialerResourceManager::getColorForStyle("highlightLabel_highlight_color")
+                               .value_or(platform::Color::redColor());
+    auto runsOf = [&](const ZVRichLabel& label) {
+        Runs out;
+        for (const auto& e : label.elements())
+            if (auto t = std::dynamic_pointer_cast<ZVDrawRichText>(e); t && !t->str().value_or("").empty())
+                out.push_back({*t->str(), t->textColor() && *t->textColor() == highlight});
+        return out;
+    };
+    struct Case {
+        const char* what;
+        const char* name;
+        const char* number;
+        platform::text::Range hit;
+        Runs shown;
+        int32_t attribute = platform::ab::kPersonPhoneProperty;
+    };
+    const Case cases[] = {
+        {"spaces become the grouping",
+         "张伟",
+         "135 1234 5678",
+         {4, 4},
+         {{"135-", false}, {"1234", true}, {"-5678", false}}},
+        {"dashes at other places",
+         "张伟",
+         "1351-234-5678",
+         {5, 3},
+         {{"135-1", false}, {"234", true}, {"-5678", false}}},
+        {"a +86 prefix", "张伟", "+8613512345678", {3, 3}, {{"+86 ", false}, {"135", true}, {"-1234-5678", false}}},
+        {"the prefix itself matched", "", "+86 135 1234 5678", {0, 6}, {{"+86 13", true}, {"5-1234-5678", false}}},
+        {"a hit across a separator",
+         "张伟",
+         "135 1234 5678",
+         {2, 5},
+         {{"13", false}, {"5-123", true}, {"4-5678", false}}},
+        {"a hit at the end", "", "135 1234 5678", {9, 4}, {{"135-1234-", false}, {"5678", true}}},
+        {"no hit", "张伟", "135 1234 5678", {0, 0}, {{"135-1234-5678", false}}},
+        {"already grouped", "张伟", "135-1234-5678", {4, 4}, {{"135-", false}, {"1234", true}, {"-5678", false}}},
+        {"a number outside the grouping",
+         "John",
+         "+1 415 555 2671",
+         {3, 3},
+         {{"+1 ", false}, {"415", true}, {" 555 2671", false}}},
+        {"a note's digits",
+         "张伟",
+         "13512345678",
+         {0, 3},
+         {{"135", true}, {"12345678", false}},
+         platform::ab::kPersonNoteProperty},
+    };
+    auto result = std::make_shared<SearchResultModel>();
+    result->searchKey = "1";
+    for (const auto& c : cases) {
+        auto hit = std::make_shared<SearchItemModel>();
+        hit->personID = 101;
+        hit->name = c.name;
+        hit->number = c.number;
+        hit->hitNumberInfo = c.hit;
+        hit->attributeID = c.attribute;
+        result->searchResults.emplace_back(hit);
+    }
+    page_->refreshMyResult(result);
+    table().layoutIfNeeded();
+    ASSERT_EQ(static_cast<int>(std::size(cases)), rows());
+    for (int row = 0; row < rows(); ++row) {
+        const Case& c = cases[row];
+        SCOPED_TRACE(c.what);
+        table().scrollToRowAtIndexPath({0, row}, platform::TableViewScrollPosition::Middle, false);
+        table().layoutIfNeeded();
+        auto cell = cellAt(row);
+        ASSERT_TRUE(cell);
+        const auto& line = *c.name ? cell->numberSubtitle() : cell->numberSingleTitle();
+        EXPECT_FALSE(line->isHidden());
+        EXPECT_EQ(c.shown, runsOf(*line));
+        // The row acts on the number as stored.
+        EXPECT_EQ(c.number, std::any_cast<std::shared_ptr<SearchItemModel>>(cell->currentData())->number);
+    }
 }
 
 TEST_F(SearchResultPageTest, ScrolledRowsShowTheirOwnHitsAfterASkinChange) {

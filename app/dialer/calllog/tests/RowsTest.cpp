@@ -80,6 +80,7 @@ protected:
     }
 
     static constexpr const char* kNumber = "13912345678";
+    static constexpr const char* kShown = "139-1234-5678";
     std::string location;
 };
 
@@ -108,20 +109,20 @@ TEST_F(RowsTest, NumberLineLocationAndCallerTypeSticker) {
     ASSERT_FALSE(location.empty());
     auto plain = call(-1, kNumber);
     auto cell = row(std::any(plain));
-    EXPECT_EQ(std::vector<std::string>{kNumber}, texts(*cell->nameLabel()));
+    EXPECT_EQ(std::vector<std::string>{kShown}, texts(*cell->nameLabel()));  // in the display grouping
     EXPECT_EQ(std::vector<std::string>{location}, texts(*cell->numberLabel()));
     EXPECT_TRUE(cell->markSticker()->isHidden());
 
     AppSettingsModel::appSettings()->setDisplay_location(false);
     cell = row(std::any(plain));
-    EXPECT_EQ(std::vector<std::string>{kNumber}, texts(*cell->numberLabel()));
+    EXPECT_EQ(std::vector<std::string>{kShown}, texts(*cell->numberLabel()));
     AppSettingsModel::appSettings()->setDisplay_location(true);
 
     // A search row of a number with an identity: its name, the number with its location,
     // and the coloured type after the number line.
     cell = row(std::any(hit("", {0, 3}, identity("Y", "fraud"))), true);
     EXPECT_EQ(std::vector<std::string>{"Y"}, texts(*cell->nameLabel()));
-    EXPECT_EQ(std::string(kNumber) + " · " + location, joined(*cell->numberLabel()));
+    EXPECT_EQ(std::string(kShown) + " · " + location, joined(*cell->numberLabel()));
     EXPECT_EQ("139", run(*cell->numberLabel(), 0)->str());  // the matched digits apart
     EXPECT_EQ(cell->htNumberColor(), run(*cell->numberLabel(), 0)->textColor());
     EXPECT_FALSE(cell->markSticker()->isHidden());
@@ -146,13 +147,15 @@ TEST_F(RowsTest, SearchHighlightsAndStickerPlace) {
     auto cell = row(std::any(hit("Ann", {0, 0})), true);
     EXPECT_EQ(1u, cell->numberLabel()->elements().size());
 
-    // No name: the number is the name line with its matched digits; the number line is plain.
+    // No name: the number is the name line, grouped, with its matched digits; the number
+    // line is plain. The hit itself is left as the search gave it.
     auto nameless = hit("", {3, 4});
     cell = row(std::any(nameless), true);
-    EXPECT_EQ((std::vector<std::string>{"139", "1234", "5678"}), texts(*cell->nameLabel()));
+    EXPECT_EQ((std::vector<std::string>{"139-", "1234", "-5678"}), texts(*cell->nameLabel()));
     EXPECT_EQ(cell->htNameTextColor(), run(*cell->nameLabel(), 1)->textColor());
     EXPECT_EQ(1u, cell->numberLabel()->elements().size());
-    EXPECT_EQ((std::vector<int32_t>{3, 4}), nameless->hitNameInfo);
+    EXPECT_TRUE(nameless->hitNameInfo.empty());
+    EXPECT_EQ((platform::text::Range{3, 4}), nameless->hitNumberInfo);
 
     ZVRichElements widths{std::make_shared<FixedWidth>(40.6), std::make_shared<FixedWidth>(20.7)};
     EXPECT_EQ(40, WithEyeViewForBaseContactCell::markStickerXOf({widths[0]}));
