@@ -165,25 +165,33 @@ dialer_layer(110 app_contactinfo_composer app/contactinfo/composer
 dialer_layer(113 app_contactinfo_screens app/contactinfo/screens
   "the screens opened for one person: address-book editor, picker and choice sheets, contact photo, note editor, FaceTime, Alipay and group choice (whose selector page the launch gives through a maker)"
   ZVABPersonActionController.h ZVContactPhotoActionController.h ContactEditNoteView.h GroupSelectorMaker.h)
-dialer_layer(115 app_account_topsection app/account/topsection
+# The account area: its data side (the free-call account store, the login page's requests)
+# in app/account; its screens in ui/, in the libraries the login contract's order needs:
+# the top sections, the personal centre's base below the login contract that reads its
+# market toast, the login contract, sharing and alerts, then the login pages and the
+# personal centre above the contract.
+dialer_layer(114 app_account app/account
+  "the account area's data: the free-call account store (minutes, traffic bonus and profile fetched off the main thread, a notice to the pages after each), the login page's requests (verification code, sign-in) run on the service queue"
+  VoipAccountStore.h LoginRequests.h)
+dialer_layer(115 app_account_ui_topsection app/account/ui/topsection
   "the top sections of the free-call and account pages: the header bar with its back and icon buttons, the balance wave header and its water layers; below the account pages and the free-call settings page that use them"
   VoipTopSectionHeaderBar.h WaveTopSectionView.h FlowWaterWaveView.h)
-dialer_layer(119 app_account_centre_base app/account/centre/base
+dialer_layer(119 app_account_ui_centre_base app/account/ui/centre/base
   "the personal centre's base: the built-in avatars, the market toast and its package (confined folder, checked unpacking), the entry icon of the tab headers; below the login contract, which reads the market toast, and the dial pad, which places the icon"
   PersonalCenterUtility.h EntranceIcon.h FrameAnimationView.h)
-dialer_layer(120 app_account_share app/account/share
+dialer_layer(120 app_account_ui_share app/account/ui/share
   "sharing: the WeChat and QQ share controllers, invitations and short links, the free-call share sheet and the invitation pop-up"
   FunctionUtilityShare.h ZVShareController.h QQShareController.h VoipShareAllView.h VoipShareView.h)
-dialer_layer(120 app_account_relogin app/account/relogin
-  "the login contract: the login controller and its delegates, account state and logout, the re-login prompt; the free-call account store (minutes, traffic bonus and profile fetched off the main thread, a notice to the pages after each); what it asks of the pages and the free-call engine is filled at launch"
-  LoginController.h DefaultLoginController.h LoginProtocol.h CalderReLogin.h VoipAccountStore.h)
-dialer_layer(121 app_account_login app/account/login
+dialer_layer(120 app_account_ui_relogin app/account/ui/relogin
+  "the login contract: the login controller and its delegates, account state and logout, the re-login prompt; what it asks of the pages and the free-call engine is filled at launch"
+  LoginController.h DefaultLoginController.h LoginProtocol.h CalderReLogin.h)
+dialer_layer(121 app_account_ui_login app/account/ui/login
   "the login pages: the phone-number login page, the guide after registration, the contact-rows page, their rows and header bar"
   CommnonLoginViewController.h LoginGuideViewController.h LoginPages.h)
-dialer_layer(122 app_account_centre app/account/centre
+dialer_layer(122 app_account_ui_centre app/account/ui/centre
   "the personal centre: its page, the function rows and their sections, the head views and their factory, the market icon and its factory, the avatar chooser; the settings pages they open are filled in at launch"
   PersonalCenterController.h CenterOperateManager.h HeadViewFactory.h AbsHeadView.h HeadViewMarketIcon.h MarketViewFactory.h PhotoSelectView.h)
-dialer_layer(120 app_account_alerts app/account/alerts
+dialer_layer(120 app_account_ui_alerts app/account/ui/alerts
   "daily-reward alert"
   CheckboxAlertView.h)
 dialer_layer(130 app_web app/web

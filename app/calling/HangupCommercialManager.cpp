@@ -2,7 +2,7 @@
 
 #include "app/calling/AfterCallPagesClient.h"
 
-#include "app/account/share/VoipShareAllView.h"
+#include "app/account/ui/share/VoipShareAllView.h"
 #include "app/foundation/AppConfiguration.h"
 #include "app/foundation/usage/DialerUsageRecord.h"
 #include "app/jobs/ops/CalderDataExecutor.h"

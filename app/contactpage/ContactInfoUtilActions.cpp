@@ -3,7 +3,7 @@
 #include <cctype>
 
 #include "app/gesture/GestureClient.h"
-#include "app/account/share/ZVShareController.h"
+#include "app/account/ui/share/ZVShareController.h"
 #include "app/callerid/CallerIDInfoModel.h"
 #include "app/callerid/CallerIDModel.h"
 #include "app/calllog/CallLog.h"

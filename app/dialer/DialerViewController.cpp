@@ -2,7 +2,7 @@
 
 #include <random>
 
-#include "app/account/centre/PersonalCenterController.h"
+#include "app/account/ui/centre/PersonalCenterController.h"
 #include "app/callerid/CallerDBA.h"
 #include "app/calllog/CallLogDBA.h"
 #include "app/dialer/calllog/CallLogCell.h"

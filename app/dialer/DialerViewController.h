@@ -17,7 +17,7 @@
 #include "app/dialer/calllog/CallLogTitleView.h"
 #include "app/dialer/operation/LongGestureStatusChangeDelegate.h"
 #include "app/dialer/DialerSearchResultViewController.h"
-#include "app/account/centre/base/EntranceIcon.h"
+#include "app/account/ui/centre/base/EntranceIcon.h"
 #include "app/presentation/ui/PelhamToolBarView.h"
 #include "app/dialer/PhoneNumberInputView.h"
 #include "app/dialer/PhonePadKeyProtocol.h"

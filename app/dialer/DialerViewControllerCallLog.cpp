@@ -12,7 +12,7 @@
 #include "app/dialer/operation/LongGestureController.h"
 #include "app/dialer/DialerSearchResultViewController.h"
 #include "app/dialer/DialerViewController.h"
-#include "app/account/centre/base/EntranceIcon.h"
+#include "app/account/ui/centre/base/EntranceIcon.h"
 #include "app/gesture/GestureUnRecognizerBar.h"
 #include "app/dialer/PhonePadModel.h"
 #include "app/serviceaccounts/ui/PublicNumberCenterView.h"

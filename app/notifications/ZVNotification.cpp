@@ -6,8 +6,8 @@
 
 #include "app/foundation/UserDefaultsCatalogue.h"
 #include "app/foundation/usage/DialerUsageRecord.h"
-#include "app/account/relogin/DefaultLoginController.h"
-#include "app/account/relogin/LoginController.h"
+#include "app/account/ui/relogin/DefaultLoginController.h"
+#include "app/account/ui/relogin/LoginController.h"
 #include "app/notifications/NotificationPages.h"
 #include "app/uikit/DefaultUIAlertViewHandler.h"
 #include "app/uikit/AppContext.h"

@@ -1,7 +1,7 @@
 #include "app/shell/LaunchNeighbours.h"
 
 #include "app/serviceaccounts/ui/MessageBoxManager.h"
-#include "app/account/share/QQShareController.h"
+#include "app/account/ui/share/QQShareController.h"
 #include "app/rewards/stream/TaeClient.h"
 #include "app/dialer/PhonePadModel.h"
 #include "app/feedback/ZVFeedbackManager.h"

@@ -4,7 +4,7 @@
 #include "app/calling/ui/popups/VoipInternationalRoamingView.h"
 #include "app/dialer/PhonePadModel.h"
 #include "app/shell/root/RootScrollViewController.h"
-#include "app/account/centre/AbsHeadView.h"
+#include "app/account/ui/centre/AbsHeadView.h"
 #include "app/foundation/settings/AppSettingsModel.h"
 #include "app/notifications/NotificationPages.h"
 #include "app/presentation/ui/ZuviPutToBottomReminderView.h"
@@ -14,7 +14,7 @@
 #include "app/settings/SettingPageModel.h"
 #include "app/settings/SettingsCreator.h"
 #include "app/settings/SettingsPageMakers.h"
-#include "app/account/centre/PersonalCenterController.h"
+#include "app/account/ui/centre/PersonalCenterController.h"
 #include "app/uikit/AppContext.h"
 #include "platform/ui/NavigationController.h"
 

@@ -13,7 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "app/account/alerts/CheckboxAlertView.h"
+#include "app/account/ui/alerts/CheckboxAlertView.h"
 #include "app/callerid/YellowCityDataManager.h"
 #include "app/calllog/CallLog.h"
 #include "app/contacts/AddressBookAccessUtility.h"
@@ -44,15 +44,15 @@
 #include "app/uikit/sheets/Toast.h"
 #include "app/jobs/ops/RequiredCalderExecutorHelper.h"
 #include "app/jobs/schedule/UpdateZipScheduleTask.h"
-#include "app/account/login/LoginPages.h"
+#include "app/account/ui/login/LoginPages.h"
 #include "app/notifications/NotificationScheduler.h"
 #include "app/numbers/PhoneNumber.h"
 #include "app/numbers/SmartDailerSettingModel.h"
 #include "app/shell/DefaultsMigration.h"
 #include "app/shell/LaunchLog.h"
 #include "app/shell/LaunchNeighbours.h"
-#include "app/account/share/QQShareController.h"
-#include "app/account/share/ZVShareController.h"
+#include "app/account/ui/share/QQShareController.h"
+#include "app/account/ui/share/ZVShareController.h"
 #include "app/shell/ShellConfiguration.h"
 #include "app/shell/ZVUncaughtExceptionHandler.h"
 #include "app/shell/ZuviWindow.h"

@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <mutex>
 
-#include "app/account/login/LoginPages.h"
-#include "app/account/relogin/CalderReLogin.h"
-#include "app/account/relogin/DefaultLoginController.h"
-#include "app/account/relogin/LoginController.h"
-#include "app/account/relogin/AccountPagesClient.h"
+#include "app/account/ui/login/LoginPages.h"
+#include "app/account/ui/relogin/CalderReLogin.h"
+#include "app/account/ui/relogin/DefaultLoginController.h"
+#include "app/account/ui/relogin/LoginController.h"
+#include "app/account/ui/relogin/AccountPagesClient.h"
 #include "app/calling/ui/call/ZVCallActionController.h"
 #include "app/calling/AfterCallPagesClient.h"
 #include "app/calling/ui/hangup/CallViewController.h"

@@ -3,7 +3,7 @@
 // small image drawings, string tests, the device identifier, files in the documents folder,
 // the app-group defaults, the stored-secret scramble, opening pages and the alert for
 // missing address-book access. Its network helpers are FunctionUtilityNet (app/net), its
-// sharing helpers FunctionUtilityShare (app/account/share).
+// sharing helpers FunctionUtilityShare (app/account/ui/share).
 //
 // Class operations only. The operations that show or push pages run on the main thread.
 #include <cstdint>

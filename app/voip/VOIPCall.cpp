@@ -1,6 +1,6 @@
 #include "app/voip/VOIPCall.h"
 
-#include "app/account/relogin/RegisterAgainPrompt.h"
+#include "app/account/ui/relogin/RegisterAgainPrompt.h"
 #include "app/contacts/ContactCacheDataManager.h"
 #include "app/contacts/ContactCacheDataModel.h"
 #include "app/contacts/NumberPersonMappingModel.h"

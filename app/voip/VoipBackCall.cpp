@@ -5,8 +5,8 @@
 #include <cstdio>
 #include <ctime>
 
-#include "app/account/relogin/DefaultLoginController.h"
-#include "app/account/relogin/LoginController.h"
+#include "app/account/ui/relogin/DefaultLoginController.h"
+#include "app/account/ui/relogin/LoginController.h"
 #include "app/foundation/StringAdditions.h"
 #include "app/foundation/UserDefaultsCatalogue.h"
 #include "app/numbers/PhoneNumber.h"

@@ -3,9 +3,9 @@
 // request named, with its value as JSON.
 #include <map>
 
-#include "app/account/relogin/DefaultLoginController.h"
-#include "app/account/relogin/LoginController.h"
-#include "app/account/share/ZVShareController.h"
+#include "app/account/ui/relogin/DefaultLoginController.h"
+#include "app/account/ui/relogin/LoginController.h"
+#include "app/account/ui/share/ZVShareController.h"
 #include "app/foundation/UserDefaultsCatalogue.h"
 #include "app/foundation/UserDefaultsManager.h"
 #include "app/foundation/analytics/ZVAnalyticManager.h"

@@ -6,11 +6,11 @@
 #include <limits>
 #include <map>
 
-#include "app/account/relogin/DefaultLoginController.h"
-#include "app/account/relogin/LoginController.h"
-#include "app/account/share/FunctionUtilityShare.h"
-#include "app/account/share/VoipShareAllView.h"
-#include "app/account/share/ZVShareController.h"
+#include "app/account/ui/relogin/DefaultLoginController.h"
+#include "app/account/ui/relogin/LoginController.h"
+#include "app/account/ui/share/FunctionUtilityShare.h"
+#include "app/account/ui/share/VoipShareAllView.h"
+#include "app/account/ui/share/ZVShareController.h"
 #include "app/foundation/UserDefaultsCatalogue.h"
 #include "app/foundation/usage/DialerUsageRecord.h"
 #include "app/net/CalderFeatureExecutor.h"

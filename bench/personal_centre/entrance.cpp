@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "app/account/centre/base/EntranceIcon.h"
-#include "app/account/centre/base/FrameAnimationView.h"
+#include "app/account/ui/centre/base/EntranceIcon.h"
+#include "app/account/ui/centre/base/FrameAnimationView.h"
 #include "app/presentation/Histories.h"
 #include "app/presentation/PelhamLog.h"
 #include "app/presentation/PresentHistoryManager.h"

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <memory>
 
-#include "app/account/topsection/FlowWaterWaveView.h"
+#include "app/account/ui/topsection/FlowWaterWaveView.h"
 #include "platform/ui/GraphicsContext.h"
 
 namespace {

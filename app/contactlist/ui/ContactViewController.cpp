@@ -1,6 +1,6 @@
 #include "app/contactlist/ui/ContactViewController.h"
 
-#include "app/account/centre/PersonalCenterController.h"
+#include "app/account/ui/centre/PersonalCenterController.h"
 #include "app/contactlist/ui/ContactNoPermissionView.h"
 #include "app/contactlist/ui/ExpandableListView.h"
 #include "app/contactlist/ui/FilterContactResultListView.h"

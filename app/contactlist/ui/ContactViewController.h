@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "app/account/centre/base/EntranceIcon.h"
+#include "app/account/ui/centre/base/EntranceIcon.h"
 #include "app/contactlist/ui/AllViewController.h"
 #include "app/contactlist/ui/ContactListHolder.h"
 #include "app/uikit/controls/BaseTabBar.h"

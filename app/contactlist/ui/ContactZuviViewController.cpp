@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/account/share/VoipShareAllView.h"
+#include "app/account/ui/share/VoipShareAllView.h"
 #include "app/contactlist/FilterNodeKinds.h"
 #include "app/contactlist/ui/GroupOperationCommandCreator.h"
 #include "app/contactlist/ui/PhotoAreaButton.h"

@@ -1,6 +1,6 @@
 #include "app/dialer/operation/ShareContactCommand.h"
 
-#include "app/account/share/ZVShareController.h"
+#include "app/account/ui/share/ZVShareController.h"
 #include "app/callerid/CallerIDInfoModel.h"
 #include "app/calllog/CallLogDataModel.h"
 #include "app/calllog/DialResultModel.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "app/account/relogin/testing/FakeAccountPagesClient.h"
+#include "app/account/ui/relogin/testing/FakeAccountPagesClient.h"
 #include "app/foundation/AppConfiguration.h"
 #include "app/foundation/UserDefaultsManager.h"
 #include "app/foundation/usage/UsageRecorder.h"

@@ -2,7 +2,7 @@
 
 #include "app/foundation/UserDefaultsCatalogue.h"
 #include "app/rewards/bonus/PreShareView.h"
-#include "app/account/share/VoipShareAllView.h"
+#include "app/account/ui/share/VoipShareAllView.h"
 #include "app/foundation/AppConfiguration.h"
 #include "app/net/CalderFeatureExecutor.h"
 #include "app/uikit/AppContext.h"

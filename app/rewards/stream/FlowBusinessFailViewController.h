@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "app/account/topsection/VoipTopSectionHeaderBar.h"
+#include "app/account/ui/topsection/VoipTopSectionHeaderBar.h"
 #include "app/uikit/pages/FennickViewController.h"
 
 namespace platform {

@@ -3,12 +3,12 @@
 #include <cmath>
 #include <utility>
 
-#include "app/account/relogin/DefaultLoginController.h"
-#include "app/account/relogin/LoginController.h"
+#include "app/account/ui/relogin/DefaultLoginController.h"
+#include "app/account/ui/relogin/LoginController.h"
 #include "app/foundation/UserDefaultsCatalogue.h"
 #include "app/rewards/stream/BonusStore.h"
 #include "app/rewards/stream/UserStreamViewController.h"
-#include "app/account/topsection/WaveTopSectionView.h"
+#include "app/account/ui/topsection/WaveTopSectionView.h"
 #include "app/foundation/AppConfiguration.h"
 #include "app/foundation/usage/DialerUsageRecord.h"
 #include "app/presentation/ui/HighlightTip.h"

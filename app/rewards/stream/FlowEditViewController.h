@@ -11,7 +11,7 @@
 #include <memory>
 #include <string>
 
-#include "app/account/topsection/VoipTopSectionHeaderBar.h"
+#include "app/account/ui/topsection/VoipTopSectionHeaderBar.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/View.h"
 #include "app/uikit/pages/FennickViewController.h"

@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "app/account/topsection/VoipTopSectionHeaderBar.h"
+#include "app/account/ui/topsection/VoipTopSectionHeaderBar.h"
 #include "app/foundation/history/ZuviHistoryManager.h"
 #include "platform/ui/Color.h"
 #include "platform/ui/TableView.h"

@@ -2,12 +2,12 @@
 
 #include <utility>
 
-#include "app/account/relogin/VoipAccountStore.h"
-#include "app/account/share/VoipShareAllView.h"
+#include "app/account/VoipAccountStore.h"
+#include "app/account/ui/share/VoipShareAllView.h"
 #include "app/foundation/UserDefaultsCatalogue.h"
 #include "app/rewards/stream/UserStreamViewController.h"
 #include "app/settings/freecall/VoipInvitationCodeView.h"
-#include "app/account/topsection/WaveTopSectionView.h"
+#include "app/account/ui/topsection/WaveTopSectionView.h"
 #include "app/foundation/AppConfiguration.h"
 #include "app/foundation/settings/AppSettingsModel.h"
 #include "app/foundation/usage/DialerUsageRecord.h"

@@ -16,7 +16,7 @@
 #include <optional>
 #include <string>
 
-#include "app/account/topsection/VoipTopSectionHeaderBar.h"
+#include "app/account/ui/topsection/VoipTopSectionHeaderBar.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Value.h"
 #include "platform/ui/GestureRecognizer.h"

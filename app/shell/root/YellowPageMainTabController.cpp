@@ -3,8 +3,8 @@
 #include <cmath>
 #include <cstdio>
 
-#include "app/account/centre/PersonalCenterController.h"
-#include "app/account/share/ZVShareController.h"
+#include "app/account/ui/centre/PersonalCenterController.h"
+#include "app/account/ui/share/ZVShareController.h"
 #include "app/dialer/DialerNotifications.h"
 #include "app/foundation/AppConfiguration.h"
 #include "app/foundation/UserDefaultsCatalogue.h"

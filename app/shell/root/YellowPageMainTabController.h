@@ -13,7 +13,7 @@
 #include <memory>
 #include <string>
 
-#include "app/account/centre/base/EntranceIcon.h"
+#include "app/account/ui/centre/base/EntranceIcon.h"
 #include "app/localservices/ui/LoadMoreTableFooterView.h"
 #include "app/localservices/ui/SearchCellView.h"
 #include "platform/ui/TableView.h"

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "LaunchFixture.h"
-#include "app/account/relogin/AccountPagesClient.h"
+#include "app/account/ui/relogin/AccountPagesClient.h"
 #include "app/calling/AfterCallPagesClient.h"
 #include "app/contacts/ContactStartupClient.h"
 #include "app/dialer/calllog/CallRowsClient.h"

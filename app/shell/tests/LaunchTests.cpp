@@ -24,7 +24,7 @@
 #include "app/net/CalderSetting.h"
 #include "app/net/ScheduleInternetVisit.h"
 #include "app/foundation/usage/UperUsageAssit.h"
-#include "app/account/centre/PersonalCenterController.h"
+#include "app/account/ui/centre/PersonalCenterController.h"
 #include "app/uikit/AppContext.h"
 #include "app/uikit/FunctionUtility.h"
 #include "calder/Request.h"

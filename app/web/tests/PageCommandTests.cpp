@@ -3,10 +3,10 @@
 #include <any>
 
 #include "PageTestSupport.h"
-#include "app/account/relogin/LoginController.h"
-#include "app/account/relogin/testing/FakeAccountPagesClient.h"
-#include "app/account/share/VoipShareAllView.h"
-#include "app/account/share/ZVShareController.h"
+#include "app/account/ui/relogin/LoginController.h"
+#include "app/account/ui/relogin/testing/FakeAccountPagesClient.h"
+#include "app/account/ui/share/VoipShareAllView.h"
+#include "app/account/ui/share/ZVShareController.h"
 #include "app/foundation/UserDefaultsManager.h"
 #include "app/net/ServerRecords.h"
 #include "app/payments/AlipayController.h"

@@ -1,11 +1,11 @@
 // The account's login pages: the phone-number login page empty, counting down after a code
 // request and showing an error line; the guide after a new account's first login; the
 // contact-rows page. The login page opens through the login contract, as features open it.
-#include "app/account/login/CommnonLoginViewController.h"
-#include "app/account/login/LoginGuideViewController.h"
-#include "app/account/login/LoginPassViewController.h"
-#include "app/account/relogin/DefaultLoginController.h"
-#include "app/account/relogin/LoginController.h"
+#include "app/account/ui/login/CommnonLoginViewController.h"
+#include "app/account/ui/login/LoginGuideViewController.h"
+#include "app/account/ui/login/LoginPassViewController.h"
+#include "app/account/ui/relogin/DefaultLoginController.h"
+#include "app/account/ui/relogin/LoginController.h"
 #include "app/foundation/TimerTickerManager.h"
 #include "app/uikit/AppContext.h"
 #include "platform/ui/NavigationController.h"

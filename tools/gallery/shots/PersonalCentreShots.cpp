@@ -5,14 +5,14 @@
 // chooser. The pieces show on a plain page pushed on the root navigation controller.
 #include <cmath>
 
-#include "app/account/centre/HeadViewMarketIcon.h"
-#include "app/account/centre/JustMinutesHeadView.h"
-#include "app/account/centre/LogoutHeadView.h"
-#include "app/account/centre/MinutesAndFlowHeadView.h"
-#include "app/account/centre/NewerHeadView.h"
-#include "app/account/centre/PersonalCenterController.h"
-#include "app/account/centre/base/EntranceIcon.h"
-#include "app/account/centre/base/FrameAnimationView.h"
+#include "app/account/ui/centre/HeadViewMarketIcon.h"
+#include "app/account/ui/centre/JustMinutesHeadView.h"
+#include "app/account/ui/centre/LogoutHeadView.h"
+#include "app/account/ui/centre/MinutesAndFlowHeadView.h"
+#include "app/account/ui/centre/NewerHeadView.h"
+#include "app/account/ui/centre/PersonalCenterController.h"
+#include "app/account/ui/centre/base/EntranceIcon.h"
+#include "app/account/ui/centre/base/FrameAnimationView.h"
 #include "app/foundation/UserDefaultsCatalogue.h"
 #include "app/foundation/UserDefaultsManager.h"
 #include "app/uikit/ScreenMetrics.h"

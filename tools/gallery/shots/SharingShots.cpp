@@ -2,9 +2,9 @@
 // asks for), the invitation pop-up of the calling screen, the contact-card sheet, and the
 // Alipay dialogs (download offer, transfer confirmation).
 #include "app/payments/AlipayUtil.h"
-#include "app/account/share/VoipShareAllView.h"
-#include "app/account/share/VoipShareView.h"
-#include "app/account/share/ZVShareController.h"
+#include "app/account/ui/share/VoipShareAllView.h"
+#include "app/account/ui/share/VoipShareView.h"
+#include "app/account/ui/share/ZVShareController.h"
 #include "app/uikit/ScreenMetrics.h"
 #include "app/uikit/AppContext.h"
 #include "platform/ui/NavigationController.h"

@@ -4,8 +4,8 @@
 #include <cstdio>
 #include <sstream>
 
-#include "app/account/centre/AbsHeadView.h"
-#include "app/account/topsection/VoipTopSectionHeaderBar.h"
+#include "app/account/ui/centre/AbsHeadView.h"
+#include "app/account/ui/topsection/VoipTopSectionHeaderBar.h"
 #include "app/calllog/CallLog.h"
 #include "app/shell/ReachablePages.h"
 #include "app/uikit/pages/FennickViewController.h"

@@ -1,6 +1,6 @@
 #include "app/calling/ui/call/ZVCallActionController.h"
 
-#include "app/account/share/VoipShareAllView.h"
+#include "app/account/ui/share/VoipShareAllView.h"
 #include "app/calling/ui/call/FreeCallServices.h"
 #include "app/voip/VOIPCall.h"
 
@@ -16,8 +16,8 @@
 #include "app/foundation/analytics/ZVAnalyticManager.h"
 #include "app/foundation/database/AdvancedCalllog.h"
 #include "app/foundation/settings/AppSettingsModel.h"
-#include "app/account/relogin/DefaultLoginController.h"
-#include "app/account/relogin/LoginController.h"
+#include "app/account/ui/relogin/DefaultLoginController.h"
+#include "app/account/ui/relogin/LoginController.h"
 #include "app/numbers/PhoneNumber.h"
 #include "app/numbers/RuleModel.h"
 #include "app/numbers/SmartDailerSettingModel.h"

@@ -1,6 +1,6 @@
 #include "app/calling/ui/controls/CallFunctionButtons.h"
 
-#include "app/account/share/VoipShareAllView.h"
+#include "app/account/ui/share/VoipShareAllView.h"
 #include "app/calling/ui/controls/VoipSimpleButton.h"
 #include "app/foundation/UserDefaultsCatalogue.h"
 #include "app/presentation/ui/CommonCoverGuide.h"

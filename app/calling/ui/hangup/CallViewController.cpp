@@ -6,7 +6,7 @@
 
 #include "app/foundation/UserDefaultsCatalogue.h"
 #include "app/rewards/bonus/TaskBonusManager.h"
-#include "app/account/share/VoipShareView.h"
+#include "app/account/ui/share/VoipShareView.h"
 #include "app/calling/ui/controls/CallHeaderView.h"
 #include "app/calling/ui/controls/CallKeyboardDisplay.h"
 #include "app/calling/ui/displays/CallProceedingDisplay.h"

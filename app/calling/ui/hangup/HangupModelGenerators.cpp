@@ -1,8 +1,8 @@
 #include "app/calling/ui/hangup/HangupModelGenerators.h"
 
-#include "app/account/relogin/DefaultLoginController.h"
-#include "app/account/relogin/LoginController.h"
-#include "app/account/share/VoipShareAllView.h"
+#include "app/account/ui/relogin/DefaultLoginController.h"
+#include "app/account/ui/relogin/LoginController.h"
+#include "app/account/ui/share/VoipShareAllView.h"
 #include "app/calling/HangupCommercialManager.h"
 #include "app/calling/ui/call/ZVCallActionController.h"
 #include "app/foundation/AppConfiguration.h"

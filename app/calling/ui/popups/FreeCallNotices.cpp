@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "app/account/relogin/LoginController.h"
-#include "app/account/relogin/AccountPagesClient.h"
+#include "app/account/ui/relogin/LoginController.h"
+#include "app/account/ui/relogin/AccountPagesClient.h"
 #include "app/calling/ui/popups/PopupLooks.h"
 #include "app/foundation/UserDefaultsCatalogue.h"
 #include "app/uikit/DefaultUIAlertViewHandler.h"

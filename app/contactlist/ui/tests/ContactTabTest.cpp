@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "app/account/centre/PersonalCenterController.h"
-#include "app/account/relogin/testing/FakeAccountPagesClient.h"
+#include "app/account/ui/centre/PersonalCenterController.h"
+#include "app/account/ui/relogin/testing/FakeAccountPagesClient.h"
 #include "app/net/ServerRecords.h"
 #include "app/contactlist/ui/AllViewController.h"
 #include "app/contactlist/ui/ContactNoPermissionView.h"

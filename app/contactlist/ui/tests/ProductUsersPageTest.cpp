@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "app/account/share/VoipShareAllView.h"
+#include "app/account/ui/share/VoipShareAllView.h"
 #include "app/contactlist/ui/AllViewController.h"
 #include "app/contactlist/ui/ContactItemCell.h"
 #include "app/contactlist/ui/ContactZuviViewController.h"

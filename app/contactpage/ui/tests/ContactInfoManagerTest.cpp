@@ -4,7 +4,7 @@
 #include <mutex>
 #include <thread>
 
-#include "app/account/share/ZVShareController.h"
+#include "app/account/ui/share/ZVShareController.h"
 #include "platform/ui/ActionSheet.h"
 #include "app/calllog/CallLogDBA.h"
 #include "app/contactpage/ContactInfoCellModel.h"

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "app/calllog/CallLogDBA.h"
-#include "app/account/share/ZVShareController.h"
+#include "app/account/ui/share/ZVShareController.h"
 #include "platform/ui/ActionSheet.h"
 #include "platform/ui/ButtonPanel.h"
 #include "app/dialer/operation/AddToContactCommand.h"

@@ -4,7 +4,7 @@
 #include "BonusFixture.h"
 #include "app/rewards/bonus/LumenShare.h"
 #include "app/rewards/bonus/PreShareView.h"
-#include "app/account/share/VoipShareAllView.h"
+#include "app/account/ui/share/VoipShareAllView.h"
 #include "app/foundation/AppConfiguration.h"
 #include "app/net/CalderSetting.h"
 #include "app/web/LocalStorage.h"

@@ -1,12 +1,12 @@
 // The data-traffic wallet: refreshes on every appearance, the balance header's moves, the
 // first-visit help, the history button's dot, the rows and the help dialog's market link.
 #include "StreamFixture.h"
-#include "app/account/relogin/LoginController.h"
-#include "app/account/relogin/testing/FakeAccountPagesClient.h"
+#include "app/account/ui/relogin/LoginController.h"
+#include "app/account/ui/relogin/testing/FakeAccountPagesClient.h"
 #include "app/rewards/stream/FlowEditViewController.h"
 #include "app/rewards/stream/UserStreamViewController.h"
-#include "app/account/topsection/FlowWaterWaveView.h"
-#include "app/account/topsection/WaveTopSectionView.h"
+#include "app/account/ui/topsection/FlowWaterWaveView.h"
+#include "app/account/ui/topsection/WaveTopSectionView.h"
 #include "app/foundation/UserDefaultsManager.h"
 #include "app/presentation/ui/HighlightTip.h"
 #include "app/uikit/ScreenMetrics.h"

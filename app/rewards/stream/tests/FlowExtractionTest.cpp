@@ -8,9 +8,9 @@
 #include <thread>
 
 #include "StreamFixture.h"
-#include "app/account/relogin/CalderReLogin.h"
-#include "app/account/relogin/LoginController.h"
-#include "app/account/relogin/testing/FakeAccountPagesClient.h"
+#include "app/account/ui/relogin/CalderReLogin.h"
+#include "app/account/ui/relogin/LoginController.h"
+#include "app/account/ui/relogin/testing/FakeAccountPagesClient.h"
 #include "app/foundation/settings/testing/FakeFreeCallEngineClient.h"
 #include "app/net/testing/FakeReLoginClient.h"
 #include "app/rewards/stream/FlowBusinessFailViewController.h"

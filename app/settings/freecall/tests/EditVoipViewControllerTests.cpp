@@ -3,9 +3,9 @@
 #include <vector>
 
 #include "SettingsFixture.h"
-#include "app/account/share/VoipShareAllView.h"
+#include "app/account/ui/share/VoipShareAllView.h"
 #include "app/rewards/stream/UserStreamViewController.h"
-#include "app/account/topsection/WaveTopSectionView.h"
+#include "app/account/ui/topsection/WaveTopSectionView.h"
 #include "app/foundation/AppConfiguration.h"
 #include "app/presentation/ui/HighlightTip.h"
 #include "app/settings/SwitchSettingCellView.h"

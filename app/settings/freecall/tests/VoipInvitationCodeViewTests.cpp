@@ -1,7 +1,7 @@
 #include <string>
 
 #include "SettingsFixture.h"
-#include "app/account/topsection/WaveTopSectionView.h"
+#include "app/account/ui/topsection/WaveTopSectionView.h"
 #include "app/uikit/controls/CustomInputTextFiled.h"
 #include "platform/base/Utf.h"
 #include "platform/ui/ActivityIndicatorView.h"

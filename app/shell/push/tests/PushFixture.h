@@ -5,8 +5,8 @@
 #include <gtest/gtest.h>
 #include "app/uikit/testing/FakeAppContext.h"
 
-#include "app/account/login/testing/UseLoginPages.h"
-#include "app/account/relogin/LoginController.h"
+#include "app/account/ui/login/testing/UseLoginPages.h"
+#include "app/account/ui/relogin/LoginController.h"
 #include "app/foundation/UserDefaultsManager.h"
 #include "app/foundation/usage/UsageRecord.h"
 #include "app/foundation/usage/UsageRecorder.h"

@@ -4,8 +4,8 @@
 // Header-only, for this folder's tests.
 #include "app/foundation/settings/testing/FakeFreeCallEngineClient.h"
 #include "app/uikit/testing/FakeAppContext.h"
-#include "app/account/login/testing/UseLoginPages.h"
-#include "app/account/relogin/LoginController.h"
+#include "app/account/ui/login/testing/UseLoginPages.h"
+#include "app/account/ui/relogin/LoginController.h"
 #include <gtest/gtest.h>
 
 #include <algorithm>

@@ -2,11 +2,11 @@
 // free call or normal call, and the pending record each leaves.
 #include "CallPathFixture.h"
 
-#include "app/account/share/VoipShareAllView.h"
+#include "app/account/ui/share/VoipShareAllView.h"
 #include "app/calling/ui/popups/VoipLandlineAddZoneView.h"
 #include "app/calling/ui/popups/VoipSystemInpuField.h"
 #include "app/calling/ui/call/TestSupport.h"
-#include "app/account/login/CommnonLoginViewController.h"
+#include "app/account/ui/login/CommnonLoginViewController.h"
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/EventInjector.h"

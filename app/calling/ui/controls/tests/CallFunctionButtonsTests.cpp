@@ -1,5 +1,5 @@
 #include "ControlsFixture.h"
-#include "app/account/share/VoipShareAllView.h"
+#include "app/account/ui/share/VoipShareAllView.h"
 #include "app/calling/ui/controls/VoipSimpleButton.h"
 #include "app/foundation/UserDefaultsManager.h"
 #include "app/presentation/ui/CommonCoverGuide.h"

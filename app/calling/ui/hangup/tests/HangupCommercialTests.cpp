@@ -7,7 +7,7 @@
 
 #include "app/calling/testing/FakeAfterCallPagesClient.h"
 #include "app/web/testing/FakeWebPagesClient.h"
-#include "app/account/share/VoipShareAllView.h"
+#include "app/account/ui/share/VoipShareAllView.h"
 #include "app/foundation/AppConfiguration.h"
 #include "app/net/CalderFeatureExecutor.h"
 #include "app/net/CalderSetting.h"

@@ -3,8 +3,8 @@
 #include "app/foundation/settings/testing/FakeFreeCallEngineClient.h"
 #include "PopupsFixture.h"
 
-#include "app/account/relogin/LoginController.h"
-#include "app/account/relogin/testing/FakeAccountPagesClient.h"
+#include "app/account/ui/relogin/LoginController.h"
+#include "app/account/ui/relogin/testing/FakeAccountPagesClient.h"
 #include "app/calling/ui/popups/CallCommercialCell.h"
 #include "app/calling/ui/popups/FreeCallNotices.h"
 #include "app/calling/ui/popups/VoipFirstCallView.h"

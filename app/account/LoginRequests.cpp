@@ -1,0 +1,35 @@
+#include "app/account/LoginRequests.h"
+
+#include <utility>
+
+#include "app/net/CalderFeatureExecutor.h"
+#include "app/net/Reachability.h"
+#include "platform/dispatch/Queue.h"
+
+namespace {
+
+constexpr int kSignedIn = 2000;
+
+bool reachable() {
+    return Reachability::shareReachability()->currentReachabilityStatus() != Reachability::NotReachable;
+}
+
+}  // namespace
+
+void LoginRequests::askVerifyCode(const std::string& number, bool voice, Done done) {
+    CalderFeatureExecutor::getQueue()->async([number, voice, done = std::move(done)] {
+        int result = 0;
+        if (voice || reachable()) result = CalderFeatureExecutor::askVerifyCode(number, voice);
+        platform::Queue::main()->sync([&done, result] { done(result); });
+    });
+}
+
+void LoginRequests::signIn(const std::string& number, const std::string& code, std::function<int()> followUp,
+                           Done done) {
+    CalderFeatureExecutor::getQueue()->async([number, code, followUp = std::move(followUp), done = std::move(done)] {
+        int result = 0;
+        if (reachable()) result = CalderFeatureExecutor::registerWithNumber(number, code);
+        if (result == kSignedIn && followUp) result = followUp();
+        platform::Queue::main()->sync([&done, result] { done(result); });
+    });
+}

@@ -1,0 +1,50 @@
+#pragma once
+// Tests only: an account-pages client installed for the fake's life; each answer is a
+// function the test may replace (by default no page is made and nothing happens).
+#include "app/account/ui/relogin/AccountPagesClient.h"
+#include "platform/base/testing/ScopedClient.h"
+
+class FakeAccountPagesClient : public AccountPagesClient {
+public:
+    std::function<Page(const std::optional<platform::Value::Dictionary>&, std::function<int()>, std::function<void()>)>
+        loginPage = [](const std::optional<platform::Value::Dictionary>&, std::function<int()>, std::function<void()>) {
+            return Page();
+        };
+    std::function<void(platform::ViewController&, const std::string&)> registerNumber = [](platform::ViewController&,
+                                                                                           const std::string&) {};
+    std::function<Page()> guidePage = [] { return Page(); };
+    std::function<Page()> freeCallPage = [] { return Page(); };
+    std::function<Page(const std::string&, const std::string&)> marketPage = [](const std::string&,
+                                                                                const std::string&) { return Page(); };
+    std::function<Page(const std::string&, const std::string&)> couponPage = [](const std::string&,
+                                                                                const std::string&) { return Page(); };
+    std::function<Page()> walletPage = [] { return Page(); };
+    std::function<void()> settingsPage = [] {};
+    std::function<void(const std::string&)> device = [](const std::string&) {};
+    std::function<void(const std::string&, const std::string&, int, const std::string&, int)> message =
+        [](const std::string&, const std::string&, int, const std::string&, int) {};
+    std::function<void()> messageBox = [] {};
+
+    Page openLoginPage(const std::optional<platform::Value::Dictionary>& preInfo, std::function<int()> net,
+                       std::function<void()> ui) override {
+        return loginPage(preInfo, std::move(net), std::move(ui));
+    }
+    void setRegisterNumber(platform::ViewController& page, const std::string& number) override {
+        registerNumber(page, number);
+    }
+    Page makeGuidePage() override { return guidePage(); }
+    Page makeFreeCallPage() override { return freeCallPage(); }
+    Page makeMarketPage(const std::string& url, const std::string& title) override { return marketPage(url, title); }
+    Page makeCouponPage(const std::string& url, const std::string& title) override { return couponPage(url, title); }
+    Page makeWalletPage() override { return walletPage(); }
+    void openSettingsPage() override { settingsPage(); }
+    void reportDevice(const std::string& token) override { device(token); }
+    void addMessage(const std::string& title, const std::string& subtitle, int type, const std::string& number,
+                    int priority) override {
+        message(title, subtitle, type, number, priority);
+    }
+    void showMessageBox() override { messageBox(); }
+
+private:
+    platform::testing::ScopedClient<AccountPagesClient> installed_{*this};
+};
