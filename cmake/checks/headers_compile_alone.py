@@ -4,8 +4,16 @@
 Each header under the project's folders is included alone into an empty unit and parsed
 (-fsyntax-only: every declaration, template and inline body is checked, nothing is
 generated) with the project's include paths and definitions, read from the build's
-compile_commands.json: no precompiled header, no unity unit, no sanitizer. A header that
-leans on an include made by whatever came before it fails here.
+compile_commands.json: no unity unit, no sanitizer. A header that leans on an include made by
+whatever came before it fails here.
+
+Parsing the standard and third-party headers again for each of a thousand headers was most of
+the check's time, so they come precompiled, but only those the header includes itself: a
+header's unit uses a precompiled header made of system headers that its own includes (and its
+project headers' includes, followed down) name, so it sees exactly what it would see parsed
+alone. Only includes that are certain count: not under #if, not after code in their file, and
+none when the header's includes define a reserved macro (one a system header may read). The
+set of precompiled headers is chosen once a run, each made when first needed.
 
 A header that passed is remembered with the contents of every file its unit read (the
 compiler's dependency list) and the command: it is parsed again only when one of them
@@ -15,12 +23,15 @@ changes, so a second run costs little.
 
 JOBS defaults to the cores this process may run on (not all the machine's).
 """
+import collections
 import hashlib
 import json
 import os
+import re
 import shlex
 import subprocess
 import sys
+import threading
 from concurrent.futures import ThreadPoolExecutor
 
 FOLDERS = ("app", "calder", "tallis", "platform", "vellum", "tools")
@@ -96,10 +107,138 @@ class Digests:
         return self.known[path]
 
 
+DIRECTIVE = re.compile(r"^\s*#\s*(\w+)\s*(.*)$")
+INCLUDE = re.compile(r'^([<"])([^>"]+)[>"]')
+COMMENTS = re.compile(r"/\*.*?\*/|//[^\n]*", re.S)
+# Macros a system header may read: a project file defining one changes what follows it.
+RESERVED_MACRO = re.compile(r"^(_\w*|NDEBUG)\b")
+
+
+class Includes:
+    """What each project file includes for certain, read from its text.
+
+    An include counts as certain when it is not under a conditional (an include guard aside)
+    and comes before any code of its file; a system include that counts may be precompiled
+    for the headers that reach it."""
+
+    def __init__(self, root, search):
+        self.root = root
+        self.search = search
+        self.files = {}
+
+    def project(self, path, kind, name):
+        bases = ([os.path.dirname(path)] if kind == '"' else []) + self.search
+        for base in bases:
+            candidate = os.path.normpath(os.path.join(base, name))
+            if os.path.isfile(candidate):
+                return candidate
+        return None
+
+    def read(self, path):
+        if path in self.files:
+            return self.files[path]
+        with open(path, encoding="utf-8", errors="replace") as f:
+            text = COMMENTS.sub(" ", f.read().replace("\\\n", " "))
+        project, system, reserved = [], [], False
+        # One entry per open conditional: whether it is the file's include guard.
+        stack, code, guard, pending = [], False, None, False
+        for line in text.splitlines():
+            m = DIRECTIVE.match(line)
+            if not m:
+                code = code or bool(line.strip())
+                continue
+            word, rest = m.group(1), m.group(2).strip()
+            if pending:
+                # A guard only when the very next directive defines its name.
+                pending = False
+                if not (word == "define" and rest.split()[:1] == [guard]):
+                    stack[0] = False
+            if word in ("if", "ifdef", "ifndef"):
+                # The classic include guard: an #ifndef first in the file, its #define next.
+                first = word == "ifndef" and not stack and not code and guard is None
+                guard = rest if first else guard
+                pending = first
+                stack.append(first)
+            elif word in ("elif", "else"):
+                if stack:
+                    stack[-1] = False
+            elif word == "endif":
+                if stack:
+                    stack.pop()
+            elif word in ("define", "undef"):
+                if RESERVED_MACRO.match(rest) and not (stack == [True] and rest.split()[:1] == [guard]):
+                    reserved = True
+            elif word == "include":
+                inc = INCLUDE.match(rest)
+                if not inc:
+                    continue
+                certain = all(stack) and not code
+                found = self.project(path, inc.group(1), inc.group(2))
+                if found is not None:
+                    project.append((found, certain))
+                elif certain and not inc.group(2).endswith((".inc", ".def")):
+                    system.append(inc.group(2))
+        self.files[path] = (project, system, reserved)
+        return self.files[path]
+
+    def system_closure(self, path):
+        """The certain system includes of a file and of the project files it includes for
+        certain, followed down; None when one of them defines a reserved macro."""
+        seen, names, stack = set(), set(), [path]
+        while stack:
+            current = stack.pop()
+            if current in seen:
+                continue
+            seen.add(current)
+            project, system, reserved = self.read(current)
+            if reserved:
+                return None
+            names.update(system)
+            stack.extend(p for p, certain in project if certain)
+        return frozenset(names)
+
+
+def weight(name):
+    """A rough parse cost of a system header, to choose what is worth precompiling."""
+    if name.startswith(("gtest/", "gmock/")):
+        return 6.0
+    if "/" in name or name.endswith(".h"):
+        return 0.5 if name.startswith(("sys/", "netinet/", "arpa/")) or "/" not in name else 2.0
+    return 1.0
+
+
+def choose_sets(groups):
+    """Precompiled header sets, chosen greedily: each header uses the heaviest chosen set
+    that its own includes cover. groups: {system include set: number of headers}."""
+    sets = list(groups)
+    candidates = set(s for s in sets if s)
+    common = sorted(sets, key=lambda s: -groups[s])[:60]
+    for i, a in enumerate(common):
+        for b in common[i + 1:]:
+            if a & b:
+                candidates.add(a & b)
+    cost = {c: sum(weight(n) for n in c) for c in candidates}
+    covers = {c: [s for s in sets if c <= s] for c in candidates if cost[c] >= 2.0}
+    best = {s: 0.0 for s in sets}
+    chosen = []
+    while len(chosen) < 48:
+        def gain(c):
+            return sum(groups[s] * max(0.0, cost[c] - best[s]) for s in covers[c]) - (cost[c] + 2.0)
+
+        top = max(covers, key=gain, default=None)
+        if top is None or gain(top) <= 0:
+            break
+        chosen.append(top)
+        for s in covers.pop(top):
+            best[s] = max(best[s], cost[top])
+    return chosen, cost
+
+
 def main():
     root, build, cxx = sys.argv[1:4]
     jobs = int(sys.argv[4]) if len(sys.argv) > 4 else len(os.sched_getaffinity(0))
-    common = [cxx, "-std=c++20", "-pthread", "-fsyntax-only"] + shared_flags(build)
+    flags = shared_flags(build)
+    common = [cxx, "-std=c++20", "-pthread", "-fsyntax-only"] + flags
     version = subprocess.run([cxx, "--version"], capture_output=True, text=True).stdout
     units = os.path.join(build, "header_check")
     os.makedirs(units, exist_ok=True)
@@ -111,6 +250,41 @@ def main():
         memory = {}
     digest = Digests()
 
+    search = [root] + [f[2:] for f in flags if f.startswith("-I") and len(f) > 2]
+    includes = Includes(root, search)
+    all_headers = headers(root)
+    closures = {h: includes.system_closure(os.path.join(root, h)) for h in all_headers}
+    groups = collections.Counter(c for c in closures.values() if c is not None)
+    chosen, cost = choose_sets(groups)
+    pch_dir = os.path.join(units, "pch")
+    os.makedirs(pch_dir, exist_ok=True)
+    pch_locks = {c: threading.Lock() for c in chosen}
+    pch_made = {}
+
+    def pch_for(closure):
+        """The precompiled header of the heaviest chosen set within closure, made on first
+        use; None when none fits or it cannot be made (the header is then parsed whole)."""
+        if closure is None:
+            return None
+        fits = [c for c in chosen if c <= closure]
+        if not fits:
+            return None
+        best = max(fits, key=lambda c: cost[c])
+        with pch_locks[best]:
+            if best not in pch_made:
+                names = sorted(best)
+                stem = hashlib.sha1("\n".join(names).encode()).hexdigest()[:16]
+                source = os.path.join(pch_dir, stem + ".h")
+                with open(source, "w", encoding="utf-8") as f:
+                    f.write("".join("#include <%s>\n" % n for n in names))
+                out = source + ".pch"
+                made = subprocess.run(
+                    [cxx, "-std=c++20", "-pthread"] + flags +
+                    ["-x", "c++-header", source, "-o", out, "-fpch-instantiate-templates",
+                     "-Xclang", "-fno-pch-timestamp"], cwd=build, capture_output=True, text=True)
+                pch_made[best] = (source, out) if made.returncode == 0 else None
+            return pch_made[best]
+
     def still_passes(header, command):
         seen = memory.get(header)
         if not seen or seen.get("command") != command:
@@ -118,29 +292,35 @@ def main():
         return all(digest(path) == sha for path, sha in seen["files"].items())
 
     def check(header):
-        extra = []
+        extra, defines = [], ""
         parts = header.split("/")
         if "tests" in parts:
             tests = os.path.join(root, *parts[:parts.index("tests") + 1])
-            extra = ["-I" + tests, '-DDIALER_TEST_DATA_DIR="%s"' % os.path.join(tests, "data")]
+            extra = ["-I" + tests]
+            defines = '#define DIALER_TEST_DATA_DIR "%s"\n' % os.path.join(tests, "data")
         command = common + extra
-        key = hashlib.sha1(("\0".join(command) + version).encode()).hexdigest()
+        key = hashlib.sha1(("\0".join(command) + defines + version).encode()).hexdigest()
         if still_passes(header, key):
             return header, 0, "", None
         unit = os.path.join(units, header + ".cpp")
         os.makedirs(os.path.dirname(unit), exist_ok=True)
         with open(unit, "w", encoding="utf-8") as f:
-            f.write('#include "%s"\n' % header)
+            f.write('%s#include "%s"\n' % (defines, header))
         deps = unit[:-4] + ".d"
-        run = subprocess.run(command + ["-MD", "-MF", deps, unit], cwd=build, capture_output=True,
-                             text=True)
+        pch = pch_for(closures[header])
+        prefix = ["-include-pch", pch[1]] if pch else []
+        run = subprocess.run(command + prefix + ["-MD", "-MF", deps, unit], cwd=build,
+                             capture_output=True, text=True)
         seen = None
         if run.returncode == 0:
-            files = [os.path.normpath(os.path.join(build, d)) for d in read_depfile(deps)[1:]]
+            # The dependency list names the precompiled header's own source first: the
+            # system headers it lists are named too, and are what a pass depends on.
+            skip = {os.path.normpath(unit)} | ({os.path.normpath(pch[0])} if pch else set())
+            files = [os.path.normpath(os.path.join(build, d)) for d in read_depfile(deps)]
+            files = [f for f in files if f not in skip]
             seen = {"command": key, "files": {path: digest(path) for path in files}}
         return header, run.returncode, run.stderr, seen
 
-    all_headers = headers(root)
     failed, parsed = [], 0
     with ThreadPoolExecutor(max_workers=jobs) as pool:
         for header, code, err, seen in pool.map(check, all_headers):
@@ -156,11 +336,12 @@ def main():
     with open(memory_path + ".tmp", "w", encoding="utf-8") as f:
         json.dump(memory, f)
     os.replace(memory_path + ".tmp", memory_path)
+    made = sum(1 for p in pch_made.values() if p)
     if failed:
         print("%d of %d headers do not compile on their own" % (len(failed), len(all_headers)))
         return 1
     print("%d headers compile on their own (%d parsed this run, the others unchanged since they "
-          "passed)" % (len(all_headers), parsed))
+          "passed; %d system header sets precompiled)" % (len(all_headers), parsed, made))
     return 0
 
 
