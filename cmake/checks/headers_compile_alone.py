@@ -29,6 +29,7 @@ import json
 import os
 import re
 import shlex
+import shutil
 import subprocess
 import sys
 import threading
@@ -337,11 +338,14 @@ def main():
         json.dump(memory, f)
     os.replace(memory_path + ".tmp", memory_path)
     made = sum(1 for p in pch_made.values() if p)
+    # The precompiled sets take half a gigabyte; a later run makes again only those it needs.
+    shutil.rmtree(pch_dir, ignore_errors=True)
+    print("%d system header sets precompiled" % made)
     if failed:
         print("%d of %d headers do not compile on their own" % (len(failed), len(all_headers)))
         return 1
     print("%d headers compile on their own (%d parsed this run, the others unchanged since they "
-          "passed; %d system header sets precompiled)" % (len(all_headers), parsed, made))
+          "passed)" % (len(all_headers), parsed))
     return 0
 
 

@@ -52,8 +52,8 @@ def main():
     run = subprocess.run([sys.executable, check, root, build, cxx, "2"], capture_output=True, text=True)
     failed = {line.split(" does not compile")[0] for line in run.stdout.splitlines()
               if " does not compile on its own:" in line}
-    pch_dir = os.path.join(build, "header_check", "pch")
-    precompiled = any(n.endswith(".pch") for n in os.listdir(pch_dir)) if os.path.isdir(pch_dir) else False
+    precompiled = any(line.endswith("system header sets precompiled") and not line.startswith("0 ")
+                      for line in run.stdout.splitlines())
     if run.returncode == 0 or failed != EXPECTED_FAILURES or not precompiled:
         print(run.stdout, run.stderr)
         print("expected exactly %s to fail, with a precompiled set; failed: %s" %
