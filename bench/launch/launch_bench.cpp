@@ -9,7 +9,9 @@
 //   their name are set as the dial pad's input (again whenever an answer comes without
 //   them) and the answer must list them; "found_cpu_ms" is the process's CPU time by then;
 // - "index_ms": until the number attribution's index is in place (attribution before it
-//   answers from the data file).
+//   answers from the data file);
+// - "main_ms": until this program's main() begins (the system loading the program and
+//   its shared libraries), the part of each figure above that precedes the application.
 // First start: the device as it was before the application ever ran (contact tables
 // empty); later start: the same device after a first start and its follow-up work. Seven
 // of each, taking turns, each on a copy of the device; medians, and the least ("_min").
@@ -52,7 +54,8 @@ namespace {
 namespace ab = platform::ab;
 using Clock = std::chrono::steady_clock;
 
-std::string gSelf;  // this program's path
+std::string gSelf;         // this program's path
+long long gMainTicks = 0;  // the clock reading when main() began
 
 double msSinceTicks(long long startTicks) {
     const auto now = Clock::now().time_since_epoch();
@@ -97,7 +100,8 @@ bool lists(const SearchResultModel& list, int32_t personID) {
 }
 
 // Child: one launch on `home`, timed from `startTicks` (the parent's clock reading just
-// before it started this process). Prints window ms, found ms, CPU ms at found, index ms.
+// before it started this process). Prints window ms, found ms, CPU ms at found, index ms,
+// main ms.
 int launchChild(const std::string& home, int size, int32_t lastID, long long startTicks) {
     setUpDevice(home);
     if (!ZuviApplication::start({})) return 1;
@@ -141,7 +145,9 @@ int launchChild(const std::string& home, int size, int32_t lastID, long long sta
                         platform::Duration(600.0));
     ContactCacheDataManager::instance()->waitForFollowUp();
     platform::pumpUntilIdle();
-    std::printf("%f %f %f %f\n", windowMs, foundMs, cpuMs, indexMs);
+    const double mainMs =
+        std::chrono::duration<double, std::milli>(Clock::duration(gMainTicks) - Clock::duration(startTicks)).count();
+    std::printf("%f %f %f %f %f\n", windowMs, foundMs, cpuMs, indexMs, mainMs);
     std::fflush(stdout);
     std::_Exit(0);
 }
@@ -189,14 +195,14 @@ void BM_FreshLaunch(benchmark::State& state) {
         return;
     }
     const std::string lastID = std::to_string(static_cast<int>(prepared[0]));
-    std::vector<double> window[2], found[2], cpu[2], index[2];
+    std::vector<double> window[2], found[2], cpu[2], index[2], mainAt[2];
     for (auto _ : state) {
         for (int sample = 0; sample < 7; ++sample) {
             const std::string home = bench::makeTempHome("launch-sample");
             std::filesystem::copy(device, home, std::filesystem::copy_options::recursive);
             for (int later = 0; later < 2; ++later) {
                 const auto v = runChild({"--launch", home, size, lastID}, true);
-                if (v.size() != 4) {
+                if (v.size() != 5) {
                     state.SkipWithError("a launch failed");
                     return;
                 }
@@ -204,6 +210,7 @@ void BM_FreshLaunch(benchmark::State& state) {
                 found[later].push_back(v[1]);
                 cpu[later].push_back(v[2]);
                 index[later].push_back(v[3]);
+                mainAt[later].push_back(v[4]);
             }
             platform::Files::remove(home);
         }
@@ -217,6 +224,7 @@ void BM_FreshLaunch(benchmark::State& state) {
         state.counters[n + "_found_min_ms"] = bench::percentile(found[later], 0);
         state.counters[n + "_found_cpu_ms"] = bench::percentile(cpu[later], 0.5);
         state.counters[n + "_index_ms"] = bench::percentile(index[later], 0.5);
+        state.counters[n + "_main_ms"] = bench::percentile(mainAt[later], 0.5);
     }
 }
 
@@ -226,6 +234,7 @@ void BM_FreshLaunch(benchmark::State& state) {
 BENCHMARK(BM_FreshLaunch)->Args({20000, 10000})->Args({50000, 100000})->Iterations(1)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
+    gMainTicks = Clock::now().time_since_epoch().count();
     gSelf = std::filesystem::canonical("/proc/self/exe").string();
     const std::string mode = argc > 1 ? argv[1] : "";
     if (mode == "--prepare" && argc == 5) return prepareChild(argv[2], std::atoi(argv[3]), std::atoi(argv[4]));
