@@ -114,7 +114,8 @@ bool writeSampleSkin(std::string* error) {
     };
     const bool ok = platform::PropertyList::writeFile(dir + "/info.plist", platform::Value(info)) &&
                     platform::PropertyList::writeFile(dir + "/styles/style.plist", platform::Value(styles)) &&
-                    writeSkinPicture(dir + "/images/ocean_header@2x.png", {4, 65}, 0x00796B, false) &&
+                    // The header picture is a strip one pixel wide, stretched across the header.
+                    writeSkinPicture(dir + "/images/ocean_header@2x.png", {0.5, 65}, 0x00796B, false) &&
                     writeSkinPicture(dir + "/images/ocean_icon@2x.png", {135, 80}, 0x26A69A, true);
     if (!ok && error) *error = "the sample skin cannot be written";
     return ok;

@@ -23,6 +23,8 @@ void addDialerShots(std::vector<GalleryShot>& shots) {
                      [](phonesim::Simulator&, std::string*) { return true; }});
     shots.push_back({"dialer-search", "Searching: hits for 94", false, true,
                      [](phonesim::Simulator& sim, std::string* e) { return typeKeys(sim, "94", e); }});
+    shots.push_back({"dialer-number", "A whole number typed: grouped, its area line under it, its owner's row", false,
+                     false, [](phonesim::Simulator& sim, std::string* e) { return typeKeys(sim, "13800138000", e); }});
     shots.push_back({"dialer-search-none", "Searching: no hits, the three action rows", false, false,
                      [](phonesim::Simulator& sim, std::string* e) { return typeKeys(sim, "0000000", e); }});
     shots.push_back({"dialer-keypad-folded", "Call log with the keypad folded", false, false,

@@ -108,6 +108,16 @@ void addSkinShots(std::vector<GalleryShot>& shots) {
                          return true;
                      },
                      closeSkinPage});
+    shots.push_back({"skin-ocean-dialer", "The sample phone's Ocean skin chosen: the dial pad's header and title",
+                     false, false, [](phonesim::Simulator& sim, std::string* e) {
+                         // As a person chooses it: the installed tab, then the skin.
+                         if (!openSkinPage(sim, 0, {}, e) || !Gallery::tapView("text=\"本地主题\"", e)) return false;
+                         sim.advance(1);
+                         if (!Gallery::tapView("text=\"海洋\"", e)) return false;
+                         sim.advance(1);
+                         closeSkinPage(sim);
+                         return true;
+                     }});
     shots.push_back({"skin-online-empty", "Skin page: every online skin is installed", false, false,
                      [](phonesim::Simulator& sim, std::string* e) {
                          auto page = openSkinPage(sim, 0, {onlineSkin("sample.skin.ocean", "Ocean", 0x00796B)}, e);
