@@ -106,11 +106,4 @@ int CalderFeatureExecutor::executeSerilizedFeature(const SerilizableFeature& fea
     return operation.run(feature.arguments);
 }
 
-void CalderFeatureExecutor::reLogin() {
-    // The application installs the client before launch (the launch check names it when
-    // missing); a library's own tests that end a session without one only log it.
-    if (platform::Client<ReLoginClient>::installed())
-        platform::Client<ReLoginClient>::get().reLogin();
-    else
-        CalderNetLog::write("re-login requested; no flow installed");
-}
+void CalderFeatureExecutor::reLogin() { platform::Client<ReLoginClient>::get().reLogin(); }

@@ -28,6 +28,7 @@
 #include "app/voip/PJSIPManager.h"
 #include "app/voip/testing/FakeFreeCallScreensClient.h"
 #include "app/voip/tests/FreeCallTestSetup.h"
+#include "app/net/testing/FakeReLoginClient.h"
 #include "platform/dispatch/Pump.h"
 #include "platform/foundation/SecretStore.h"
 #include "platform/foundation/testing/TempDevice.h"
@@ -234,6 +235,9 @@ struct Screen : CallStateChangeDelegate {
 // its own media, about 1.5 s of it.
 class FarEndCallTest : public TempDeviceTest {
 protected:
+    // The call log is uploaded at the call's end without a session: the server ends it.
+    FakeReLoginClient reLogin_;
+
     void SetUp() override {
         TempDeviceTest::SetUp();
         if (!platform::testing::haveProgram("sipp") || !platform::testing::haveProgram("tcpdump"))

@@ -14,6 +14,7 @@
 #include "app/web/FennickWebHandler.h"
 #include "app/web/HandlerWebViewController.h"
 #include "app/web/ScanRootViewController.h"
+#include "app/net/testing/FakeReLoginClient.h"
 #include "platform/dispatch/Timer.h"
 #include "platform/foundation/Json.h"
 #include "platform/media/Camera.h"
@@ -43,6 +44,9 @@ const char kFunctions[] =
 
 class PageCommandTest : public webtest::PageTest {
 protected:
+    // A share asks the service without a session: the server ends it.
+    FakeReLoginClient reLogin_;
+
     void SetUp() override {
         PageTest::SetUp();
         platform::CaptureDevice::resetForTesting();

@@ -22,6 +22,7 @@
 #include "app/web/LocalStorage.h"
 #include "app/jobs/ops/RequiredCalderExecutorHelper.h"
 #include "app/net/VoipAccountInfo.h"
+#include "app/net/testing/FakeReLoginClient.h"
 #include "calder/Services.h"
 #include "platform/dispatch/Clock.h"
 #include "platform/dispatch/Pump.h"
@@ -60,6 +61,9 @@ std::string trimmed(std::string text) {
 
 class ServerOperationsTest : public CallLogTest {
 protected:
+    // Requests sent before a login end the session on the server.
+    FakeReLoginClient reLogin_;
+
     void SetUp() override {
         CallLogTest::SetUp();
         ASSERT_TRUE(host.start(kStart));

@@ -6,6 +6,7 @@
 #include "app/foundation/UserDefaultsManager.h"
 #include "app/foundation/usage/tests/LocalUsage.h"
 #include "app/uikit/controls/ScrollViewButton.h"
+#include "app/net/testing/FakeReLoginClient.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/EventInjector.h"
 #include "platform/ui/Label.h"
@@ -28,6 +29,9 @@ public:
 
 class CenterOperateTest : public CentreTest {
 protected:
+    // The logout's request goes out after the session ended.
+    FakeReLoginClient reLogin_;
+
     void TearDown() override {
         for (const auto& alert : platform::AlertView::visibleAlerts()) alert->dismissWithClickedButtonIndex(0, false);
         CenterOperateManager::setPages({});

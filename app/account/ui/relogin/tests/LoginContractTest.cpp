@@ -21,6 +21,7 @@
 #include "app/net/VoipAccountInfo.h"
 #include "app/net/tests/LoopbackServiceHost.h"
 #include "app/uikit/ZuviDialerAppDelegate.h"
+#include "app/net/testing/FakeReLoginClient.h"
 #include "platform/dispatch/Pump.h"
 #include "platform/dispatch/Queue.h"
 #include "platform/foundation/Localization.h"
@@ -352,6 +353,9 @@ TEST_F(LoginContractTest, OnlyTheNewestLoginPageIsKept) {
 
 class LogoutTest : public LoginContractTest {
 protected:
+    // The logout's last request goes out after the session ended.
+    FakeReLoginClient reLogin_;
+
     void SetUp() override {
         LoginContractTest::SetUp();
         platform::Clock::install(nullptr);

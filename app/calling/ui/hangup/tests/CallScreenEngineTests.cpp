@@ -21,6 +21,7 @@
 #include "app/calling/ui/hangup/CallbackWizardViewController.h"
 #include "app/calling/ui/hangup/HangupController.h"
 #include "app/voip/tests/FreeCallTestSetup.h"
+#include "app/net/testing/FakeReLoginClient.h"
 #include "platform/sip/testing/LoopbackRelay.h"
 #include "platform/dispatch/Clock.h"
 #include "platform/dispatch/Pump.h"
@@ -59,6 +60,9 @@ void useCallingScreens(FakeFreeCallScreensClient& s, std::vector<int>& hangups) 
 
 class CallScreenEngineTest : public TempDeviceTest {
 public:
+    // The call-back and the call's end reach the service without a session.
+    FakeReLoginClient reLogin_;
+
     FakeAppContext appContext_;
 
 protected:
