@@ -14,6 +14,7 @@
 #include "app/voip/PJSIPManager.h"
 #include "app/voip/VoipBackCall.h"
 #include "app/voip/tests/FreeCallTestSetup.h"
+#include "app/net/testing/FakeReLoginClient.h"
 #include "platform/dispatch/Clock.h"
 #include "platform/dispatch/Pump.h"
 #include "platform/foundation/UserDefaults.h"
@@ -44,6 +45,9 @@ struct BackCallHeard : VoipBackCallDelegate {
 // tests of this file side by side.
 class VoipBackCallTest : public TempDeviceTest {
 protected:
+    // A failed authentication asks the executor for a re-login as well.
+    FakeReLoginClient reLogin_;
+
     void start(const std::string& edgeHost) {
         host = edgeHost;
         platform::Clock::install(std::make_shared<platform::FakeClock>(1'700'000'000.0));
