@@ -143,7 +143,6 @@ void ContactCacheDataManager::loadInitialData() {
     {
         platform::WriterLock lock(lock_);
         followUp_ = queue;
-        followUpReadsBook_ = !needSync_;
     }
     auto self = shared_from_this();
     queue->async([self] { self->synConactsToDBAfterInit(); });
@@ -174,18 +173,6 @@ void ContactCacheDataManager::synConactsToDBAfterInit() {
         return;
     }
     if (auto contacts = getAllCacheContact()) ContactCacheProvider::insertContactCacheData(*contacts);
-}
-
-void ContactCacheDataManager::whenBookRead(std::function<void()> work) {
-    std::shared_ptr<platform::Queue> queue;
-    {
-        platform::ReaderLock lock(lock_);
-        if (followUpReadsBook_) queue = followUp_;
-    }
-    if (queue)
-        queue->async(std::move(work));
-    else
-        work();
 }
 
 void ContactCacheDataManager::waitForFollowUp() {

@@ -51,10 +51,6 @@ public:
     // The follow-up work of the load: fills the empty tables from the cache, or, when the
     // cache came from the tables, merges the address book's changes since.
     void synConactsToDBAfterInit();
-    // Runs `work` once the load has read the address book: at once when the load read it
-    // itself (a first start, or no access), else on the follow-up queue after the merge
-    // that reads it (a later start). Whoever reads the book next then finds it parsed.
-    void whenBookRead(std::function<void()> work);
     // Waits until the follow-up work of the load has run. For tests and benchmarks.
     void waitForFollowUp();
 
@@ -96,7 +92,6 @@ private:
     bool needSync_ GUARDED_BY(lock_) = false;
     bool loaded_ GUARDED_BY(lock_) = false;
     std::shared_ptr<platform::Queue> followUp_ GUARDED_BY(lock_);
-    bool followUpReadsBook_ GUARDED_BY(lock_) = false;
     // The launch's read with searchable properties (a first start), and the property
     // cache the follow-up fills from its read (a later start).
     Contacts launchSearchInfo_ GUARDED_BY(lock_);

@@ -352,9 +352,11 @@ void ShellAppDelegate::normalLaunchWithOptions(const platform::LaunchOptions& op
                                                     options.localNotification || options.remoteNotification);
     window_ = std::make_shared<ZuviWindow>(platform::Screen::mainScreen().bounds());
     StartupState::setDataInitialized(false);
-    // The main thread's address-book reference (and its listener) is made once the
-    // start-up load has read the book (see runStartupLoad): made earlier, it would read
-    // the whole book on the main thread while the first search waits.
+    // The main thread's address-book reference reads the whole book: made on the main
+    // queue's next pass, after the window has been shown.
+    platform::runOnMain([weak = weak_from_this()] {
+        if (auto self = weak.lock()) self->initializeAddressBookListener();
+    });
     auto scheduler = std::make_shared<NotificationScheduler>();
     scheduler->setPendingNotification(options.localNotification);
     setNotificationScheduler(scheduler);
@@ -423,15 +425,8 @@ void ShellAppDelegate::runStartupLoad() {
              [] { ZVAddressBookWrapper::RetrieveThreadIdForCurrentThread(true); });
     loadStep("DataBaseModel::instance", [] { DataBaseModel::instance(); });
     // The cache's start-up hooks run the group synchronisation after the load.
-    loadStep("ContactCacheDataManager::loadInitialData", [this] {
-        auto cache = ContactCacheDataManager::instance();
-        cache->loadInitialData();
-        cache->whenBookRead([weak = weak_from_this()] {
-            platform::runOnMain([weak] {
-                if (auto self = weak.lock()) self->initializeAddressBookListener();
-            });
-        });
-    });
+    loadStep("ContactCacheDataManager::loadInitialData",
+             [] { ContactCacheDataManager::instance()->loadInitialData(); });
     loadStep("ContactPropertyCacheManager::shareManager", [] { ContactPropertyCacheManager::shareManager(); });
     loadStep("YellowCityDataManager::initCallerTellSearch", [] { YellowCityDataManager::initCallerTellSearch(); });
     loadStep("PhonePadModel::loadInitialData", [&] { neighbours.loadPhonePadInitialData(); });

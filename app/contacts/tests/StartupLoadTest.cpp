@@ -159,30 +159,6 @@ TEST_P(LaunchPropertyCacheTest, IsFilledFromTheLaunchRead) {
 INSTANTIATE_TEST_SUITE_P(Starts, LaunchPropertyCacheTest, ::testing::Bool(),
                          [](const auto& info) { return info.param ? "LaterStart" : "FirstStart"; });
 
-// What waits for the launch's read of the book runs after it: at once on a first start,
-// after the follow-up's merge on a later start (the book's newer person is cached by then).
-TEST_F(ContactCacheLoadTest, WorkAfterTheBookReadSeesTheMergedCache) {
-    for (const bool laterStart : {false, true}) {
-        SCOPED_TRACE(laterStart ? "later start" : "first start");
-        ContactCacheDataManager::resetForTesting();
-        const std::string name = laterStart ? "Bookonlylater" : "Bookonlyfirst";
-        auto added = addNamed(name, {{"mobile", laterStart ? "13966660899" : "13966660898"}});
-        if (laterStart) ASSERT_TRUE(ContactCacheProvider::insertContactCacheData({record(901, "Tableonly", {})}));
-        auto cache = ContactCacheDataManager::instance();
-        cache->loadInitialData();
-        bool ran = false, sawAdded = false;
-        cache->whenBookRead([&] {
-            ran = true;
-            sawAdded = cache->isCacheItem(added);
-        });
-        if (!laterStart) EXPECT_TRUE(ran);  // the load itself read the book
-        cache->waitForFollowUp();
-        EXPECT_TRUE(ran);
-        EXPECT_TRUE(sawAdded);
-        ASSERT_TRUE(platform::pumpUntilIdle());
-    }
-}
-
 TEST_F(ContactCacheLoadTest, AccessRefusedShowsNothingAndKeepsTheTables) {
     ASSERT_TRUE(ContactCacheProvider::insertContactCacheData({record(801, "Refusedname", {"13955550801"})}));
     ab::AddressBookDevice::setAuthorizationStatus(ab::AuthorizationStatus::Denied);
