@@ -10,7 +10,7 @@
 #include "app/contacts/ContactModelNew.h"
 #include "app/contacts/ContactPropertyCacheManager.h"
 #include "app/contacts/NumberPersonMappingModel.h"
-#include "app/contacts/PersonDBA.h"
+#include "app/contacts/Person.h"
 #include "app/contacts/PhoneDataModel.h"
 #include "app/contacts/SyncContactWhenAppEnterForground.h"
 #include "app/contacts/ZVAddressBookWrapper.h"
@@ -71,12 +71,9 @@ ContactCacheDataManager::Contacts ContactCacheDataManager::allContacts() {
     if (!AddressBookAccessUtility::isAccessible()) return {};
     Contacts contacts = ContactCacheProvider::allCacheConacts();
     if (contacts.empty()) {
-        // The one read of the book at launch also fills the property cache.
-        auto book = PersonDBA::readWholeBookForLaunch();
-        contacts = std::move(book.light);
+        contacts = Person::queryAllContactsWhenNonCache();
         platform::WriterLock lock(lock_);
         needSync_ = true;
-        launchSearchInfo_ = std::move(book.searchInfo);
     }
     return contacts;
 }
@@ -91,12 +88,8 @@ void ContactCacheDataManager::loadInitialData() {
     NumberPersonMappingModel::connectNumberLayer();
     Contacts contacts = allContacts();
     auto engine = TallisEngine::instance();
-    // The property cache is filled from the launch's read of the book (here on a first
-    // start, by the follow-up's merge on a later one), not by a read of its own.
-    auto properties = ContactPropertyCacheManager::shareManagerFilledByLaunch();
     {
         platform::WriterLock lock(lock_);
-        propertiesToFill_ = properties;
         for (const auto& record : contacts)
             if (record) cache_[record->personID] = record;
     }
@@ -128,16 +121,6 @@ void ContactCacheDataManager::loadInitialData() {
     ContactGroupSyncService::asyncContactGroup();
     ContactModelNew::getSharedContactModel()->buildAZtoAllContacts();
 
-    Contacts searchInfo;
-    {
-        platform::WriterLock lock(lock_);
-        searchInfo = std::move(launchSearchInfo_);
-        launchSearchInfo_.clear();
-        if (!needSync_ && accessible) properties.reset();  // the follow-up's merge fills it
-        if (properties) propertiesToFill_.reset();
-    }
-    if (properties) properties->fillFrom(std::move(searchInfo));
-
     if (!accessible) return;
     auto queue = platform::Queue::serial("contact cache follow-up");
     {
@@ -156,19 +139,8 @@ void ContactCacheDataManager::synConactsToDBAfterInit() {
         needSync_ = false;
     }
     if (fromTables) {
-        // The tables may be behind the address book: merge what changed since. The
-        // property cache is filled from the same read.
-        std::shared_ptr<ContactPropertyCacheManager> properties;
-        {
-            platform::WriterLock lock(lock_);
-            properties = std::move(propertiesToFill_);
-            propertiesToFill_.reset();
-        }
-        if (properties)
-            SyncContactWhenAppEnterForground::SyncDBAndABAdressBookConsistency(
-                [&properties](Contacts people) { properties->fillFrom(std::move(people)); });
-        else
-            SyncContactWhenAppEnterForground::SyncDBAndABAdressBookConsistency();
+        // The tables may be behind the address book: merge what changed since.
+        SyncContactWhenAppEnterForground::SyncDBAndABAdressBookConsistency();
         ZVAddressBookWrapper::ReleaseAddressBookForCurrentThread();
         return;
     }

@@ -18,7 +18,6 @@
 #include "platform/base/Mutex.h"
 
 class ContactCacheDataModel;
-class ContactPropertyCacheManager;
 class TallisEngine;
 namespace platform {
 class Queue;
@@ -92,8 +91,4 @@ private:
     bool needSync_ GUARDED_BY(lock_) = false;
     bool loaded_ GUARDED_BY(lock_) = false;
     std::shared_ptr<platform::Queue> followUp_ GUARDED_BY(lock_);
-    // The launch's read with searchable properties (a first start), and the property
-    // cache the follow-up fills from its read (a later start).
-    Contacts launchSearchInfo_ GUARDED_BY(lock_);
-    std::shared_ptr<ContactPropertyCacheManager> propertiesToFill_ GUARDED_BY(lock_);
 };

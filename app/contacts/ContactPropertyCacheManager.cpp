@@ -25,13 +25,6 @@ std::shared_ptr<ContactPropertyCacheManager> ContactPropertyCacheManager::shareM
     return gPropertyCacheInstance;
 }
 
-std::shared_ptr<ContactPropertyCacheManager> ContactPropertyCacheManager::shareManagerFilledByLaunch() {
-    platform::MutexLock lock(gPropertyCacheInstanceMutex);
-    if (gPropertyCacheInstance) return nullptr;
-    gPropertyCacheInstance = std::make_shared<ContactPropertyCacheManager>();
-    return gPropertyCacheInstance;
-}
-
 void ContactPropertyCacheManager::resetForTesting() {
     std::shared_ptr<ContactPropertyCacheManager> old;
     {
@@ -48,23 +41,10 @@ const std::vector<int32_t>& ContactPropertyCacheManager::propertys() const {
     return ContactPropertyCacheModel::cachedProperties();
 }
 
-std::shared_ptr<platform::Queue> ContactPropertyCacheManager::makeFillQueue() {
-    return platform::Queue::serial("contact property cache fill");
-}
-
 void ContactPropertyCacheManager::initWithAllSearchAttrInPersons() {
+    fillQueue_ = platform::Queue::serial("contact property cache fill");
     auto self = shared_from_this();
     fillQueue_->async([self] { self->initContactsPropertyCache(); });
-}
-
-void ContactPropertyCacheManager::fillFrom(std::vector<std::shared_ptr<ContactCacheDataModel>> people) {
-    auto self = shared_from_this();
-    fillQueue_->async([self, people = std::move(people)] {
-        std::map<int32_t, std::shared_ptr<ContactPropertyCacheModel>> models;
-        for (int32_t property : self->propertys())
-            models[property] = ContactPropertyCacheModel::initWithPersonListAttributeName(people, property);
-        self->finishFill(std::move(models), !self->propertys().empty());
-    });
 }
 
 void ContactPropertyCacheManager::initContactsPropertyCache() {
@@ -76,12 +56,6 @@ void ContactPropertyCacheManager::initContactsPropertyCache() {
         for (int32_t property : propertys())
             models[property] = ContactPropertyCacheModel::initWithPersonListAttributeName(people, property);
     }
-    finishFill(std::move(models), read);
-    ZVAddressBookWrapper::ReleaseAddressBookForCurrentThread();
-}
-
-void ContactPropertyCacheManager::finishFill(std::map<int32_t, std::shared_ptr<ContactPropertyCacheModel>> models,
-                                             bool read) {
     {
         // Changes that came during the fill were held back; they are applied now, each
         // with the person read afresh, so none is lost.
@@ -96,6 +70,7 @@ void ContactPropertyCacheManager::finishFill(std::map<int32_t, std::shared_ptr<C
         for (const auto& [person, type] : pending) apply(person, type);
     }
     platform::NotificationCenter::defaultCenter().post(N_CONTACT_DETAIL_INIT);
+    ZVAddressBookWrapper::ReleaseAddressBookForCurrentThread();
 }
 
 void ContactPropertyCacheManager::waitForFill() {

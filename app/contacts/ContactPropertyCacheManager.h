@@ -18,7 +18,6 @@
 #include "platform/base/Mutex.h"
 
 class AttributeModel;
-class ContactCacheDataModel;
 class ContactPropertyCacheModel;
 namespace platform {
 class Queue;
@@ -33,10 +32,6 @@ public:
 
     // The shared manager; the first call starts the fill and returns at once.
     static std::shared_ptr<ContactPropertyCacheManager> shareManager();
-    // The launch's shared manager: made without a fill of its own when there is none yet,
-    // to be filled by fillFrom with the people the launch reads anyway (the book is then
-    // read once). Null when the shared manager exists already (it fills itself).
-    static std::shared_ptr<ContactPropertyCacheManager> shareManagerFilledByLaunch();
     // Waits for the fill of the shared manager, then forgets it (tests, benchmarks).
     static void resetForTesting();
 
@@ -57,15 +52,11 @@ public:
 
     // Starts the fill (the shared manager does it at creation).
     void initWithAllSearchAttrInPersons();
-    // Starts the fill from people read with their searchable properties, in record-id
-    // order (PersonDBA::getAsyncAllContact's answer), instead of reading the book.
-    void fillFrom(std::vector<std::shared_ptr<ContactCacheDataModel>> people);
     // Waits until the fill has finished (tests, benchmarks).
     void waitForFill();
 
 private:
     void initContactsPropertyCache();
-    void finishFill(std::map<int32_t, std::shared_ptr<ContactPropertyCacheModel>> models, bool read);
     void apply(int32_t personID, int32_t type) REQUIRES(changeMutex_);
 
     mutable platform::SharedMutex lock_;  // the models; readers share it
@@ -73,6 +64,5 @@ private:
     bool filled_ GUARDED_BY(lock_) = false;
     platform::Mutex changeMutex_;  // one change (read and apply) at a time; the fill's hand-over
     std::vector<std::pair<int32_t, int32_t>> pending_ GUARDED_BY(changeMutex_);  // changes during the fill
-    std::shared_ptr<platform::Queue> fillQueue_ = makeFillQueue();
-    static std::shared_ptr<platform::Queue> makeFillQueue();
+    std::shared_ptr<platform::Queue> fillQueue_;
 };

@@ -1,6 +1,5 @@
 #include "app/contacts/PersonDBA.h"
 
-#include <algorithm>
 #include <optional>
 
 #include "app/contacts/ContactCacheDataModel.h"
@@ -81,26 +80,6 @@ PersonDBA::Contacts PersonDBA::allCacaheABDataContact(uint32_t sortOrdering) {
         out.push_back(std::move(contact));
     }
     return out;
-}
-
-PersonDBA::WholeBook PersonDBA::readWholeBookForLaunch() {
-    WholeBook out;
-    if (!accessible()) return out;
-    for (const auto& record : peopleOfCurrentThread(nameDisplayOrdering())) {
-        auto full = contactCacheDataModelFullSearchInfoByRecord(record);
-        if (!full) continue;
-        for (const auto& phone : full->phones) phone->setPhoneID(ContactCacheDataModel::getCurrentPhoneId());
-        out.light.push_back(lightRecordOf(*full));
-        out.searchInfo.push_back(std::move(full));
-    }
-    std::sort(out.searchInfo.begin(), out.searchInfo.end(),
-              [](const auto& a, const auto& b) { return a->personID < b->personID; });
-    return out;
-}
-
-std::shared_ptr<ContactCacheDataModel> PersonDBA::lightRecordOf(const ContactCacheDataModel& full) {
-    return ContactCacheDataModel::initWithPersonIDFullNameLastUpdatePhone(full.personID, full.fullName,
-                                                                          full.lastUpdateTime, full.phones);
 }
 
 PersonDBA::Contacts PersonDBA::getAllContact(uint32_t sortOrdering) {

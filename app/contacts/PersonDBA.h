@@ -48,18 +48,6 @@ public:
     static Contacts queryAllContacts();
     static Contacts queryAllContactsHavePhones();
 
-    // The whole book read once for the launch: `light` as queryAllContactsWhenNonCache
-    // answers it (display sort ordering, fresh phone ids), and the same people with their searchable
-    // properties (as getAsyncAllContact answers them, in record-id order) for the
-    // property cache. Both empty without access.
-    struct WholeBook {
-        Contacts light;
-        Contacts searchInfo;
-    };
-    static WholeBook readWholeBookForLaunch();
-    // The light record of one read with its searchable properties (its phones shared).
-    static std::shared_ptr<ContactCacheDataModel> lightRecordOf(const ContactCacheDataModel& full);
-
     // Contact records of one person; none for no record.
     static std::shared_ptr<ContactCacheDataModel> contactDataModelByRecord(const ABRecordRef& record);
     static std::shared_ptr<ContactCacheDataModel> contactCacheDataModelByRecord(const ABRecordRef& record);

@@ -75,18 +75,7 @@ void SyncContactWhenAppEnterForground::startSyncUpdateCache() {
 
 void SyncContactWhenAppEnterForground::SynContractCacheWhenAdreessBookChange() { SyncDBAndABAdressBookConsistency(); }
 
-void SyncContactWhenAppEnterForground::SyncDBAndABAdressBookConsistency() { SyncDBAndABAdressBookConsistency(nullptr); }
-
-void SyncContactWhenAppEnterForground::SyncDBAndABAdressBookConsistency(
-    const std::function<void(std::vector<Record>)>& searchInfo) {
-    std::vector<Record> read;
-    struct HandOver {
-        const std::function<void(std::vector<Record>)>& to;
-        std::vector<Record>& read;
-        ~HandOver() {
-            if (to) to(std::move(read));
-        }
-    } handOver{searchInfo, read};
+void SyncContactWhenAppEnterForground::SyncDBAndABAdressBookConsistency() {
     platform::MutexLock run(gRunMutex);
     auto book = ZVAddressBookWrapper::RetrieveAddressBookRefForCurrentThread();
     if (!book) return;
@@ -95,18 +84,8 @@ void SyncContactWhenAppEnterForground::SyncDBAndABAdressBookConsistency(
     if (!mayReadAddressBook()) return;
     auto cache = ContactCacheDataManager::instance();
     auto cached = cache->getAllCacheContact().value_or(ContactCacheDataManager::Contacts{});
-    std::vector<Record> current;
-    if (searchInfo) {
-        read = PersonDBA::getAsyncAllContact(book);
-        current.reserve(read.size());
-        for (const auto& full : read) current.push_back(PersonDBA::lightRecordOf(*full));
-    } else {
-        current = PersonDBA::getAsyncAllContactWhenAddressBookChanged(book);
-    }
-    if (!mayReadAddressBook()) {
-        read.clear();
-        return;
-    }
+    auto current = PersonDBA::getAsyncAllContactWhenAddressBookChanged(book);
+    if (!mayReadAddressBook()) return;
     auto commands = mergeConactsABAddressBookToDBCache(cached, current);
     if (commands.empty()) return;
     ContactCacheChangeCommandManager::executeChangeModels(commands);

@@ -13,7 +13,6 @@
 // its table commit. A run without access to the address book, or whose read of it lost
 // access, changes nothing: cached contacts are never deleted for a book that could not
 // be read.
-#include <functional>
 #include <memory>
 #include <vector>
 
@@ -48,10 +47,6 @@ public:
     // One run on the calling thread. Posts N_SYSTEM_CONTACT_DATA_CHANGED on the main
     // queue when it changed anything.
     static void SyncDBAndABAdressBookConsistency();
-    // The same run, reading the people with their searchable properties (in record-id
-    // order) and handing that read to `searchInfo` (empty when the book could not be
-    // read), so that the launch reads the book once for the merge and the property cache.
-    static void SyncDBAndABAdressBookConsistency(const std::function<void(std::vector<Record>)>& searchInfo);
     // Cached records against the address book's: deletions and delete/add pairs of the
     // persons modified since (a strictly later time), in cache order, then additions in
     // address-book order.

@@ -3,8 +3,6 @@
 #include "app/contacts/ContactCacheDataManager.h"
 #include "app/contacts/ContactCacheDataModel.h"
 #include "app/contacts/ContactCacheProvider.h"
-#include "app/contacts/ContactPropertyCacheManager.h"
-#include "app/contacts/AttributeModel.h"
 #include "app/contacts/NumberPersonMappingModel.h"
 #include "app/contacts/PhoneDataModel.h"
 #include "app/contacts/SyncContactInApp.h"
@@ -106,58 +104,6 @@ TEST_F(ContactCacheLoadTest, WarmStartLoadsFromTheTablesThenMerges) {
     EXPECT_EQ((std::map<int32_t, std::vector<std::string>>{{kept, {"13966660701"}}, {added, {"13966660799"}}}),
               tables());
 }
-
-// The launch reads the book once: the property cache is filled from that read (the
-// first start's, or the follow-up merge's on a later start, the book changed since the
-// tables were written), with the same entries as a cache that reads the book itself.
-class LaunchPropertyCacheTest : public ContactCacheLoadTest, public ::testing::WithParamInterface<bool> {};
-
-TEST_P(LaunchPropertyCacheTest, IsFilledFromTheLaunchRead) {
-    const bool laterStart = GetParam();
-    using Texts = std::vector<std::pair<int32_t, std::string>>;
-    auto texts = [](const ContactPropertyCacheManager& m, int32_t property) {
-        Texts out;
-        for (const auto& e : m.valuesByPropertyID(property).value_or(std::vector<ContactPropertyCacheManager::Entry>{}))
-            out.emplace_back(e->personID, e->text() ? *e->text() : "<list>");
-        return out;
-    };
-    auto zed = addPerson([&](ab::Person& p) {
-        p.setText(ab::kPersonLastNameProperty, "Zed");
-        p.setText(ab::kPersonOrganizationProperty, "Acme");
-        p.setMultiValue(ab::kPersonEmailProperty, multi({{"work", platform::Value("zed@acme.test")}}));
-    });
-    auto amy = addPerson([&](ab::Person& p) {
-        p.setText(ab::kPersonLastNameProperty, "Amy");
-        p.setText(ab::kPersonNoteProperty, "met at the fair");
-    });
-    if (laterStart) {
-        // The tables know both; Amy's note changed in the book since.
-        ASSERT_TRUE(ContactCacheProvider::insertContactCacheData({record(zed, "Zed", {}), record(amy, "Amy", {})}));
-        auto book = ab::AddressBookDevice::outsideBook();
-        auto person = book->personWithRecordID(amy);
-        ASSERT_TRUE(person);
-        person->setText(ab::kPersonNoteProperty, "met again");
-        ASSERT_TRUE(book->save());
-    }
-    auto detailInits = count(N_CONTACT_DETAIL_INIT);
-    load();
-    auto launched = ContactPropertyCacheManager::shareManager();
-    launched->waitForFill();
-    ASSERT_TRUE(platform::pumpUntilIdle());
-    EXPECT_EQ(1, *detailInits);
-    EXPECT_TRUE(launched->isPersonDetailInit());
-
-    auto own = std::make_shared<ContactPropertyCacheManager>();
-    own->initWithAllSearchAttrInPersons();
-    own->waitForFill();
-    for (int32_t property : launched->propertys()) EXPECT_EQ(texts(*own, property), texts(*launched, property));
-    EXPECT_EQ((Texts{{zed, "Acme"}}), texts(*launched, ab::kPersonOrganizationProperty));
-    EXPECT_EQ((Texts{{amy, laterStart ? "met again" : "met at the fair"}}), texts(*launched, ab::kPersonNoteProperty));
-    EXPECT_EQ(1u, texts(*launched, ab::kPersonEmailProperty).size());
-}
-
-INSTANTIATE_TEST_SUITE_P(Starts, LaunchPropertyCacheTest, ::testing::Bool(),
-                         [](const auto& info) { return info.param ? "LaterStart" : "FirstStart"; });
 
 TEST_F(ContactCacheLoadTest, AccessRefusedShowsNothingAndKeepsTheTables) {
     ASSERT_TRUE(ContactCacheProvider::insertContactCacheData({record(801, "Refusedname", {"13955550801"})}));
