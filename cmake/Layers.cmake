@@ -144,11 +144,13 @@ dialer_layer(80 app_contacts app/contacts
 dialer_layer(90 app_callerid app/callerid
   "caller identification, its daily update and city data"
   QueryCallerid.h CallerDBA.h LocalCallerUtil.h CallerIDModel.h YellowCityDataManager.h)
+# The call-history area: its data side in app/calllog, its screens (the contact row every
+# list shows) in ui/.
 dialer_layer(100 app_calllog app/calllog
   "call history (data side)"
   CallLog.h CallLogDBA.h ZVQueryCallogDefault.h)
-dialer_layer(101 app_calllog_contactcell app/calllog/contactcell
-  "the contact row: a contact or number with its caller id, call status face and stickers"
+dialer_layer(101 app_calllog_ui app/calllog/ui
+  "the call-history screens: the contact row, a contact or number with its caller id, call status face and stickers"
   BaseContactCell.h CallStatusFaceView.h FaceSticker.h)
 dialer_layer(104 app_gesture_recognizer app/gesture/recognizer
   "the gesture recogniser (16-point templates, rotation search) and the gesture files' JSON with its fixed points writer"

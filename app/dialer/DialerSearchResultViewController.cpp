@@ -13,7 +13,7 @@
 #include "app/uikit/ScreenMetrics.h"
 #include "app/uikit/rows/ZVCreateCell.h"
 #include "app/uikit/AppContext.h"
-#include "app/calllog/contactcell/BaseContactCell.h"
+#include "app/calllog/ui/BaseContactCell.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/NavigationController.h"
 

@@ -24,7 +24,7 @@
 #include "app/uikit/ScreenMetrics.h"
 #include "app/uikit/rows/ZVCreateCell.h"
 #include "app/uikit/controls/ZVHeaderButton.h"
-#include "app/calllog/contactcell/BaseContactCell.h"
+#include "app/calllog/ui/BaseContactCell.h"
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/ImageView.h"

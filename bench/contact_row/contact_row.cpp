@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "app/calllog/contactcell/BaseContactCell.h"
+#include "app/calllog/ui/BaseContactCell.h"
 #include "platform/dispatch/Clock.h"
 #include "platform/foundation/Device.h"
 #include "platform/ui/GraphicsContext.h"

@@ -10,7 +10,7 @@
 #include "app/contacts/PhoneDataModel.h"
 #include "app/foundation/UserDefaultsManager.h"
 #include "app/numbers/PhoneNumber.h"
-#include "app/calllog/contactcell/FaceSticker.h"
+#include "app/calllog/ui/FaceSticker.h"
 #include "app/uikit/ScreenMetrics.h"
 #include "app/uikit/controls/ZVRichLabel.h"
 #include "app/uikit/skin/ZVDialerResourceManager.h"

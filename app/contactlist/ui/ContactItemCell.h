@@ -8,7 +8,7 @@
 #include <optional>
 #include <string>
 
-#include "app/calllog/contactcell/BaseContactCell.h"
+#include "app/calllog/ui/BaseContactCell.h"
 
 class ContactCacheDataModel;
 class ContactItemCell;

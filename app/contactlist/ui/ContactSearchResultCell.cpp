@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <vector>
 
-#include "app/calllog/contactcell/BaseContactCell.h"
-#include "app/calllog/contactcell/CallStatusFaceView.h"
+#include "app/calllog/ui/BaseContactCell.h"
+#include "app/calllog/ui/CallStatusFaceView.h"
 #include "app/contacts/ContactCacheDataManager.h"
 #include "app/contacts/ContactCacheDataModel.h"
 #include "app/contacts/PersonDBA.h"

@@ -1,6 +1,6 @@
 #include "app/contactlist/ui/SelectCellView.h"
 
-#include "app/calllog/contactcell/FaceSticker.h"
+#include "app/calllog/ui/FaceSticker.h"
 #include "app/contactlist/ui/SelectModel.h"
 #include "app/contacts/ContactCacheDataManager.h"
 #include "app/contacts/ContactCacheDataModel.h"

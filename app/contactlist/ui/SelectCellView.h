@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "app/calllog/contactcell/BaseContactCell.h"
+#include "app/calllog/ui/BaseContactCell.h"
 
 class ContactCacheDataModel;
 class SearchItemModel;

@@ -17,7 +17,7 @@
 #include "app/uikit/controls/ZVDrawRichText.h"
 #include "app/uikit/controls/ZVRichLabel.h"
 #include "app/uikit/controls/ZVRichLabelUtils.h"
-#include "app/calllog/contactcell/FaceSticker.h"
+#include "app/calllog/ui/FaceSticker.h"
 #include "platform/foundation/Localization.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"

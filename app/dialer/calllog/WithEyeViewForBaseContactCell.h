@@ -11,7 +11,7 @@
 #include <string>
 
 #include "app/uikit/controls/ZVDrawRichDelegate.h"
-#include "app/calllog/contactcell/BaseContactCell.h"
+#include "app/calllog/ui/BaseContactCell.h"
 
 struct ContactsRowData;
 struct ShownNumber;

@@ -19,7 +19,7 @@
 #include "app/numbers/SearchResultModel.h"
 #include "app/uikit/controls/ZVHeaderButton.h"
 #include "app/uikit/ZuviDialerAppDelegate.h"
-#include "app/calllog/contactcell/BaseContactCell.h"
+#include "app/calllog/ui/BaseContactCell.h"
 #include "platform/dispatch/Pump.h"
 #include "platform/foundation/Localization.h"
 #include "platform/ui/ActionSheet.h"

@@ -3,7 +3,7 @@
 // on a plain list of the sample contacts, as the contact lists show their rows).
 #include <algorithm>
 
-#include "app/calllog/contactcell/BaseContactCell.h"
+#include "app/calllog/ui/BaseContactCell.h"
 #include "app/dialer/operation/LongGestureController.h"
 #include "app/dialer/operation/LongGestureOperationView.h"
 #include "app/contacts/ContactCacheDataManager.h"

@@ -1,4 +1,4 @@
-#include "app/calllog/contactcell/BaseContactCell.h"
+#include "app/calllog/ui/BaseContactCell.h"
 
 #include <cmath>
 #include <numbers>
@@ -10,7 +10,7 @@
 #include "app/uikit/skin/ZVDialerResourceManager.h"
 #include "app/uikit/controls/ZVRichLabel.h"
 #include "app/uikit/controls/ZVRichLabelUtils.h"
-#include "app/calllog/contactcell/FaceSticker.h"
+#include "app/calllog/ui/FaceSticker.h"
 #include "platform/dispatch/Clock.h"
 #include "platform/ui/Animator.h"
 #include "platform/foundation/Localization.h"

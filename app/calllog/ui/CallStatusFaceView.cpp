@@ -1,4 +1,4 @@
-#include "app/calllog/contactcell/CallStatusFaceView.h"
+#include "app/calllog/ui/CallStatusFaceView.h"
 
 #include "app/contacts/PersonDBA.h"
 #include "platform/ui/ImageView.h"

@@ -1,4 +1,4 @@
-#include "app/calllog/contactcell/FaceSticker.h"
+#include "app/calllog/ui/FaceSticker.h"
 
 #include "app/callerid/CallerTypeSticker.h"
 #include "platform/ui/ImageView.h"
