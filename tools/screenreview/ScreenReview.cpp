@@ -546,8 +546,9 @@ void collectTextLabels(View& view, std::vector<View*>* out) {
 }  // namespace
 
 bool ScreenReview::failsCheck(const std::string& rule) {
-    // The rules whose findings are only reported while the pages' faults they find are mended.
-    static const std::set<std::string> reportOnly = {"stretched"};
+    // The rules whose findings are only reported while the pages' faults they find are mended:
+    // none now, every rule fails the check.
+    static const std::set<std::string> reportOnly = {};
     return !reportOnly.count(rule);
 }
 

@@ -198,6 +198,7 @@ TEST_F(ScreenReviewTest, APictureDrawnAtMoreThanTwiceItsSizeIsStretched) {
     auto stretched = std::make_shared<ImageView>(Rect{10, 100, 320, 176});
     stretched->setImage(picture(24, 24));
     EXPECT_EQ(1u, findingsFor(stretched, "stretched").size());
+    EXPECT_TRUE(ScreenReview::failsCheck("stretched"));  // it fails the gallery's check
     // Drawn at its size in a large frame, twice its size, or stretchable by its caps.
     auto centred = std::make_shared<ImageView>(Rect{10, 100, 320, 176});
     centred->setContentMode(ContentMode::Center);
