@@ -312,8 +312,8 @@ void ShellAppDelegate::installStartupPieces() {
         ShellURLHandler::setShareHandlers(
             [](const std::string& url) { return ZVShareController::controller()->handleOpenURL(url); },
             [](const std::string& url) { return QQShareController::instance()->handleOpenURL(url); });
-        // The attribution index is large: built off the main thread each time the data
-        // is opened (the start-up load opens it, before or after this runs).
+        // The whole attribution index, once the numbers asked for show it pays, is
+        // built off the main thread.
         tallis::setAttributionIndexScheduler([](std::function<void()> build) {
             platform::Queue::global(platform::Queue::Priority::Background)->async(std::move(build));
         });

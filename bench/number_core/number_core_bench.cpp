@@ -130,17 +130,17 @@ const std::vector<std::string>& typedNumbers() {
 }
 
 // The core set up as the application's launch sets it up, through the number layer: its
-// set-up opens the package's attribution data, and the opening hands the index build to
-// the scheduler the application installs (here run at once, there on a background queue).
+// set-up opens the package's attribution data; the index, which the application builds
+// once the numbers asked for fill the bucket table, is built here at once (the steady
+// state these cases time).
 void setUpCore() {
     static bool done = [] {
         static char home[] = "/tmp/dialer-bench-number-core-XXXXXX";  // the number layer's settings
         if (!mkdtemp(home)) std::abort();
         platform::Device::setHomeDirectory(home);
-        tallis::setAttributionIndexScheduler([](std::function<void()> build) { build(); });
         PhoneNumber::sharedInstance()->setupTallisWithSimMncNetworkMncResidentAreaCodeRoaming("46000", "46000", "10",
                                                                                               false);
-        if (!tallis::isAttributionIndexBuilt()) std::fprintf(stderr, "no attribution index\n");
+        if (!tallis::buildAttributionIndex()) std::fprintf(stderr, "no attribution index\n");
         return true;
     }();
     (void)done;

@@ -67,8 +67,9 @@ struct FlatItems {
 // ("+8613800", "+8675512"): at most about a hundred entries in the application's
 // data, made in a fraction of a millisecond.
 constexpr size_t kBucketLength = 8;
-// Past this many the buckets are dropped and made again as needed.
-constexpr size_t kMaxBuckets = 8192;
+// Past this many the buckets are dropped and made again as needed; the first
+// time, the whole index is handed to the scheduler (see the header).
+constexpr size_t kMaxBuckets = kAttributionBucketsBeforeIndex;
 
 // Where a bucket's walk stands once it has read the characters the bucket was
 // made for (every number of the bucket shares them): the walk goes on from there.
@@ -201,8 +202,10 @@ struct Store {
     size_t seenCount GUARDED_BY(mutex) = 0;
     // Further texts of a query that matches unusually many entries.
     std::set<std::string> seenMore GUARDED_BY(mutex);
-    // Runs the index builds that openings hand over (setAttributionIndexScheduler).
+    // Runs the index build that a full bucket table hands over (setAttributionIndexScheduler).
     AttributionIndexScheduler scheduler GUARDED_BY(mutex);
+    // The open data's build was handed over (once per opening).
+    bool buildHandedOver GUARDED_BY(mutex) = false;
     // Until the index is in place: small indexes that answer numbers as it
     // would (see bucketFor).
     Buckets buckets GUARDED_BY(mutex);
@@ -321,44 +324,42 @@ void collectAttributionItems(const char* entryText, std::map<std::string, std::s
 
 namespace {
 
-// Hands an index build to the scheduler; called without the store's lock (the
+bool buildIndex(Store& s, const unsigned* forGeneration);
+
+// An index build handed over by a query, for the data open when it was handed
+// over: a build that runs after that data was closed does nothing.
+struct DueBuild {
+    AttributionIndexScheduler scheduler;
+    unsigned generation = 0;
+};
+
+// Hands the build to the scheduler; called without the store's lock (the
 // scheduler may run the build at once, on the calling thread).
-void scheduleIndexBuild(const AttributionIndexScheduler& scheduler) {
-    if (scheduler) scheduler([] { buildAttributionIndex(); });
+void handOver(const DueBuild& due) {
+    if (!due.scheduler) return;
+    const unsigned generation = due.generation;
+    due.scheduler([generation] { buildIndex(store(), &generation); });
 }
 
-vl_handle* openData(Store& s, FILE* file, AttributionIndexScheduler& scheduler) REQUIRES(s.mutex);
+vl_handle* openData(Store& s, FILE* file) REQUIRES(s.mutex);
 
 }  // namespace
 
 vl_handle* openAttributionData(FILE* file) {
     Store& s = store();
-    AttributionIndexScheduler scheduler;
-    vl_handle* handle;
-    {
-        platform::MutexLock lock(s.mutex);
-        handle = openData(s, file, scheduler);
-    }
-    scheduleIndexBuild(scheduler);
-    return handle;
+    platform::MutexLock lock(s.mutex);
+    return openData(s, file);
 }
 
 void setAttributionIndexScheduler(AttributionIndexScheduler scheduler) {
     Store& s = store();
-    AttributionIndexScheduler now;
-    {
-        platform::MutexLock lock(s.mutex);
-        s.scheduler = std::move(scheduler);
-        if (s.handle && !s.index) now = s.scheduler;
-    }
-    scheduleIndexBuild(now);
+    platform::MutexLock lock(s.mutex);
+    s.scheduler = std::move(scheduler);
 }
 
 namespace {
 
-// Opens the data; a fresh opening copies the scheduler into `scheduler` for
-// the caller to hand the index build to once the lock is released.
-vl_handle* openData(Store& s, FILE* file, AttributionIndexScheduler& scheduler) REQUIRES(s.mutex) {
+vl_handle* openData(Store& s, FILE* file) REQUIRES(s.mutex) {
     if (s.handle) return s.handle;
     if (!file) return nullptr;
     auto* source = static_cast<vl_data_source*>(vl_calloc(sizeof(vl_data_source)));
@@ -391,7 +392,7 @@ vl_handle* openData(Store& s, FILE* file, AttributionIndexScheduler& scheduler) 
     }
     s.source = source;
     ++s.generation;
-    scheduler = s.scheduler;
+    s.buildHandedOver = false;
     return s.handle;
 }
 
@@ -404,6 +405,7 @@ void closeAttributionData() {
     s.index.reset();
     dropBuckets(s);
     ++s.generation;
+    s.buildHandedOver = false;
     vl_close(s.handle);
     s.handle = nullptr;
     if (s.source->kind == VL_SOURCE_MEMORY) vl_free(s.source->handle);
@@ -802,7 +804,9 @@ int nextQueryId(Store& s) REQUIRES(s.mutex) { return static_cast<int>(s.counter+
 // those answer every number that begins with them; otherwise the entries whose
 // key is a leading part of the number's first eight characters, or begins with
 // them, answer every number that begins with those eight.
-const BucketStart* bucketFor(Store& s, const std::string& number) REQUIRES(s.mutex) {
+// When the table is full, the first time for the open data, the whole index is
+// due: `due` then holds the build for the caller to hand over.
+const BucketStart* bucketFor(Store& s, const std::string& number, DueBuild& due) REQUIRES(s.mutex) {
     const size_t length = std::min(keyLength(number), kBucketLength);
     if (const BucketStart* found = s.buckets.find(number, length)) return found;
     uint16_t symbols[kBucketLength];
@@ -815,28 +819,32 @@ const BucketStart* bucketFor(Store& s, const std::string& number) REQUIRES(s.mut
     if (!endsEarly && key.size() == kBucketLength && !collectEntries(s.handle, key, false, nextQueryId(s), texts))
         return nullptr;
     sortEntries(texts);
-    if (s.buckets.made.size() >= kMaxBuckets) s.buckets.clear();
+    if (s.buckets.made.size() >= kMaxBuckets) {
+        s.buckets.clear();
+        if (!s.buildHandedOver && s.scheduler) {
+            s.buildHandedOver = true;
+            due = {s.scheduler, s.generation};
+        }
+    }
     std::unique_ptr<AttrIndex> index = makeIndex(texts);
     BucketStart start;
     start.step = static_cast<uint32_t>(walkSteps(*index, &index->steps[0], key, 0, key.size(), &start.stopped) -
                                        index->steps.data());
     start.read = static_cast<uint32_t>(key.size());
-    // The parts' queries read only the steps and records: the rest goes.
-    std::vector<AttrIndex::Node>().swap(index->nodes);
-    std::vector<uint32_t>().swap(index->entries);
-    std::string().swap(index->texts);
+    // The parts' queries read the steps and records, the items' queries the
+    // nodes, entries and texts (through walk): the rest goes.
     std::vector<uint32_t>().swap(index->nodeRecord);
     return s.buckets.add(key, std::move(index), start, endsEarly || key.size() == kBucketLength);
 }
 
-}  // namespace
-
-bool buildAttributionIndex() {
-    Store& s = store();
+// Builds the whole index for the open data; with forGeneration, only for the
+// data open when the build was handed over.
+bool buildIndex(Store& s, const unsigned* forGeneration) {
     std::vector<uint8_t> bytes;
     unsigned generation = 0;
     {
         platform::MutexLock lock(s.mutex);
+        if (forGeneration && *forGeneration != s.generation) return false;
         if (!s.handle || s.index || s.source->kind != VL_SOURCE_MEMORY) return s.index != nullptr;
         const auto* data = static_cast<const uint8_t*>(s.source->handle);
         bytes.assign(data, data + s.source->length);
@@ -857,6 +865,10 @@ bool buildAttributionIndex() {
     return true;
 }
 
+}  // namespace
+
+bool buildAttributionIndex() { return buildIndex(store(), nullptr); }
+
 bool isAttributionIndexBuilt() {
     Store& s = store();
     platform::MutexLock lock(s.mutex);
@@ -866,32 +878,44 @@ bool isAttributionIndexBuilt() {
 bool queryNumberAttribution(const std::string& number, AttrResult& result) {
     result.items.clear();
     Store& s = store();
-    platform::MutexLock lock(s.mutex);
-    if (!runQuery(s, number)) return false;
-    for (size_t i = 0; i < s.flat.count; ++i)
-        result.items.insert_or_assign(s.flat.entries[i].first, s.flat.entries[i].second);
+    DueBuild due;
+    {
+        platform::MutexLock lock(s.mutex);
+        // The index's walk, or until it is built, the same walk through the number's bucket.
+        const BucketStart* bucket = s.handle && !s.index ? bucketFor(s, number, due) : nullptr;
+        if (bucket) {
+            s.flat.count = 0;
+            walk(*bucket->index, number, mergeNodeItems, &s.flat);
+        }
+        if (bucket || runQuery(s, number)) {
+            for (size_t i = 0; i < s.flat.count; ++i)
+                result.items.insert_or_assign(s.flat.entries[i].first, s.flat.entries[i].second);
+        }
+    }
+    handOver(due);
     return !result.items.empty();
 }
 
 bool queryAttributionParts(const std::string& number, AttrParts& parts) {
     Store& s = store();
-    platform::MutexLock lock(s.mutex);
-    if (s.handle) {
+    DueBuild due;
+    bool found = false;
+    {
+        platform::MutexLock lock(s.mutex);
         // The index's answer, or until it is built, its bucket's (the same).
-        const BucketStart* bucket = s.index ? nullptr : bucketFor(s, number);
-        if (s.index || bucket) {
+        const BucketStart* bucket = s.handle && !s.index ? bucketFor(s, number, due) : nullptr;
+        if (s.handle && (s.index || bucket)) {
             const AttrIndex::Record& record = s.index ? recordOf(*s.index, number) : recordOf(*bucket, number);
             parts = record.parts;
-            return record.found;
+            found = record.found;
+        } else {
+            if (!runQuery(s, number)) s.flat.count = 0;
+            assignParts(s.flat, parts);
+            found = s.flat.count > 0;
         }
     }
-    if (!runQuery(s, number)) {
-        s.flat.count = 0;
-        assignParts(s.flat, parts);
-        return false;
-    }
-    assignParts(s.flat, parts);
-    return s.flat.count > 0;
+    handOver(due);
+    return found;
 }
 
 }  // namespace tallis

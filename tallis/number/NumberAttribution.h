@@ -10,6 +10,7 @@
 // Thread safety: queries come from any thread and are serialised by one lock;
 // opening and closing take the same lock, so the data never closes under a
 // running query.
+#include <cstddef>
 #include <cstdio>
 #include <functional>
 #include <string>
@@ -26,19 +27,26 @@ namespace tallis {
 vl_handle* openAttributionData(FILE* file);
 // Reads the open data whole into a trie in memory, through which queries then
 // run (the same answers, several times faster). Takes a while (a fifth of a
-// second for the application's data): call it off the main thread. Queries
-// keep running on the data meanwhile (the parts' queries through small pieces
-// of the same trie, each made when a number first needs it); closing or
-// reopening the data meanwhile drops the new index. True when the index is in
-// place.
+// second for the application's data): call it off the main thread. Until it is
+// in place, queries run through small pieces of the same trie ("buckets", each
+// made when a number first needs it: a fraction of a millisecond), with the
+// same answers; closing or reopening the data meanwhile drops the new index.
+// True when the index is in place.
 bool buildAttributionIndex();
 bool isAttributionIndexBuilt();
+// When the whole index pays: once the open data has had this many buckets made
+// (the bucket table is full, and would be dropped and made again), they have
+// cost about as much as the whole index, and the numbers asked for are too many
+// for the buckets to serve alone.
+constexpr size_t kAttributionBucketsBeforeIndex = 2048;
 // Where the index is built: the scheduler runs the task it is given off the
-// caller's thread (the application's background queue). Once one is set, every
-// opening of the data hands it an index build, and setting it while the data
-// is open without an index does too: whatever the order of opening and
-// setting, and after the data is closed and opened again (a replaced file),
-// the index follows. An empty scheduler stops the hand-overs.
+// caller's thread (the application's background queue). Opening the data
+// builds nothing: the query that finds the bucket table full, the first time
+// for the open data, hands the scheduler one index build, for that data only
+// (a build that runs after its data was closed does nothing; data opened again
+// starts counting anew). Without a scheduler, the table is dropped and the
+// buckets made again as they are needed. An empty scheduler stops the
+// hand-overs.
 using AttributionIndexScheduler = std::function<void(std::function<void()>)>;
 void setAttributionIndexScheduler(AttributionIndexScheduler scheduler);
 // Closes the data (and its index); the caller closes its stream afterwards.

@@ -1,7 +1,9 @@
 #include "app/dialer/PhonePadModel.h"
 
 #include <condition_variable>
+#include <map>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 #include "app/callerid/CallerIDInfoModel.h"
@@ -139,9 +141,10 @@ TEST_F(PhonePadModelTest, AttributionTypeFollowsTheNormalisedForm) {
     EXPECT_FALSE(model_->number_attr().has_value());
 }
 
-// Until the attribution index is built (soon after launch), the number field's
-// attribution comes from the data directly: the same as the index's, for every
-// form a person types or pastes.
+// Until the attribution index is built (once the numbers asked for show it
+// pays), the number field's attribution, and the items caller identification
+// and city groups ask for, come from small pieces of it made on first need: the
+// same as the index's, for every form a person types or pastes.
 TEST_F(PhonePadModelTest, AttributionBeforeTheIndexIsTheIndexs) {
     // The data closed, as in a fresh process, and opened again from the package's own data.
     platform::Device::setPackageDataDirectory("");
@@ -164,11 +167,21 @@ TEST_F(PhonePadModelTest, AttributionBeforeTheIndexIsTheIndexs) {
         // Abroad, and prefixes nothing is known of.
         "+1 415 555 1234", "001 650 253 0000", "+44 20 7946 0000", "00852 2123 4567", "+87 123 4567", "0099 1234 5678",
         "19912345678", "1091234567", "*#06#"};
+    struct Shown {
+        std::optional<std::string> field;
+        std::map<std::string, std::string> items;  // of the number with the country code
+        bool operator==(const Shown&) const = default;
+    };
     auto shown = [&] {
-        std::vector<std::optional<std::string>> out;
+        std::vector<Shown> out;
         for (const char* input : typed) {
             model_->setInputNumber(input);
-            out.push_back(model_->number_attr());
+            std::string digits = "+86";
+            for (const char* c = input; *c; ++c)
+                if (*c >= '0' && *c <= '9') digits.push_back(*c);
+            tallis::AttrResult items;
+            tallis::queryNumberAttribution(digits, items);
+            out.push_back({model_->number_attr(), items.items});
         }
         model_->setInputNumber("");
         return out;
@@ -177,12 +190,16 @@ TEST_F(PhonePadModelTest, AttributionBeforeTheIndexIsTheIndexs) {
     ASSERT_FALSE(tallis::isAttributionIndexBuilt());
     ASSERT_TRUE(tallis::buildAttributionIndex());
     const auto after = shown();
-    int placed = 0;
+    int placed = 0, itemsFound = 0;
     for (size_t i = 0; i < std::size(typed); ++i) {
-        EXPECT_EQ(before[i], after[i]) << typed[i];
-        placed += before[i].has_value() && !before[i]->empty();
+        EXPECT_EQ(before[i].field, after[i].field) << typed[i];
+        EXPECT_EQ(before[i].items, after[i].items) << typed[i];
+        placed += before[i].field.has_value() && !before[i].field->empty();
+        itemsFound += !before[i].items.empty();
     }
-    EXPECT_GT(placed, 20);  // the table meets real answers, not only empty ones
+    // The table meets real answers, not only empty ones.
+    EXPECT_GT(placed, 20);
+    EXPECT_GT(itemsFound, 20);
 }
 
 TEST_F(PhonePadModelTest, AContactFoundByItsLastSevenDigitsStartsNoLookup) {

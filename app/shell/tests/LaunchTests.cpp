@@ -232,20 +232,32 @@ TEST_F(LaunchTest, TheStartUpLoadLoadsTheStoredProductUsers) {
     ZuviMembersManager::resetForTesting();
 }
 
-TEST_F(LaunchTest, TheAttributionIndexIsBuiltAfterStartUp) {
+// Launch opens the attribution data and builds no index: numbers are answered
+// through small pieces of it, until enough numbers were asked for to fill their
+// table; the whole index is then built off the main thread.
+TEST_F(LaunchTest, TheAttributionIndexIsBuiltOnceTheNumbersAskedForFillTheBuckets) {
     MagicUltis::instance()->clearCache();  // as on a fresh process: the data closed
     ASSERT_FALSE(tallis::isAttributionDataOpen());
     auto d = launch();
     ASSERT_TRUE(d);
     EXPECT_TRUE(tallis::isAttributionDataOpen());
+    ASSERT_TRUE(platform::pumpUntilIdle());
+    EXPECT_FALSE(tallis::isAttributionIndexBuilt());
+    EXPECT_EQ("江苏常州移动", PhoneNumber::sharedInstance()->getNumberAttribution(std::string("13912345678")));
+
+    // Mobile numbers of every leading five digits: more pieces than the table holds.
+    for (int lead = 13000; lead < 20000; ++lead)
+        PhoneNumber::sharedInstance()->getNumberAttribution(std::to_string(lead) + "123456");
     EXPECT_TRUE(platform::pumpUntil([] { return tallis::isAttributionIndexBuilt(); }));
     EXPECT_EQ("江苏常州移动", PhoneNumber::sharedInstance()->getNumberAttribution(std::string("13912345678")));
 
-    // A replaced file: the data closed and opened again.
+    // A replaced file: the data closed and opened again, without an index.
     MagicUltis::instance()->clearCache();
     EXPECT_FALSE(tallis::isAttributionIndexBuilt());
     MagicUltis::instance()->initAttr();
-    EXPECT_TRUE(platform::pumpUntil([] { return tallis::isAttributionIndexBuilt(); }));
+    ASSERT_TRUE(platform::pumpUntilIdle());
+    EXPECT_FALSE(tallis::isAttributionIndexBuilt());
+    EXPECT_EQ("江苏常州移动", PhoneNumber::sharedInstance()->getNumberAttribution(std::string("13912345678")));
 }
 
 // A launch by a local notification: the launch's scheduler performs it after the start-up

@@ -2,10 +2,13 @@
 // made by the data-file writer, and the attribution texts of number objects.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <tuple>
 #include <utility>
@@ -16,6 +19,7 @@
 #include "tallis/number/NumberAttribution.h"
 #include "tallis/number/PhoneNumber.h"
 #include "tallis/number/PhoneNumberCache.h"
+#include "vellum/vellum.h"
 
 namespace tallis {
 namespace {
@@ -142,8 +146,49 @@ AttrParts partsOfItems(const Items& items) {
     return p;
 }
 
-// The in-memory index, and before it is built the parts' queries, answer every
-// query as the library's own walk does.
+// The library's own answer for the number over the data file: the entries whose
+// key is a leading part of its first 20 characters, each text merged once.
+std::pair<bool, Items> libraryAnswer(FILE* file, const std::string& number) {
+    vl_data_source source{};
+    source.kind = VL_SOURCE_STREAM;
+    source.handle = file;
+    source.length = vl_file_seek(&source, 0, 2);
+    vl_file_seek(&source, 0, 0);
+    vl_handle* handle = vl_open(&source, 1);
+    if (!handle) return {false, {}};
+    struct Seen {
+        std::vector<std::string> texts;
+        Items items;
+    } seen;
+    const size_t n = std::min<size_t>(number.size(), 20);
+    std::vector<uint16_t> key(n);
+    auto request = std::make_unique<vl_query_request>();
+    for (size_t i = 0; i < n; ++i) {
+        key[i] = static_cast<uint16_t>(static_cast<int16_t>(static_cast<signed char>(number[i])));
+        request->alternatives[i] = &key[i];
+        request->keys_size[i] = 1;
+    }
+    request->positions = static_cast<int>(n);
+    request->max_results = 2;
+    request->exact = 1;
+    request->query_id = 1;
+    request->user_data = &seen;
+    request->callback = [](void* data, const char* text) {
+        auto& s = *static_cast<Seen*>(data);
+        if (!text || std::find(s.texts.begin(), s.texts.end(), text) != s.texts.end()) return;
+        s.texts.emplace_back(text);
+        collectAttributionItems(text, s.items);
+    };
+    vl_result_record records[2]{};
+    vl_query_result result{0, records};
+    vl_query(handle, request.get(), &result);
+    for (auto& record : records) vl_free_items(&record);
+    vl_close(handle);
+    return {!seen.items.empty(), seen.items};
+}
+
+// Both queries answer as the library's own walk does: through the pieces made
+// on first need before the index is built, and through the index.
 TEST_F(AttributionDataTest, IndexAnswersAsTheLibraryDoes) {
     open({{"+86", "c:中国"},
           {"+8610", "a1:北京;ac:8610"},
@@ -186,18 +231,22 @@ TEST_F(AttributionDataTest, IndexAnswersAsTheLibraryDoes) {
                              "+85",
                              "+861012#a1:Z"};
     std::vector<std::pair<bool, Items>> before;
-    for (const char* number : numbers) {
-        AttrResult r;
-        const bool found = queryNumberAttribution(number, r);
-        before.emplace_back(found, r.items);
-    }
-    // Twice, in the opposite order the second time: what is made for one number
-    // serves the others as well.
+    for (const char* number : numbers) before.push_back(libraryAnswer(file_, number));
+    // Twice, in the opposite order the second time, each number through both
+    // queries: what is made for one number serves the others as well.
     for (int pass = 0; pass < 2; ++pass) {
         for (size_t k = 0; k < std::size(numbers); ++k) {
             const size_t i = pass ? std::size(numbers) - 1 - k : k;
+            AttrResult r;
             AttrParts parts;
-            EXPECT_EQ(queryAttributionParts(numbers[i], parts), before[i].first) << numbers[i];
+            if (pass) {
+                EXPECT_EQ(queryNumberAttribution(numbers[i], r), before[i].first) << numbers[i];
+                EXPECT_EQ(queryAttributionParts(numbers[i], parts), before[i].first) << numbers[i];
+            } else {
+                EXPECT_EQ(queryAttributionParts(numbers[i], parts), before[i].first) << numbers[i];
+                EXPECT_EQ(queryNumberAttribution(numbers[i], r), before[i].first) << numbers[i];
+            }
+            EXPECT_EQ(r.items, before[i].second) << numbers[i];
             EXPECT_EQ(partsTuple(parts), partsTuple(partsOfItems(before[i].second))) << numbers[i];
         }
     }
@@ -245,59 +294,65 @@ TEST_F(AttributionDataTest, AnswersBeforeTheIndexFollowAReplacedFile) {
     EXPECT_EQ("B", parts.area[1]);
 }
 
-// The index follows the data whatever comes first, the scheduler or the opening,
-// and is built again for data opened anew (a replaced file).
-TEST_F(AttributionDataTest, IndexIsBuiltForEveryOpeningOnceScheduled) {
+// Opening the data builds no index: the query that finds the bucket table full
+// hands one build to the scheduler, once for each opening of the data; until
+// the index is in place, and without a scheduler, answers stay the data's.
+TEST_F(AttributionDataTest, AFullBucketTableHandsOverOneIndexBuild) {
     std::vector<std::function<void()>> queued;
-    auto runQueued = [&] {
-        for (auto& task : std::exchange(queued, {})) task();
-    };
-    const std::vector<datafile_writer::Record> records = {{"+8610", "a1:北京"}};
     struct SchedulerReset {
         ~SchedulerReset() { setAttributionIndexScheduler(nullptr); }
     } reset;
-
-    // Opened first, scheduler set afterwards.
-    open(records);
     setAttributionIndexScheduler([&](std::function<void()> task) { queued.push_back(std::move(task)); });
-    ASSERT_EQ(1u, queued.size());
-    runQueued();
-    EXPECT_TRUE(isAttributionIndexBuilt());
-    AttrResult r;
-    EXPECT_TRUE(queryNumberAttribution("+861012345678", r));
-    EXPECT_EQ("北京", r.getArea(1));
+    // Keys of eight characters, each the leading part of numbers of a bucket of its own.
+    std::vector<datafile_writer::Record> records = {{"+86", "c:中国"}};
+    const size_t keys = kAttributionBucketsBeforeIndex + 16;
+    auto keyOf = [](size_t i) { return "+86" + std::to_string(10000 + i); };
+    for (size_t i = 0; i < keys; ++i) records.push_back({keyOf(i), "a1:A" + std::to_string(i)});
+    // Asks for the numbers of buckets [from, to) through either query; each answer checked.
+    auto ask = [&](size_t from, size_t to) {
+        for (size_t i = from; i < to; ++i) {
+            const std::string number = keyOf(i) + "123";
+            AttrParts parts;
+            AttrResult r;
+            const bool found = i % 2 ? queryAttributionParts(number, parts) : queryNumberAttribution(number, r);
+            ASSERT_TRUE(found) << number;
+            ASSERT_EQ("A" + std::to_string(i), i % 2 ? parts.area[0] : r.getArea(1)) << number;
+        }
+    };
 
-    // Replaced: closed and opened over another file; the index is built anew for it.
-    data_.reset();
-    EXPECT_FALSE(isAttributionIndexBuilt());
+    open(records);
     EXPECT_TRUE(queued.empty());
-    open({{"+8621", "a1:上海"}});
+    ask(0, kAttributionBucketsBeforeIndex);
+    ask(0, 4);  // buckets made already: nothing new
+    EXPECT_TRUE(queued.empty());
+    ask(kAttributionBucketsBeforeIndex, kAttributionBucketsBeforeIndex + 1);  // the table is full
     ASSERT_EQ(1u, queued.size());
     EXPECT_FALSE(isAttributionIndexBuilt());
-    runQueued();
+    ask(0, keys);  // the table fills again meanwhile: still the one build
+    ASSERT_EQ(1u, queued.size());
+    std::exchange(queued, {})[0]();
     EXPECT_TRUE(isAttributionIndexBuilt());
-    EXPECT_TRUE(queryNumberAttribution("+862112345678", r));
-    EXPECT_EQ("上海", r.getArea(1));
-    EXPECT_FALSE(queryNumberAttribution("+861012345678", r));
+    ask(0, keys);
 
-    // A build that runs after its data was closed and opened again leaves the new
-    // data to its own build.
+    // Closed and opened again: the build handed over before is dropped, and the
+    // new opening counts anew.
     data_.reset();
     open(records);
+    ask(0, kAttributionBucketsBeforeIndex + 1);
     auto stale = std::exchange(queued, {});
+    ASSERT_EQ(1u, stale.size());
     data_.reset();
     open(records);
-    for (auto& task : stale) task();
-    EXPECT_TRUE(isAttributionIndexBuilt());  // the stale build served the open data
-    runQueued();
-    EXPECT_TRUE(isAttributionIndexBuilt());
-
-    // Without a scheduler, openings build nothing.
-    setAttributionIndexScheduler(nullptr);
-    data_.reset();
-    open(records);
-    EXPECT_TRUE(queued.empty());
+    stale[0]();
     EXPECT_FALSE(isAttributionIndexBuilt());
+    ask(0, kAttributionBucketsBeforeIndex);
+    EXPECT_TRUE(queued.empty());
+
+    // Without a scheduler, a full table is made again as needed and nothing is built.
+    setAttributionIndexScheduler(nullptr);
+    ask(0, keys);
+    EXPECT_FALSE(isAttributionIndexBuilt());
+    EXPECT_TRUE(queued.empty());
 }
 
 TEST(AttributionOpenTest, MissingOrUnreadableFileLeavesAttributionEmpty) {
