@@ -109,7 +109,8 @@ void addSkinShots(std::vector<GalleryShot>& shots) {
                      },
                      closeSkinPage});
     shots.push_back({"skin-ocean-dialer", "The sample phone's Ocean skin chosen: the dial pad's header and title",
-                     false, false, [](phonesim::Simulator& sim, std::string* e) {
+                     false, false,
+                     [](phonesim::Simulator& sim, std::string* e) {
                          // As a person chooses it: the installed tab, then the skin.
                          if (!openSkinPage(sim, 0, {}, e) || !Gallery::tapView("text=\"本地主题\"", e)) return false;
                          sim.advance(1);
@@ -117,6 +118,16 @@ void addSkinShots(std::vector<GalleryShot>& shots) {
                          sim.advance(1);
                          closeSkinPage(sim);
                          return true;
+                     },
+                     [](phonesim::Simulator& sim) {
+                         // The chosen skin outlives the launch in this process: the default
+                         // one is chosen back the same way, so the next shot starts as a phone would.
+                         std::string ignored;
+                         if (openSkinPage(sim, 0, {}, &ignored) && Gallery::tapView("text=\"本地主题\"", &ignored)) {
+                             sim.advance(1);
+                             if (Gallery::tapView("text=\"默认\"", &ignored)) sim.advance(1);
+                         }
+                         closeSkinPage(sim);
                      }});
     shots.push_back({"skin-online-empty", "Skin page: every online skin is installed", false, false,
                      [](phonesim::Simulator& sim, std::string* e) {
