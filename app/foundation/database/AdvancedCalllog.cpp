@@ -22,12 +22,24 @@ std::string AdvancedCalllog::advancedSettingPath() {
 }
 
 void AdvancedCalllog::addAdvancedSettingForKey(const platform::Value& value, const std::string& key) {
-    if (value.isNull()) return;
+    addAdvancedSettings({{key, value}});
+}
+
+void AdvancedCalllog::addAdvancedSettings(const platform::Value::Dictionary& values) {
     platform::MutexLock lock(gSettingsMutex);
     const std::string path = advancedSettingPath();
     platform::Value dictionary = platform::Value(platform::Value::Dictionary());
     if (auto stored = platform::PropertyList::readFile(path); stored && stored->isDictionary()) dictionary = *stored;
-    dictionary.mutableDictionary()[key] = value;
+    bool changed = false;
+    for (const auto& [key, value] : values) {
+        if (value.isNull()) continue;
+        auto& slot = dictionary.mutableDictionary()[key];
+        if (slot == value) continue;
+        slot = value;
+        changed = true;
+    }
+    // A file that already holds every value is left as it is: each write waits for the disk.
+    if (!changed) return;
     if (!platform::Files::exists(path) || ::access(path.c_str(), W_OK) == 0)
         platform::PropertyList::writeFile(path, dictionary);
 }
@@ -52,8 +64,8 @@ std::string AdvancedCalllog::getZVDialerDBPath() {
 }
 
 void AdvancedCalllog::prepare() {
-    addAdvancedSettingForKey(platform::Value("4580"), "ADVANCED_SETTING_LATEST_TWEAK_VERSION");
-    addAdvancedSettingForKey(platform::Value(true), "ADVANCED_SETTING_USE_NETWORK_SMART_EYE");
+    addAdvancedSettings({{"ADVANCED_SETTING_LATEST_TWEAK_VERSION", platform::Value("4580")},
+                         {"ADVANCED_SETTING_USE_NETWORK_SMART_EYE", platform::Value(true)}});
 }
 
 void AdvancedCalllog::reportVersion() {

@@ -42,6 +42,9 @@ public:
     // advancedSetting.plist in the documents folder, and writes the file back atomically
     // when it is writable or missing. Callers on different threads are serialised.
     static void addAdvancedSettingForKey(const platform::Value& value, const std::string& key);
+    // The same for several keys at once (null values are skipped), in one write; a file
+    // that already holds every value is not written again.
+    static void addAdvancedSettings(const platform::Value::Dictionary& values);
     // The path of advancedSetting.plist.
     static std::string advancedSettingPath();
 };

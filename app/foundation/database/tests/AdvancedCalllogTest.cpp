@@ -1,4 +1,8 @@
+#include <sys/stat.h>
+
+#include <functional>
 #include <thread>
+#include <vector>
 
 #include "app/foundation/database/AdvancedCalllog.h"
 #include "platform/foundation/Files.h"
@@ -45,6 +49,48 @@ TEST_F(AdvancedCalllogTest, FixedAnswersAndTheLaunchSettings) {
     AdvancedCalllog::reportVersion();
     EXPECT_EQ(stored(), Value(Value::Dictionary{{"ADVANCED_SETTING_LATEST_TWEAK_VERSION", "4580"},
                                                 {"ADVANCED_SETTING_USE_NETWORK_SMART_EYE", true}}));
+}
+
+TEST_F(AdvancedCalllogTest, ALaunchOverTheSameSettingsLeavesTheFileAsItIs) {
+    auto inode = [] {
+        struct stat st {};
+        return ::stat(AdvancedCalllog::advancedSettingPath().c_str(), &st) == 0 ? st.st_ino : ino_t(0);
+    };
+    AdvancedCalllog::prepare();
+    const Value first = stored();
+    const ino_t written = inode();
+    ASSERT_NE(ino_t(0), written);
+    // Every write replaces the file (a new inode); the same values again write nothing.
+    AdvancedCalllog::prepare();
+    AdvancedCalllog::addAdvancedSettingForKey(Value(true), "ADVANCED_SETTING_USE_NETWORK_SMART_EYE");
+    EXPECT_EQ(written, inode());
+    EXPECT_EQ(first, stored());
+    // What the file holds before the next launch: prepare writes only when it changes it.
+    struct Case {
+        const char* what;
+        std::function<void()> before;
+        bool written;
+    };
+    const std::vector<Case> cases = {
+        {"switch turned off",
+         [] { AdvancedCalllog::addAdvancedSettingForKey(Value(false), "ADVANCED_SETTING_USE_NETWORK_SMART_EYE"); },
+         true},
+        {"damaged file",
+         [] { ASSERT_TRUE(Files::writeFileAtomically(AdvancedCalllog::advancedSettingPath(), std::string("x"))); },
+         true},
+        {"missing file", [] { ASSERT_TRUE(Files::remove(AdvancedCalllog::advancedSettingPath())); }, true},
+        {"another key", [] { AdvancedCalllog::addAdvancedSettingForKey(Value("46001"), "sim"); }, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.before();
+        const ino_t before = inode();
+        AdvancedCalllog::prepare();
+        EXPECT_EQ(c.written, before != inode());
+        EXPECT_EQ("4580", stored()["ADVANCED_SETTING_LATEST_TWEAK_VERSION"].stringValue());
+        EXPECT_EQ(Value(true), stored()["ADVANCED_SETTING_USE_NETWORK_SMART_EYE"]);
+    }
+    EXPECT_EQ("46001", stored()["sim"].stringValue());
 }
 
 TEST_F(AdvancedCalllogTest, WritersOnManyThreadsLoseNoKey) {
