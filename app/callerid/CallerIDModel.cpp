@@ -40,6 +40,11 @@ std::string CallerIDModel::cacheKey(const std::string& number) {
     return normalized.empty() ? number : normalized;
 }
 
+std::string CallerIDModel::callHistoryKey(const std::optional<std::string>& number) {
+    const std::string normalized = PhoneNumber::getNormalizedNumberOf(number);
+    return cacheKey(normalized.empty() ? number.value_or("") : normalized);
+}
+
 std::shared_ptr<CallerIDInfoModel> CallerIDModel::queryCallerIDByNumberNeedQueryFromRemote(const std::string& number,
                                                                                            bool needQueryFromRemote) {
     if (!SmartDailerSettingModel::isChinaSim()) return nullptr;

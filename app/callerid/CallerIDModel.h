@@ -12,6 +12,7 @@
 // (a const CallerIDInfoList*) or null after offline hits of the batch lookup.
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,10 @@ public:
     // The form in which the cache keeps a number: unchanged when it begins "+", else
     // its normalised form.
     static std::string cacheKey(const std::string& number);
+    // The cache key of a number as the call history stores it: its normalised form, so
+    // that a number written with or without its country prefix or separators finds the
+    // same identity.
+    static std::string callHistoryKey(const std::optional<std::string>& number);
 
     // Cache, then offline; when both miss and `needQueryFromRemote` is set, a cloud
     // query starts in the background and announces its answer later. Null on a miss.

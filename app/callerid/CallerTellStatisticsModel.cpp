@@ -1,33 +1,52 @@
 #include "app/callerid/CallerTellStatisticsModel.h"
 
 #include <algorithm>
-#include <map>
+#include <set>
 
-#include "platform/base/Mutex.h"
+#include "app/callerid/CallerDBA.h"
+#include "app/callerid/CallerIDModel.h"
+#include "app/foundation/database/CallCounts.h"
 
 namespace {
-platform::Mutex g_statisticsMutex;
-CallLogCounts& counts() REQUIRES(g_statisticsMutex) {
-    static CallLogCounts c;
-    return c;
+
+// One identity a number of the newest numbers outside the contacts, where `found` has one.
+template <typename Find>
+CallerIDInfoList identitiesOfUnknownNumbers(Find found) {
+    CallerIDInfoList result;
+    std::set<std::string> seen;
+    for (const auto& call : CallCounts::recentNumbersOutsideContacts()) {
+        const std::string key = CallerIDModel::callHistoryKey(call.number);
+        if (!seen.insert(key).second) continue;
+        if (auto identity = found(key)) result.push_back(std::move(identity));
+    }
+    return result;
 }
+
 }  // namespace
 
-void CallerTellStatisticsModel::setCallLogCounts(CallLogCounts c) {
-    platform::MutexLock lock(g_statisticsMutex);
-    counts() = std::move(c);
+CallerIDInfoList CallerTellStatisticsModel::recognisedCalls() {
+    const auto cached = CallerDBA::getAllCacheCallerIDs();
+    if (!cached) return {};
+    return identitiesOfUnknownNumbers([&](const std::string& key) -> std::shared_ptr<CallerIDInfoModel> {
+        auto it = cached->find(key);
+        if (it == cached->end() || !it->second || !it->second->isCallerIdUseful() || it->second->callerIDCacheLevel > 3)
+            return nullptr;
+        return it->second;
+    });
+}
+
+CallerIDInfoList CallerTellStatisticsModel::markedCalls() {
+    const auto marks = CallerDBA::getAllCacheMarks();
+    return identitiesOfUnknownNumbers([&](const std::string& key) -> std::shared_ptr<CallerIDInfoModel> {
+        auto it = marks.find(key);
+        return it == marks.end() ? nullptr : it->second;
+    });
 }
 
 std::shared_ptr<CallerTellStatisticsModel> CallerTellStatisticsModel::callerTellStatistics(int type) {
-    CallLogCounts source;
-    {
-        platform::MutexLock lock(g_statisticsMutex);
-        source = counts();
-    }
     auto model = std::make_shared<CallerTellStatisticsModel>();
-    model->totalCount_ = source.unknowCalllogCount ? source.unknowCalllogCount() : 0;
-    const auto& list = type == kMarked ? source.queryAllMarkCallogs : source.queryAllRecognitionCallogs;
-    CallerIDInfoList calls = list ? list() : CallerIDInfoList{};
+    model->totalCount_ = CallCounts::numbersOutsideContacts();
+    const CallerIDInfoList calls = type == kMarked ? markedCalls() : recognisedCalls();
     model->count_ = static_cast<int>(calls.size());
     std::vector<std::pair<std::string, int>> byType;  // in order of first appearance
     for (const auto& call : calls) {

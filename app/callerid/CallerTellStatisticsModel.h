@@ -1,22 +1,12 @@
 #pragma once
 // Counts of identified or marked calls from numbers outside the contacts, by caller
-// type. The call history supplies the calls through CallLogCounts, which the call-log
-// layer installs; until then there are no calls.
-#include <functional>
+// type, read from the call history's counts and the caller-identity cache.
 #include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "app/callerid/CallerIDInfoModel.h"
-
-// What the call history answers: the number of calls from numbers outside the
-// contacts, and the identification of each call of the two lists.
-struct CallLogCounts {
-    std::function<int()> unknowCalllogCount;
-    std::function<CallerIDInfoList()> queryAllRecognitionCallogs;
-    std::function<CallerIDInfoList()> queryAllMarkCallogs;
-};
 
 class CallerTellStatisticsModel {
 public:
@@ -25,7 +15,11 @@ public:
 
     // type 0: identified calls; 1: marked calls.
     static std::shared_ptr<CallerTellStatisticsModel> callerTellStatistics(int type);
-    static void setCallLogCounts(CallLogCounts counts);
+
+    // Of the newest 300 numbers outside the contacts, one identity a number: those the
+    // cache identifies usefully at level 3 or better, or those it holds a mark for.
+    static CallerIDInfoList recognisedCalls();
+    static CallerIDInfoList markedCalls();
 
     int totalCount() const { return totalCount_; }
     int count() const { return count_; }

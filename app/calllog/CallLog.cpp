@@ -7,7 +7,6 @@
 #include "app/calllog/CallLogUploadCounter.h"
 #include "app/callerid/CallerDBA.h"
 #include "app/callerid/CallerIDModel.h"
-#include "app/callerid/CallerTellStatisticsModel.h"
 #include "app/foundation/database/AdvancedCalllog.h"
 #include "app/foundation/database/DataBaseModel.h"
 #include "app/search/CallCountModel.h"
@@ -31,21 +30,7 @@ std::shared_ptr<platform::Queue> backgroundQueue() {
 
 void postChanged() { platform::NotificationCenter::defaultCenter().post(N_CALL_LOG_CHANGED); }
 
-CallerIDInfoList identities(const CallLogList& records) {
-    CallerIDInfoList list;
-    for (const auto& r : records) list.push_back(r->callerID);
-    return list;
-}
-
 }  // namespace
-
-void CallLog::installHooks() {
-    TallisEngine::setCallCountSource(&CallLogDBA::callCountReturnByPersonID);
-    CallerTellStatisticsModel::setCallLogCounts({&CallLogDBA::unknowCalllogCount,
-                                                 [] { return identities(CallLogDBA::queryAllRecognitionCallogs()); },
-                                                 [] { return identities(CallLogDBA::queryAllMarkCallogs()); }});
-    AdvancedCalllog::setSystemCalllogCopier(&AdvancedSyncCalllog::copySystemCalllogToZVDialer);
-}
 
 // ---- lists ----
 
@@ -222,5 +207,7 @@ void CallLog::setIsCommitCalllog(bool committed) { gIsCommitCalllog.store(commit
 
 void CallLog::syncCalllog() {
     platform::MutexLock lock(gSyncMutex);
-    if (AdvancedCalllog::synCalllog()) postChanged();
+    if (AdvancedCalllog::isAccessCallDB() &&
+        AdvancedSyncCalllog::copySystemCalllogToZVDialer(AdvancedCalllog::getZVDialerDBPath()))
+        postChanged();
 }

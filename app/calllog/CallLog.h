@@ -27,11 +27,6 @@ public:
     using GroupKeys = CallLogDBA::GroupKeys;
     using Order = CallLogDBA::Order;
 
-    // Connects the call history to the layers below that read it: the engine's
-    // per-person weights, the caller statistics and the database's system-history copy.
-    // Idempotent; the launch calls it once.
-    static void installHooks();
-
     // ---- lists (empty stands for nil) ----
     static CallLogList calllogsByConditionOrderByCause(const Conditions& conditions, const Order& order);
     static CallLogList calllogsByConditionGroupByCauseOrderByCause(const Conditions& conditions,

@@ -18,7 +18,6 @@
 #include "app/foundation/database/SqlParam.h"
 #include "app/numbers/FormatPhoneNumber.h"
 #include "app/numbers/PhoneNumber.h"
-#include "app/search/CallCountModel.h"
 #include "platform/base/Log.h"
 #include "platform/base/Utf.h"
 #include "platform/dispatch/Queue.h"
@@ -158,10 +157,7 @@ CallLogList plainRecords(const std::string& sql, const std::vector<Argument>& ar
 }  // namespace
 
 std::string CallLogDBA::callerKey(const std::optional<std::string>& number) {
-    // The normalised form, so that a number written with or without its country prefix
-    // or separators finds the same identity.
-    const std::string normalized = numberKey(number);
-    return CallerIDModel::cacheKey(normalized.empty() ? number.value_or("") : normalized);
+    return CallerIDModel::callHistoryKey(number);
 }
 
 std::string CallLogDBA::numberKey(const std::optional<std::string>& number) {
@@ -635,20 +631,6 @@ CallLogList CallLogDBA::callsWithPersonIDOrPhoneNumber(int32_t personID, const s
 
 // ---- counts and searches ----
 
-std::shared_ptr<CallCountModel> CallLogDBA::callCountReturnByPersonID(int32_t personID) {
-    if (personID <= 0) return nullptr;
-    auto model = CallCountModel::callCountCountLastTime(personID, 0, 0);
-    DataBaseModel::executeInDatabase(
-        [&](sqlite3* db) {
-            Statement st(db, "select count(*) as callCount, max(callTime) as callTime from calllog where personID = ?");
-            if (!st || !st.bind({integerArgument(personID)}) || sqlite3_step(st.get()) != SQLITE_ROW) return;
-            model->callCount = st.integer(0);
-            model->callTime = st.integer(1);
-        },
-        DataBaseModel::kForegroundDatabase);
-    return model;
-}
-
 std::optional<std::vector<std::shared_ptr<DialResultModel>>> CallLogDBA::searchCalllog(const std::string& text) {
     const std::string reduced = DataBaseModel::getFormatNumber(text);
     if (reduced.empty()) return std::nullopt;
@@ -683,70 +665,4 @@ std::optional<std::vector<std::shared_ptr<DialResultModel>>> CallLogDBA::searchC
         hits.push_back(std::move(hit));
     }
     return hits;
-}
-
-CallLogList CallLogDBA::querAllUnknowCallogs() {
-    CallLogList result;
-    DataBaseModel::executeInDatabase(
-        [&](sqlite3* db) {
-            Statement st(db,
-                         "select phoneNumber, max(callTime) as callTime From calllog where personID <= 0 group "
-                         "by phoneNumber order by callTime desc limit 0,300");
-            if (!st) return;
-            while (sqlite3_step(st.get()) == SQLITE_ROW) {
-                auto record = std::make_shared<CallLogDataModel>();
-                record->number = st.text(0);
-                record->callTime = st.integer(1);
-                result.push_back(std::move(record));
-            }
-        },
-        DataBaseModel::kForegroundDatabase);
-    return result;
-}
-
-CallLogList CallLogDBA::recognitionCalllogs(const CallLogList& records) {
-    CallLogList result;
-    const auto cached = CallerDBA::getAllCacheCallerIDs();
-    if (!cached) return result;
-    std::set<std::string> seen;
-    for (const auto& record : records) {
-        const std::string key = callerKey(record->number);
-        if (!seen.insert(key).second) continue;
-        auto it = cached->find(key);
-        if (it == cached->end() || !it->second || !it->second->isCallerIdUseful() || it->second->callerIDCacheLevel > 3)
-            continue;
-        record->callerID = it->second;
-        result.push_back(record);
-    }
-    return result;
-}
-
-CallLogList CallLogDBA::marksCallogs(const CallLogList& records) {
-    CallLogList result;
-    const auto marks = CallerDBA::getAllCacheMarks();
-    std::set<std::string> seen;
-    for (const auto& record : records) {
-        const std::string key = callerKey(record->number);
-        if (!seen.insert(key).second) continue;
-        auto it = marks.find(key);
-        if (it == marks.end() || !it->second) continue;
-        record->callerID = it->second;
-        result.push_back(record);
-    }
-    return result;
-}
-
-CallLogList CallLogDBA::queryAllRecognitionCallogs() { return recognitionCalllogs(querAllUnknowCallogs()); }
-
-CallLogList CallLogDBA::queryAllMarkCallogs() { return marksCallogs(querAllUnknowCallogs()); }
-
-int32_t CallLogDBA::unknowCalllogCount() {
-    int32_t count = 0;
-    DataBaseModel::executeInDatabase(
-        [&](sqlite3* db) {
-            Statement st(db, "select count(DISTINCT(phonenumber)) as count From calllog where personID <= 0 ");
-            if (st && sqlite3_step(st.get()) == SQLITE_ROW) count = st.integer(0);
-        },
-        DataBaseModel::kForegroundDatabase);
-    return count;
 }

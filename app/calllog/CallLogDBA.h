@@ -24,7 +24,6 @@
 #include "app/foundation/LabelDataModel.h"
 #include "app/foundation/database/WhereDataModel.h"
 
-class CallCountModel;
 class CallerIDInfoModel;
 class DialResultModel;
 
@@ -124,19 +123,9 @@ public:
                                                       bool withoutContactOnly = false);
 
     // ---- counts and searches ----
-    // Null for a person id of 0 or less; count 0 and time 0 without calls.
-    static std::shared_ptr<CallCountModel> callCountReturnByPersonID(int32_t personID);
     // Unknown numbers that begin with (one character) or contain the typed digits, newest
     // first, one hit per normalised number; null when the text reduces to nothing.
     static std::optional<std::vector<std::shared_ptr<DialResultModel>>> searchCalllog(const std::string& text);
-    // Numbers without contact (person id 0 or less), newest first, at most 300, with the
-    // newest call time.
-    static CallLogList querAllUnknowCallogs();
-    static CallLogList queryAllRecognitionCallogs();
-    static CallLogList recognitionCalllogs(const CallLogList& records);
-    static CallLogList queryAllMarkCallogs();
-    static CallLogList marksCallogs(const CallLogList& records);
-    static int32_t unknowCalllogCount();
 
     // The key under which the caller-identity cache holds a number: CallerIDModel's
     // cacheKey of its normalised form. Every reader of the cache in the call history

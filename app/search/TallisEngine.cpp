@@ -5,6 +5,7 @@
 #include <exception>
 
 #include "app/foundation/NativeTextConversions.h"
+#include "app/foundation/database/CallCounts.h"
 #include "app/numbers/SmartDailerSettingModel.h"
 #include "app/search/CallCountModel.h"
 #include "app/search/CityGroupModel.h"
@@ -203,26 +204,10 @@ int TallisEngine::calcuWeight(const std::shared_ptr<CallCountModel>& count) cons
     return days < 60 ? count->callCount + (60 - days) : count->callCount;
 }
 
-namespace {
-platform::Mutex gCallCountMutex;
-TallisEngine::CallCountSource& callCountSource() {
-    static TallisEngine::CallCountSource source;
-    return source;
-}
-}  // namespace
-
-void TallisEngine::setCallCountSource(CallCountSource source) {
-    platform::MutexLock lock(gCallCountMutex);
-    callCountSource() = std::move(source);
-}
-
 int TallisEngine::calcuWeightByPersonID(int32_t personID) const {
-    CallCountSource source;
-    {
-        platform::MutexLock lock(gCallCountMutex);
-        source = callCountSource();
-    }
-    return calcuWeight(source ? source(personID) : nullptr);
+    if (personID <= 0) return 0;
+    const CallCounts::PersonCalls calls = CallCounts::forPerson(personID);
+    return calcuWeight(CallCountModel::callCountCountLastTime(personID, calls.callCount, calls.lastCallTime));
 }
 
 void TallisEngine::updateContactWeightToEngineWeight(int32_t personID, int weight) {

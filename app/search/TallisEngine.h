@@ -94,11 +94,8 @@ public:
     // 60 days, count after that, 0 without calls.
     void updateContactsWeights(const std::vector<std::shared_ptr<CallCountModel>>& counts);
     int calcuWeight(const std::shared_ptr<CallCountModel>& count) const;
+    // The weight of the person's calls in the call history.
     int calcuWeightByPersonID(int32_t personID) const;
-    // Where calcuWeightByPersonID reads a person's calls (the call history installs it);
-    // without one every weight read that way is 0.
-    using CallCountSource = std::function<std::shared_ptr<CallCountModel>(int32_t personID)>;
-    static void setCallCountSource(CallCountSource source);
     void updateContactWeightToEngineWeight(int32_t personID, int weight);
 
     // One model per city group of the engine, in the engine's order.

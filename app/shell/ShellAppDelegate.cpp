@@ -296,7 +296,6 @@ void ShellAppDelegate::installStartupPieces() {
         RequiredCalderExecutorHelper::install();
         CheckboxAlertView::installAsAlertMaker();
         HandlerWebViewController::installAsWebPageMaker();
-        CallLog::installHooks();
         NumberPersonMappingModel::connectNumberLayer();
         ZuviMembersManager::connectToContacts();
         // The presentation library's call-back numbers reach the free-call service's contact.

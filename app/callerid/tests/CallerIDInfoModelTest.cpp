@@ -2,7 +2,6 @@
 #include <gtest/gtest.h>
 
 #include "app/callerid/CallerIDInfoModel.h"
-#include "app/callerid/CallerTellStatisticsModel.h"
 #include "app/callerid/CloudCallerIdInfo.h"
 #include "platform/foundation/testing/TempDevice.h"
 
@@ -73,29 +72,10 @@ TEST_F(CallerIDInfoModelTest, CloudAnswersGetLevelTwoOrFiveByAreaCode) {
     EXPECT_FALSE(CloudCallerIdInfo::isVerifiedType("Verified"));
 }
 
-TEST_F(CallerIDInfoModelTest, KnownTypesAndStatistics) {
+TEST_F(CallerIDInfoModelTest, KnownTypes) {
     EXPECT_EQ(11u, CallerIDInfoModel::knownCallerTypes().size());
     EXPECT_EQ("", CallerIDInfoModel::knownCallerTypeOrEmpty("Fraud"));
     EXPECT_EQ("book hotel/airline", CallerIDInfoModel::knownCallerTypeOrEmpty("book hotel/airline"));
-
-    auto call = [](const std::string& type) {
-        auto m = std::make_shared<CallerIDInfoModel>();
-        m->callerType = type;
-        return m;
-    };
-    CallerTellStatisticsModel::setCallLogCounts(
-        {[] { return 9; },
-         [&] {
-             return CallerIDInfoList{call("express"), call("crank"), call("crank"), call("x")};
-         },
-         nullptr});
-    auto stats = CallerTellStatisticsModel::callerTellStatistics(CallerTellStatisticsModel::kRecognised);
-    EXPECT_EQ(9, stats->totalCount());
-    EXPECT_EQ(4, stats->count());
-    ASSERT_EQ(3u, stats->types().size());
-    EXPECT_EQ((std::pair<std::string, int>{"crank", 2}), stats->types()[0]);
-    EXPECT_EQ(0, CallerTellStatisticsModel::callerTellStatistics(CallerTellStatisticsModel::kMarked)->count());
-    CallerTellStatisticsModel::setCallLogCounts({});
 }
 
 TEST_F(CallerIDInfoModelTest, BlackItemArchivesUnderItsKeys) {

@@ -105,7 +105,6 @@ TEST_F(AdvancedSyncCalllogTest, TheApplicationNeverReadsTheSystemHistory) {
     addRow(-1, "10086", 0, kNow);
     Recorder changes({N_CALL_LOG_CHANGED});
     CallLog::syncCalllog();
-    EXPECT_FALSE(AdvancedCalllog::synCalllog());
     EXPECT_EQ(1u, rows().size());
     EXPECT_TRUE(changes.all().empty());
     EXPECT_TRUE(watermark().isNull());

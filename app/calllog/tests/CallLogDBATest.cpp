@@ -4,6 +4,7 @@
 
 #include "app/calllog/DialResultModel.h"
 #include "app/callerid/CallerTellStatisticsModel.h"
+#include "app/foundation/database/CallCounts.h"
 #include "app/calllog/tests/CallLogFixture.h"
 #include "app/search/CallCountModel.h"
 
@@ -247,16 +248,12 @@ TEST_F(CallLogDBATest, NewestRowsAndCounts) {
     EXPECT_EQ(kNow + 50, two[1]->callTime);
     EXPECT_EQ("", two[0]->name.value_or("nil"));
 
-    EXPECT_EQ(nullptr, CallLogDBA::callCountReturnByPersonID(-1));
-    EXPECT_EQ(nullptr, CallLogDBA::callCountReturnByPersonID(0));
-    auto seven = CallLogDBA::callCountReturnByPersonID(7);
-    ASSERT_TRUE(seven);
-    EXPECT_EQ(3, seven->callCount);
-    EXPECT_EQ(kNow + 90, seven->callTime);
-    auto none = CallLogDBA::callCountReturnByPersonID(8);
-    ASSERT_TRUE(none);
-    EXPECT_EQ(0, none->callCount);
-    EXPECT_EQ(0, none->callTime);
+    const auto seven = CallCounts::forPerson(7);
+    EXPECT_EQ(3, seven.callCount);
+    EXPECT_EQ(kNow + 90, seven.lastCallTime);
+    const auto none = CallCounts::forPerson(8);
+    EXPECT_EQ(0, none.callCount);
+    EXPECT_EQ(0, none.lastCallTime);
 }
 
 TEST_F(CallLogDBATest, DeletesAnswerAndNotifyOnlyWhenTheyRan) {
@@ -482,22 +479,47 @@ TEST_F(CallLogDBATest, UnknownNumbersAndTheCallerStatistics) {
                                        record(CallerIDModel::cacheKey("13900139000"), "", 2),  // says nothing
                                        record(CallerIDModel::cacheKey("13700137000"), "", 4, "fraud")}));
 
-    auto unknown = CallLogDBA::querAllUnknowCallogs();
+    const auto unknown = CallCounts::recentNumbersOutsideContacts();
     ASSERT_EQ(3u, unknown.size());
-    EXPECT_EQ("13700137000", unknown[0]->number.value_or(""));
-    EXPECT_EQ(kNow + 3, unknown[1]->callTime);
-    EXPECT_EQ(3, CallLogDBA::unknowCalllogCount());
+    EXPECT_EQ("13700137000", unknown[0].number);
+    EXPECT_EQ(kNow + 3, unknown[1].lastCallTime);
+    EXPECT_EQ(3, CallCounts::numbersOutsideContacts());
 
-    auto recognised = CallLogDBA::queryAllRecognitionCallogs();
+    auto recognised = CallerTellStatisticsModel::recognisedCalls();
     ASSERT_EQ(1u, recognised.size());
-    EXPECT_EQ("Express Co", recognised[0]->callerID->name);
-    auto marked = CallLogDBA::queryAllMarkCallogs();
+    EXPECT_EQ("Express Co", recognised[0]->name);
+    auto marked = CallerTellStatisticsModel::markedCalls();
     ASSERT_EQ(1u, marked.size());
-    EXPECT_EQ("13700137000", marked[0]->number.value_or(""));
+    EXPECT_EQ("fraud", marked[0]->callerType);
 
     auto statistics = CallerTellStatisticsModel::callerTellStatistics(CallerTellStatisticsModel::kMarked);
     EXPECT_EQ(3, statistics->totalCount());
     EXPECT_EQ(1, statistics->count());
+    statistics = CallerTellStatisticsModel::callerTellStatistics(CallerTellStatisticsModel::kRecognised);
+    EXPECT_EQ(3, statistics->totalCount());
+    EXPECT_EQ(1, statistics->count());
+}
+
+TEST_F(CallLogDBATest, TheCallerStatisticsGroupByKnownType) {
+    // Marks on four numbers outside the contacts; a contact's call and a second call of one
+    // number add nothing.
+    const std::vector<std::pair<std::string, std::string>> marks{
+        {"13800138001", "express"}, {"13800138002", "crank"}, {"13800138003", "crank"}, {"13800138004", "x"}};
+    std::vector<std::shared_ptr<CallerIDInfoModel>> records;
+    for (size_t i = 0; i < marks.size(); ++i) {
+        addRow(-1, marks[i].first, 0, kNow + static_cast<int32_t>(i));
+        records.push_back(record(CallerIDModel::cacheKey(marks[i].first), "", 4, marks[i].second));
+    }
+    addRow(-1, "13800138002", 0, kNow + 10);
+    addRow(5, "13800138005", 0, kNow + 11);
+    ASSERT_TRUE(CallerDBA::addCallers(records));
+
+    auto statistics = CallerTellStatisticsModel::callerTellStatistics(CallerTellStatisticsModel::kMarked);
+    EXPECT_EQ(4, statistics->totalCount());
+    EXPECT_EQ(4, statistics->count());
+    // Largest count first; an unknown type counts under "".
+    EXPECT_EQ((std::vector<std::pair<std::string, int>>{{"crank", 2}, {"", 1}, {"express", 1}}), statistics->types());
+    EXPECT_EQ(0, CallerTellStatisticsModel::callerTellStatistics(CallerTellStatisticsModel::kRecognised)->count());
 }
 
 }  // namespace

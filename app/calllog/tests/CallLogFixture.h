@@ -1,6 +1,6 @@
 #pragma once
-// A fresh device with a mainland-China SIM, the fake clock, an empty main database and
-// the call history's hooks installed; rows are written straight into calllog.
+// A fresh device with a mainland-China SIM, the fake clock and an empty main database;
+// rows are written straight into calllog.
 // Header-only, for this folder's tests.
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -26,7 +26,6 @@ protected:
     void SetUp() override {
         CallerIdTest::SetUp();
         ContactCacheDataManager::resetForTesting();
-        CallLog::installHooks();
         CallLog::clearPendingCallLog();
         CallLog::setIsCommitCalllog(false);
     }

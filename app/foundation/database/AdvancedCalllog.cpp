@@ -10,11 +10,6 @@
 namespace {
 // The file is read, changed and written back from several threads.
 platform::Mutex gSettingsMutex;
-platform::Mutex gCopierMutex;
-AdvancedCalllog::Copier& copier() {
-    static AdvancedCalllog::Copier c;
-    return c;
-}
 }  // namespace
 
 std::string AdvancedCalllog::advancedSettingPath() {
@@ -42,21 +37,6 @@ void AdvancedCalllog::addAdvancedSettings(const platform::Value::Dictionary& val
     if (!changed) return;
     if (!platform::Files::exists(path) || ::access(path.c_str(), W_OK) == 0)
         platform::PropertyList::writeFile(path, dictionary);
-}
-
-void AdvancedCalllog::setSystemCalllogCopier(Copier c) {
-    platform::MutexLock lock(gCopierMutex);
-    copier() = std::move(c);
-}
-
-bool AdvancedCalllog::synCalllog() {
-    if (!isAccessCallDB()) return false;
-    Copier copy;
-    {
-        platform::MutexLock lock(gCopierMutex);
-        copy = copier();
-    }
-    return copy && copy(getZVDialerDBPath());
 }
 
 std::string AdvancedCalllog::getZVDialerDBPath() {

@@ -5,29 +5,18 @@
 // YES), there is no add-on (getAdvancedTweakVersion −1) and none is probed for
 // (canHaveTweak NO). Nothing outside the application can change them.
 //
-// The copy of the system call history lives in the call history, above this library;
-// it installs itself with setSystemCalllogCopier, and synCalllog reaches it only while
-// isAccessCallDB answers YES.
-#include <functional>
+// The copy of the system call history lives in the call history (CallLog::syncCalllog),
+// which copies only while isAccessCallDB answers YES.
 #include <string>
 
 #include "platform/foundation/Value.h"
 
 class AdvancedCalllog {
 public:
-    // Copies new rows of the system call history into the main database at the path;
-    // answers whether rows were added.
-    using Copier = std::function<bool(const std::string& mainDatabasePath)>;
-
     static bool isAccessCallDB() { return false; }
     static bool isShowLogsType() { return true; }
     static int getAdvancedTweakVersion() { return -1; }
     static bool canHaveTweak() { return false; }
-
-    // While isAccessCallDB answers YES, the installed copier with getZVDialerDBPath;
-    // otherwise NO without reading anything.
-    static bool synCalllog();
-    static void setSystemCalllogCopier(Copier copier);
 
     // data.sqlite in the documents folder.
     static std::string getZVDialerDBPath();

@@ -24,7 +24,6 @@
 #include <map>
 #include <variant>
 
-#include "app/foundation/database/AdvancedCalllog.h"
 #include "app/foundation/UserDefaultsCatalogue.h"
 #include "platform/base/Log.h"
 #include "app/foundation/database/DataBaseModel.h"
@@ -731,6 +730,4 @@ void DataBaseModel::initSqliteDataBase() {
     sqlite3* background = nullptr;
     openDatabase(&background);
     setBackgroundDatabase(background);
-
-    if (AdvancedCalllog::isAccessCallDB()) AdvancedCalllog::synCalllog();
 }

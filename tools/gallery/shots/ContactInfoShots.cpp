@@ -2,6 +2,7 @@
 // the call-history page without calls, with calls and in edit mode. The pages are pushed
 // as their opener will push them, with the sample phone's data.
 #include "app/calllog/CallLogDBA.h"
+#include "app/foundation/database/CallCounts.h"
 #include "app/contactpage/ContactInfoModel.h"
 #include "app/contactpage/ContactInfoModelUtil.h"
 #include "app/contactpage/ui/ContactHistoryViewController.h"
@@ -44,8 +45,8 @@ int32_t contactWithCalls(phonesim::Simulator& sim) {
 
 // A number of no contact from the call log; nothing when there is none.
 std::optional<std::string> unknownNumber() {
-    for (const auto& call : CallLogDBA::querAllUnknowCallogs())
-        if (call->number && !call->number->empty()) return call->number;
+    for (const auto& call : CallCounts::recentNumbersOutsideContacts())
+        if (!call.number.empty()) return call.number;
     return std::nullopt;
 }
 

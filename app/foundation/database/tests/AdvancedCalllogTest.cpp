@@ -36,12 +36,6 @@ TEST_F(AdvancedCalllogTest, FixedAnswersAndTheLaunchSettings) {
     EXPECT_TRUE(AdvancedCalllog::isShowLogsType());
     EXPECT_EQ(-1, AdvancedCalllog::getAdvancedTweakVersion());
     EXPECT_FALSE(AdvancedCalllog::canHaveTweak());
-    // An installed copier is never reached while the system history cannot be read.
-    bool copied = false;
-    AdvancedCalllog::setSystemCalllogCopier([&](const std::string&) { return copied = true; });
-    EXPECT_FALSE(AdvancedCalllog::synCalllog());
-    EXPECT_FALSE(copied);
-    AdvancedCalllog::setSystemCalllogCopier(nullptr);
     EXPECT_EQ(Files::join(Files::documentsDirectory(), "data.sqlite"), AdvancedCalllog::getZVDialerDBPath());
 
     AdvancedCalllog::addAdvancedSettingForKey(Value(false), "ADVANCED_SETTING_USE_NETWORK_SMART_EYE");
