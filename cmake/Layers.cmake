@@ -305,15 +305,22 @@ dialer_layer(176 app_contactlist_ui app/contactlist/ui
 dialer_layer(177 app_gesturepages app/gesturepages
   "the gesture pages: the editor with its drawing board and first-use demo, the action picker of a contact's numbers, the person picker with its search, the settings page with its switch and paged grid of tiles in delete mode"
   GestureEditViewController.h GestureInputView.h GestureActionPickerViewController.h GesturePersonPickerViewController.h GestureSettingsViewController.h GestureSinglePageView.h)
-dialer_layer(180 app_settings app/settings
-  "settings pages built from data (models, builder, table page, rows and cells)"
-  SettingsCreator.h DefaultSettingViewController.h SettingCellView.h SettingsPageMakers.h)
+# The settings area: its data side (the item, section and page models, the page builder,
+# the feature tips) in app/settings; its screens in ui/: the table page, its cells and the
+# rows' page opening, then the dialling assistant's pages and the free-call settings page
+# above the settings rows they use.
+dialer_layer(179 app_settings app/settings
+  "the settings area's data: item, section and page models over the settings record, the page builder that knows what every settings page holds, the feature tips"
+  SettingsCreator.h SettingPageModel.h SettingItemModel.h)
+dialer_layer(180 app_settings_ui app/settings/ui
+  "settings pages built from data: the table page, its rows and cells, what a tapped row opens, the makers of the pages it pushes, the generic settings row of hand-laid-out pages"
+  DefaultSettingViewController.h SettingItemActions.h SettingCellView.h SettingsPageMakers.h)
 # The dialling assistant's pages sit above the settings rows and the contact picker they use;
 # the launch gives the settings page its maker.
-dialer_layer(181 app_settings_assistant app/settings/assistant
+dialer_layer(181 app_settings_ui_assistant app/settings/ui/assistant
   "the dialling assistant: its page of switches and IP rules, the my-phone and first set-up pages, the country page with its short list and carrier list, the carrier page, the page of numbers kept from IP dialling"
   SmartDailViewController.h LocalPhoneInfoViewController.h SelectCountryViewController.h ExcludedListForSmartDialViewController.h)
-dialer_layer(181 app_settings_freecall app/settings/freecall
+dialer_layer(181 app_settings_ui_freecall app/settings/ui/freecall
   "the free-call settings page (balance wave, month-end strip, guide and invite bar, the six switch and link rows), the invitation-code pop-up, the free-call input bar and the circles' top section; the launch gives the login contract its maker"
   EditVoipViewController.h VoipInvitationCodeView.h VoipInputTextFieldBar.h VoipTopSectionView.h)
 dialer_layer(181 app_shell_root app/shell/root

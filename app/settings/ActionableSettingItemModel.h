@@ -1,5 +1,6 @@
 #pragma once
-// A row that runs an action when tapped; the page that shows it is passed along.
+// A row that runs an action when tapped; the page that shows it is passed along. The rows
+// that open pages (another settings page, a web page) are opened by the settings page.
 #include <functional>
 #include <memory>
 #include <optional>
@@ -8,9 +9,8 @@
 #include "app/settings/SettingItemModel.h"
 
 namespace platform {
-class NavigationController;
 class ViewController;
-}  // namespace platform
+}
 
 class ActionableSettingItemModel : public SettingItemModel {
 public:
@@ -22,8 +22,4 @@ public:
     virtual void executeAction(platform::ViewController& controller);
 
     ActionBlock actionBlock;
-
-protected:
-    // The page itself when it is a navigation controller, else its parent when that is one.
-    static platform::NavigationController* navigationStackOf(platform::ViewController& controller);
 };

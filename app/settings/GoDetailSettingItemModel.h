@@ -1,5 +1,5 @@
 #pragma once
-// A row that opens another settings page by its page type.
+// A row that opens another settings page by its page type (SettingItemActions opens it).
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -17,12 +17,6 @@ public:
     static std::shared_ptr<GoDetailSettingItemModel> itemWithTitlePageType(const std::optional<std::string>& title,
                                                                            int32_t pageType);
     std::string className() const override { return "GoDetailSettingItemModel"; }
-
-    // Builds the page model and pushes the page that shows it: the feedback, gesture and
-    // dialling-assistant pages (types 3, 4, 5) onto the page's navigation controller, a
-    // settings table page for the others onto the page's own navigation stack. Without a
-    // navigation stack nothing is shown.
-    void executeAction(platform::ViewController& controller) override;
 
     int32_t settingPageType = 0;
 };

@@ -1,5 +1,5 @@
 #pragma once
-// A row that opens a web page in the general web page.
+// A row that opens a web page in the general web page (SettingItemActions opens it).
 #include <memory>
 #include <optional>
 #include <string>
@@ -12,10 +12,6 @@ public:
     static std::shared_ptr<WebPageSettingItemModel> itemWithTitleUrl(const std::optional<std::string>& title,
                                                                      const std::string& url);
     std::string className() const override { return "WebPageSettingItemModel"; }
-
-    // Pushes a CommonWebViewController with the address and the localised title onto the
-    // page's own navigation stack; nothing without one.
-    void executeAction(platform::ViewController& controller) override;
 
     bool isURLLocalized = true;
     std::string url;

@@ -1,5 +1,5 @@
 #include "app/foundation/UserDefaultsCatalogue.h"
-#include "app/settings/freecall/EditVoipViewController.h"
+#include "app/settings/ui/freecall/EditVoipViewController.h"
 #include "app/rewards/stream/FlowEditViewController.h"
 #include "app/shell/ShellAppDelegate.h"
 

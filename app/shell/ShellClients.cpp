@@ -39,7 +39,7 @@
 #include "app/rewards/bonus/TaskBonusManager.h"
 #include "app/rewards/stream/FlowEditViewController.h"
 #include "app/serviceaccounts/ui/MessageBoxManager.h"
-#include "app/settings/freecall/EditVoipViewController.h"
+#include "app/settings/ui/freecall/EditVoipViewController.h"
 #include "app/shell/ReachablePages.h"
 #include "app/shell/ShellAppContext.h"
 #include "app/shell/push/LocalPageRegistry.h"

@@ -13,7 +13,7 @@
 #include "app/contacts/ContactCacheDataModel.h"
 #include "app/contacts/NumberPersonMappingModel.h"
 #include "app/contacts/PhoneDataModel.h"
-#include "app/settings/assistant/ExcludedListForSmartDialViewController.h"
+#include "app/settings/ui/assistant/ExcludedListForSmartDialViewController.h"
 #include "app/calling/IPExcudeNumberModelManager.h"
 #include "app/foundation/UserDefaultsManager.h"
 #include "app/numbers/PhoneNumber.h"

@@ -2,17 +2,12 @@
 
 #include "SettingsTestSupport.h"
 #include "app/foundation/UserDefaultsManager.h"
-#include "app/settings/DefaultSettingViewController.h"
 #include "app/settings/FeatureTipModel.h"
-#include "app/gesturepages/GestureSettingsViewController.h"
-#include "app/settings/GoDetailSettingItemModel.h"
 #include "app/settings/NonOpSettingItemModel.h"
 #include "app/settings/SettingPageModel.h"
 #include "app/settings/SettingSectionModel.h"
 #include "app/settings/SingleSelectionSettingItemModel.h"
 #include "app/settings/SwitchSettingItemModel.h"
-#include "app/settings/WebPageSettingItemModel.h"
-#include "app/web/CommonWebViewController.h"
 
 using platform::Value;
 
@@ -108,90 +103,6 @@ TEST_F(SettingsModelTest, FeatureTipShownUntilItsValueIsStored) {
     EXPECT_FALSE(byValue->showTip);
     byValue->removeTip();
     EXPECT_TRUE(UserDefaultsManager::objectForKey(key).isReal());  // nothing written
-}
-
-class OpeningTest : public SettingsModelTest {
-protected:
-    void SetUp() override {
-        SettingsModelTest::SetUp();
-        root = std::make_shared<platform::ViewController>();
-        navigation = show(root);
-    }
-    std::string topClass() {
-        settle();
-        return navigation->topViewController()->className();
-    }
-    std::shared_ptr<platform::ViewController> root;
-    std::shared_ptr<platform::NavigationController> navigation;
-};
-
-TEST_F(OpeningTest, SpecialPagesArePushedByTheirMakers) {
-    UserDefaultsManager::setBoolValueForKey(true, "CONTACT_ACCESSIBILITY");
-    const std::pair<int, const char*> cases[] = {
-        {kSettingPageFeedback, "UMFeedbackFAQController"},
-        {kSettingPageGesture, "GestureSettingsViewController"},
-    };
-    for (const auto& [type, expected] : cases) {
-        GoDetailSettingItemModel::itemWithTitlePageType("x", type)->executeAction(*root);
-        EXPECT_EQ(expected, topClass()) << type;
-        navigation->popToRootViewController(false);
-    }
-    // The dialling assistant's row opens nothing until the launch gives it its page.
-    GoDetailSettingItemModel::itemWithTitlePageType("x", kSettingPageDialAssistant)->executeAction(*root);
-    EXPECT_EQ(1u, (settle(), navigation->viewControllers().size()));
-    SettingsPageMakers::dialAssistant() = [] { return std::make_shared<platform::ViewController>(); };
-    GoDetailSettingItemModel::itemWithTitlePageType("x", kSettingPageDialAssistant)->executeAction(*root);
-    EXPECT_EQ(2u, (settle(), navigation->viewControllers().size()));
-    navigation->popToRootViewController(false);
-
-    // A maker registered from above replaces the plain page.
-    int made = 0;
-    SettingsPageMakers::gestureSettings() = [&] {
-        ++made;
-        return std::make_shared<platform::ViewController>();
-    };
-    GoDetailSettingItemModel::itemWithTitlePageType("x", kSettingPageGesture)->executeAction(*root);
-    EXPECT_EQ(1, made);
-    EXPECT_EQ(2u, navigation->viewControllers().size());
-}
-
-TEST_F(OpeningTest, GesturePageStaysShutWhileAddressBookAccessIsRefused) {
-    UserDefaultsManager::setBoolValueForKey(false, "CONTACT_ACCESSIBILITY");
-    GoDetailSettingItemModel::itemWithTitlePageType("x", kSettingPageGesture)->executeAction(*root);
-    settle();
-    EXPECT_EQ(1u, navigation->viewControllers().size());
-}
-
-TEST_F(OpeningTest, TablePagesGoOntoTheControllersOwnStackOrItsParents) {
-    auto item = GoDetailSettingItemModel::itemWithTitlePageType("About", kSettingPageAbout);
-    // The page's parent is a navigation controller.
-    item->executeAction(*root);
-    ASSERT_EQ("DefaultSettingViewController", topClass());
-    auto pushed = std::static_pointer_cast<DefaultSettingViewController>(navigation->topViewController());
-    EXPECT_EQ(kSettingPageAbout, pushed->model()->pageType);
-    // The controller is the navigation controller itself.
-    GoDetailSettingItemModel::itemWithTitlePageType("x", kSettingPageCustomizeClick)->executeAction(*navigation);
-    EXPECT_EQ(3u, (settle(), navigation->viewControllers().size()));
-
-    // A page outside any navigation stack shows nothing.
-    platform::ViewController loose;
-    item->executeAction(loose);
-    EXPECT_EQ(3u, navigation->viewControllers().size());
-}
-
-TEST_F(OpeningTest, WebItemLooksItsAddressUpAsAKey) {
-    WebPageSettingItemModel::itemWithTitleUrl("Privacy statement", "Feedback")->executeAction(*root);
-    auto web = std::dynamic_pointer_cast<CommonWebViewController>((settle(), navigation->topViewController()));
-    ASSERT_NE(nullptr, web);
-    EXPECT_EQ(platform::L("Feedback"), web->url_string());
-    EXPECT_NE("Feedback", web->url_string());
-    EXPECT_EQ(platform::L("Privacy statement"), web->header_title());
-
-    navigation->popToRootViewController(false);
-    WebPageSettingItemModel::itemWithTitleUrl("x", "https://127.0.0.1/p.html")->executeAction(*root);
-    web = std::dynamic_pointer_cast<CommonWebViewController>((settle(), navigation->topViewController()));
-    ASSERT_NE(nullptr, web);
-    EXPECT_EQ("https://127.0.0.1/p.html", web->url_string());
 }
 
 }  // namespace

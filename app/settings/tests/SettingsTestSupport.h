@@ -1,14 +1,13 @@
 #pragma once
 // A fresh device folder over the application package, a fake clock, a shared settings
-// record made anew, default page makers, and a window whose root is a navigation
-// controller. Alerts and the keyboard are put back afterwards.
+// record made anew, and a window whose root is a navigation controller. Alerts and the
+// keyboard are put back afterwards.
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
 
 #include "app/foundation/settings/AppSettingsModel.h"
-#include "app/settings/SettingsPageMakers.h"
 #include "app/uikit/skin/ZVDialerResourceManager.h"
 #include "platform/dispatch/Clock.h"
 #include "platform/foundation/Files.h"
@@ -32,7 +31,6 @@ protected:
         platform::Clock::install(clock);
         AppSettingsModel::resetForTesting();
         ZVDialerResourceManager::resetSharedManager();
-        SettingsPageMakers::resetToDefaults();
         settings = AppSettingsModel::appSettings();
         window = std::make_shared<platform::Window>(platform::Screen::mainScreen().bounds());
         window->makeKeyAndVisible();
@@ -47,7 +45,6 @@ protected:
         window->setRootViewController(nullptr);
         window.reset();
         settings.reset();
-        SettingsPageMakers::resetToDefaults();
         AppSettingsModel::resetForTesting();
         ZVDialerResourceManager::resetSharedManager();
         platform::Clock::install(nullptr);

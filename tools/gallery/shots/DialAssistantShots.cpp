@@ -3,11 +3,11 @@
 // its carrier list, and the page of numbers kept from IP dialling.
 #include <functional>
 
-#include "app/settings/assistant/ExcludedListForSmartDialViewController.h"
-#include "app/settings/assistant/InitSmartSettingViewController.h"
-#include "app/settings/assistant/LocalPhoneInfoViewController.h"
-#include "app/settings/assistant/SelectCountryViewController.h"
-#include "app/settings/assistant/SmartDailViewController.h"
+#include "app/settings/ui/assistant/ExcludedListForSmartDialViewController.h"
+#include "app/settings/ui/assistant/InitSmartSettingViewController.h"
+#include "app/settings/ui/assistant/LocalPhoneInfoViewController.h"
+#include "app/settings/ui/assistant/SelectCountryViewController.h"
+#include "app/settings/ui/assistant/SmartDailViewController.h"
 #include "app/calling/IPExcudeNumberModelManager.h"
 #include "app/numbers/SmartDailerSettingModel.h"
 #include "app/uikit/AppContext.h"

@@ -4,7 +4,7 @@
 #include <functional>
 
 #include "app/foundation/UserDefaultsCatalogue.h"
-#include "app/settings/freecall/EditVoipViewController.h"
+#include "app/settings/ui/freecall/EditVoipViewController.h"
 #include "app/foundation/UserDefaultsManager.h"
 #include "app/uikit/ScreenMetrics.h"
 #include "app/uikit/AppContext.h"

@@ -1,6 +1,6 @@
 // The root page's other tabs, the settings pages and the pages that outside data may open.
 #include "app/shell/push/LocalPageRegistry.h"
-#include "app/settings/DefaultSettingViewController.h"
+#include "app/settings/ui/DefaultSettingViewController.h"
 #include "app/settings/SettingsCreator.h"
 #include "app/uikit/AppContext.h"
 #include "platform/ui/NavigationController.h"

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "app/dialer/PhonePadModel.h"
-#include "app/settings/DefaultSettingViewController.h"
+#include "app/settings/ui/DefaultSettingViewController.h"
 #include "app/settings/SettingsCreator.h"
 #include "app/uikit/ZuviDialerAppDelegate.h"
 #include "platform/ui/Application.h"

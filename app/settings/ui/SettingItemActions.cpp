@@ -1,0 +1,63 @@
+#include "app/settings/ui/SettingItemActions.h"
+
+#include <memory>
+
+#include "app/settings/GoDetailSettingItemModel.h"
+#include "app/settings/SettingPageModel.h"
+#include "app/settings/SettingsCreator.h"
+#include "app/settings/WebPageSettingItemModel.h"
+#include "app/settings/ui/DefaultSettingViewController.h"
+#include "app/settings/ui/SettingsPageMakers.h"
+#include "app/web/CommonWebViewController.h"
+#include "platform/foundation/Localization.h"
+#include "platform/ui/NavigationController.h"
+
+namespace {
+
+// The page itself when it is a navigation controller, else its parent when that is one.
+platform::NavigationController* navigationStackOf(platform::ViewController& controller) {
+    if (auto* navigation = dynamic_cast<platform::NavigationController*>(&controller)) return navigation;
+    return dynamic_cast<platform::NavigationController*>(controller.parentViewController().get());
+}
+
+void openDetail(const GoDetailSettingItemModel& item, platform::ViewController& controller) {
+    const int32_t pageType = item.settingPageType;
+    // Built first also for the pages shown by other screens: building the feedback page
+    // clears its hint.
+    auto model = SettingsCreator::creator()->modelForPage(pageType);
+
+    std::shared_ptr<platform::ViewController> special;
+    switch (pageType) {
+    case kSettingPageGesture:
+        if (SettingsPageMakers::contactAccessRefused()()) return;  // it has shown its alert
+        special = SettingsPageMakers::gestureSettings()();
+        break;
+    case kSettingPageDialAssistant: special = SettingsPageMakers::dialAssistant()(); break;
+    case kSettingPageFeedback: special = SettingsPageMakers::feedback()(); break;
+    default: break;
+    }
+    if (pageType == kSettingPageGesture || pageType == kSettingPageDialAssistant || pageType == kSettingPageFeedback) {
+        auto navigation = controller.navigationController();
+        if (special && navigation) navigation->pushViewController(special, true);
+        return;
+    }
+    if (auto* navigation = navigationStackOf(controller))
+        navigation->pushViewController(DefaultSettingViewController::controllerWithPageModel(model), true);
+}
+
+void openWeb(const WebPageSettingItemModel& item, platform::ViewController& controller) {
+    auto* navigation = navigationStackOf(controller);
+    if (!navigation) return;
+    auto web = std::make_shared<CommonWebViewController>();
+    web->setUrl_string(item.isURLLocalized ? platform::L(item.url) : item.url);
+    web->setHeader_title(platform::L(item.title.value_or("")));
+    navigation->pushViewController(web, true);
+}
+
+}  // namespace
+
+void SettingItemActions::perform(ActionableSettingItemModel& item, platform::ViewController& page) {
+    if (const auto* detail = dynamic_cast<const GoDetailSettingItemModel*>(&item)) return openDetail(*detail, page);
+    if (const auto* web = dynamic_cast<const WebPageSettingItemModel*>(&item)) return openWeb(*web, page);
+    item.executeAction(page);
+}

@@ -1,0 +1,101 @@
+#include <gtest/gtest.h>
+
+#include "SettingsPagesTestSupport.h"
+#include "app/foundation/UserDefaultsManager.h"
+#include "app/settings/GoDetailSettingItemModel.h"
+#include "app/settings/SettingPageModel.h"
+#include "app/settings/WebPageSettingItemModel.h"
+#include "app/settings/ui/DefaultSettingViewController.h"
+#include "app/settings/ui/SettingItemActions.h"
+#include "app/web/CommonWebViewController.h"
+
+namespace {
+
+class OpeningTest : public SettingsPagesTest {
+protected:
+    void SetUp() override {
+        SettingsPagesTest::SetUp();
+        root = std::make_shared<platform::ViewController>();
+        navigation = show(root);
+    }
+    std::string topClass() {
+        settle();
+        return navigation->topViewController()->className();
+    }
+    std::shared_ptr<platform::ViewController> root;
+    std::shared_ptr<platform::NavigationController> navigation;
+};
+
+TEST_F(OpeningTest, SpecialPagesArePushedByTheirMakers) {
+    UserDefaultsManager::setBoolValueForKey(true, "CONTACT_ACCESSIBILITY");
+    const std::pair<int, const char*> cases[] = {
+        {kSettingPageFeedback, "UMFeedbackFAQController"},
+        {kSettingPageGesture, "GestureSettingsViewController"},
+    };
+    for (const auto& [type, expected] : cases) {
+        SettingItemActions::perform(*GoDetailSettingItemModel::itemWithTitlePageType("x", type), *root);
+        EXPECT_EQ(expected, topClass()) << type;
+        navigation->popToRootViewController(false);
+    }
+    // The dialling assistant's row opens nothing until the launch gives it its page.
+    SettingItemActions::perform(*GoDetailSettingItemModel::itemWithTitlePageType("x", kSettingPageDialAssistant),
+                                *root);
+    EXPECT_EQ(1u, (settle(), navigation->viewControllers().size()));
+    SettingsPageMakers::dialAssistant() = [] { return std::make_shared<platform::ViewController>(); };
+    SettingItemActions::perform(*GoDetailSettingItemModel::itemWithTitlePageType("x", kSettingPageDialAssistant),
+                                *root);
+    EXPECT_EQ(2u, (settle(), navigation->viewControllers().size()));
+    navigation->popToRootViewController(false);
+
+    // A maker registered from above replaces the plain page.
+    int made = 0;
+    SettingsPageMakers::gestureSettings() = [&] {
+        ++made;
+        return std::make_shared<platform::ViewController>();
+    };
+    SettingItemActions::perform(*GoDetailSettingItemModel::itemWithTitlePageType("x", kSettingPageGesture), *root);
+    EXPECT_EQ(1, made);
+    EXPECT_EQ(2u, navigation->viewControllers().size());
+}
+
+TEST_F(OpeningTest, GesturePageStaysShutWhileAddressBookAccessIsRefused) {
+    UserDefaultsManager::setBoolValueForKey(false, "CONTACT_ACCESSIBILITY");
+    SettingItemActions::perform(*GoDetailSettingItemModel::itemWithTitlePageType("x", kSettingPageGesture), *root);
+    settle();
+    EXPECT_EQ(1u, navigation->viewControllers().size());
+}
+
+TEST_F(OpeningTest, TablePagesGoOntoTheControllersOwnStackOrItsParents) {
+    auto item = GoDetailSettingItemModel::itemWithTitlePageType("About", kSettingPageAbout);
+    // The page's parent is a navigation controller.
+    SettingItemActions::perform(*item, *root);
+    ASSERT_EQ("DefaultSettingViewController", topClass());
+    auto pushed = std::static_pointer_cast<DefaultSettingViewController>(navigation->topViewController());
+    EXPECT_EQ(kSettingPageAbout, pushed->model()->pageType);
+    // The controller is the navigation controller itself.
+    SettingItemActions::perform(*GoDetailSettingItemModel::itemWithTitlePageType("x", kSettingPageCustomizeClick),
+                                *navigation);
+    EXPECT_EQ(3u, (settle(), navigation->viewControllers().size()));
+
+    // A page outside any navigation stack shows nothing.
+    platform::ViewController loose;
+    SettingItemActions::perform(*item, loose);
+    EXPECT_EQ(3u, navigation->viewControllers().size());
+}
+
+TEST_F(OpeningTest, WebItemLooksItsAddressUpAsAKey) {
+    SettingItemActions::perform(*WebPageSettingItemModel::itemWithTitleUrl("Privacy statement", "Feedback"), *root);
+    auto web = std::dynamic_pointer_cast<CommonWebViewController>((settle(), navigation->topViewController()));
+    ASSERT_NE(nullptr, web);
+    EXPECT_EQ(platform::L("Feedback"), web->url_string());
+    EXPECT_NE("Feedback", web->url_string());
+    EXPECT_EQ(platform::L("Privacy statement"), web->header_title());
+
+    navigation->popToRootViewController(false);
+    SettingItemActions::perform(*WebPageSettingItemModel::itemWithTitleUrl("x", "https://127.0.0.1/p.html"), *root);
+    web = std::dynamic_pointer_cast<CommonWebViewController>((settle(), navigation->topViewController()));
+    ASSERT_NE(nullptr, web);
+    EXPECT_EQ("https://127.0.0.1/p.html", web->url_string());
+}
+
+}  // namespace
