@@ -2,7 +2,7 @@
 
 #include "app/foundation/AppConfiguration.h"
 #include "app/foundation/UserDefaultsCatalogue.h"
-#include "app/notifications/NotificationPages.h"
+#include "app/notifications/NotificationsClient.h"
 #include "app/uikit/DefaultUIAlertViewHandler.h"
 #include "app/uikit/AppContext.h"
 #include "platform/dispatch/Clock.h"
@@ -42,7 +42,7 @@ void NotificationAlertManger::checkShowAlert() {
     if (ifBottomReminder_) {
         if (auto navigation = AppContext::get().navigationController()) {
             auto view = navigation->view();
-            view->addSubview(NotificationPages::makeView("ZuviPutToBottomReminderView", view->bounds()));
+            view->addSubview(platform::Client<NotificationsClient>::get().makePutToBottomReminder(view->bounds()));
         }
         UserDefaultsCatalogue::write(UserDefaultsCatalogue::kIsPutAppToBottomReminderAlreadyShown, true);
         ifBottomReminder_ = false;
@@ -71,7 +71,7 @@ void NotificationAlertManger::alertViewClickedButtonAtIndex(platform::AlertView&
         platform::Application::sharedApplication().openURL(AppConfiguration::storePageUrl());
     } else {
         if (auto navigation = AppContext::get().navigationController())
-            navigation->pushViewController(NotificationPages::makePage("UMFeedbackController"), true);
+            navigation->pushViewController(platform::Client<NotificationsClient>::get().makeFeedbackPage(), true);
         UserDefaultsCatalogue::write(UserDefaultsCatalogue::kRateZuviNoCount,
                                      UserDefaultsCatalogue::read(UserDefaultsCatalogue::kRateZuviNoCount) + 1);
     }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "app/notifications/NotificationsClient.h"
 #include "app/notifications/ZVNotification.h"
 #include "platform/ui/Application.h"
 
@@ -9,7 +10,6 @@ namespace {
 
 platform::Mutex gSchedulerMutex;
 std::shared_ptr<NotificationScheduler> gShared GUARDED_BY(gSchedulerMutex);
-std::function<void(const platform::Value&)> gRemoteHandler GUARDED_BY(gSchedulerMutex);
 
 }  // namespace
 
@@ -22,11 +22,6 @@ std::shared_ptr<NotificationScheduler> NotificationScheduler::shared() {
 void NotificationScheduler::setShared(std::shared_ptr<NotificationScheduler> scheduler) {
     platform::MutexLock lock(gSchedulerMutex);
     gShared = std::move(scheduler);
-}
-
-void NotificationScheduler::setRemoteNotificationHandler(std::function<void(const platform::Value&)> handler) {
-    platform::MutexLock lock(gSchedulerMutex);
-    gRemoteHandler = std::move(handler);
 }
 
 void NotificationScheduler::removeDuplicateItems(List& list, const std::optional<std::string>& key) {
@@ -92,12 +87,7 @@ void NotificationScheduler::notifyForegroundNotificationBy(platform::Application
 void NotificationScheduler::handleLocalNotification(platform::Application& app,
                                                     const platform::LocalNotification& notification) {
     if (notification.alertAction == kRemoteAction) {
-        std::function<void(const platform::Value&)> handler;
-        {
-            platform::MutexLock lock(gSchedulerMutex);
-            handler = gRemoteHandler;
-        }
-        if (handler) handler(notification.userInfo);
+        platform::Client<NotificationsClient>::get().handleRemoteNotification(notification.userInfo);
         return;
     }
     if (!notification.userInfo.isDictionary()) return;

@@ -45,16 +45,13 @@ public:
     // notification if one is pending, otherwise the most urgent foreground notification.
     void notifyForegroundNotificationBy(platform::Application& app);
     // A local notification reaching the application (fired while active, opened by the
-    // user, or the one that launched it). A converted push goes to the push handler;
-    // otherwise the carried notification is restored, performed and the local
-    // notification cancelled. One without the archive entry is ignored.
+    // user, or the one that launched it). A converted push goes to the push actions
+    // (NotificationsClient); otherwise the carried notification is restored, performed and
+    // the local notification cancelled. One without the archive entry is ignored.
     void handleLocalNotification(platform::Application& app, const platform::LocalNotification& notification);
 
     std::optional<platform::LocalNotification> pendingNotification() const;
     void setPendingNotification(std::optional<platform::LocalNotification> notification);
-
-    // Where converted pushes go when opened (the push actions fill it).
-    static void setRemoteNotificationHandler(std::function<void(const platform::Value& payload)> handler);
 
     List backgroundNotifications() const;
     List foregroundNotifications() const;

@@ -8,7 +8,7 @@
 #include "app/foundation/usage/DialerUsageRecord.h"
 #include "app/account/ui/relogin/DefaultLoginController.h"
 #include "app/account/ui/relogin/LoginController.h"
-#include "app/notifications/NotificationPages.h"
+#include "app/notifications/NotificationsClient.h"
 #include "app/uikit/DefaultUIAlertViewHandler.h"
 #include "app/uikit/AppContext.h"
 #include "platform/dispatch/Clock.h"
@@ -120,7 +120,7 @@ void ZVPutAppToBottomNotification::handleNotificationInNavigationController(
     const std::shared_ptr<platform::NavigationController>& navigation) {
     if (!navigation) return;
     auto root = navigation->view();
-    root->addSubview(NotificationPages::makeView("ZuviPutToBottomReminderView", root->bounds()));
+    root->addSubview(platform::Client<NotificationsClient>::get().makePutToBottomReminder(root->bounds()));
 }
 
 std::shared_ptr<ZVFirstCallFriendWithoutVoipNotification> ZVFirstCallFriendWithoutVoipNotification::notification() {
@@ -132,7 +132,8 @@ std::shared_ptr<ZVFirstCallFriendWithoutVoipNotification> ZVFirstCallFriendWitho
 void ZVFirstCallFriendWithoutVoipNotification::handleNotificationInNavigationController(
     const std::shared_ptr<platform::NavigationController>& navigation) {
     if (UserDefaultsCatalogue::read(UserDefaultsCatalogue::kZuviUserHasLogin)) return;
-    if (navigation) navigation->pushViewController(NotificationPages::makePage("PersonalCenterController"), true);
+    if (navigation)
+        navigation->pushViewController(platform::Client<NotificationsClient>::get().makePersonalCenterPage(), true);
     DefaultUIAlertViewHandler::showAlertView(
         platform::L("启用免费电话，需要先绑定手机号。这仅用于身份识别，不会用于任何商业目的。"), std::nullopt,
         platform::L("取消"), platform::L("确定"), [] {
@@ -173,7 +174,7 @@ void ZVInternationalRoamingNotification::handleNotificationInNavigationControlle
     const std::shared_ptr<platform::NavigationController>&) {
     const auto windows = platform::Application::sharedApplication().windows();
     if (windows.empty()) return;
-    auto view = NotificationPages::makeView("VoipInternationalRoamingView", platform::Screen::mainScreen().bounds());
+    auto view = platform::Client<NotificationsClient>::get().makeRoamingNotice(platform::Screen::mainScreen().bounds());
     windows.front()->addSubview(view);
     windows.front()->bringSubviewToFront(view.get());
 }

@@ -6,7 +6,6 @@
 #include "app/shell/root/RootScrollViewController.h"
 #include "app/account/ui/centre/AbsHeadView.h"
 #include "app/foundation/settings/AppSettingsModel.h"
-#include "app/notifications/NotificationPages.h"
 #include "app/presentation/ui/ZuviPutToBottomReminderView.h"
 #include "app/shell/push/LocalPageRegistry.h"
 #include "app/settings/ui/assistant/SmartDailViewController.h"
@@ -23,7 +22,8 @@ namespace {
 constexpr const char* kSettings = "DefaultSettingViewController";
 // The feedback centre's entry page, as the settings' feedback row opens it.
 constexpr const char* kFeedbackFaq = "UMFeedbackFAQController";
-const std::vector<std::string> kNotificationPages{"UMFeedbackController"};
+// The feedback page, as the notifications open it.
+constexpr const char* kFeedback = "UMFeedbackController";
 
 std::shared_ptr<platform::ViewController> settingsPage(int type) {
     auto model = SettingsCreator::creator()->modelForPage(type);
@@ -35,7 +35,7 @@ std::shared_ptr<platform::ViewController> settingsPage(int type) {
 
 std::vector<std::string> ReachablePages::names() {
     std::vector<std::string> out = LocalPageRegistry::names();
-    out.insert(out.end(), kNotificationPages.begin(), kNotificationPages.end());
+    out.push_back(kFeedback);
     out.push_back(kFeedbackFaq);
     out.push_back(kSettings);
     for (int type = 1; type <= 9; ++type) out.push_back(std::string(kSettings) + ":" + std::to_string(type));
@@ -44,8 +44,7 @@ std::vector<std::string> ReachablePages::names() {
 
 std::shared_ptr<platform::ViewController> ReachablePages::make(const std::string& name) {
     if (auto page = LocalPageRegistry::make(name)) return page;
-    for (const auto& n : kNotificationPages)
-        if (n == name) return NotificationPages::makePage(name);
+    if (name == kFeedback) return std::make_shared<UMFeedbackController>();
     if (name == kFeedbackFaq) return SettingsPageMakers::feedback()();
     if (name == kSettings) return settingsPage(kSettingPageMain);
     const std::string prefix = std::string(kSettings) + ":";
@@ -72,15 +71,6 @@ void ReachablePages::install() {
                                     .gestureSettings = [] { return SettingsPageMakers::gestureSettings()(); },
                                     .dialAssistant = [] { return SettingsPageMakers::dialAssistant()(); },
                                     .setting = [] { return settingsPage(kSettingPageMain); }});
-    NotificationPages::setPageMaker("PersonalCenterController",
-                                    [] { return std::make_shared<PersonalCenterController>(); });
-    NotificationPages::setPageMaker("UMFeedbackController", [] { return std::make_shared<UMFeedbackController>(); });
-    NotificationPages::setViewMaker("ZuviPutToBottomReminderView", [](const platform::Rect& frame) {
-        return ZuviPutToBottomReminderView::initWithFrame(frame);
-    });
-    NotificationPages::setViewMaker("VoipInternationalRoamingView", [](const platform::Rect& frame) {
-        return VoipInternationalRoamingView::create(frame);
-    });
     // The roaming notice's button: the dial tab, a second time when the keypad stays hidden.
     VoipInternationalRoamingView::setDialTabSelector([](const std::shared_ptr<platform::ViewController>& root) {
         auto tabs = std::dynamic_pointer_cast<RootScrollViewController>(root);

@@ -1,7 +1,6 @@
 #pragma once
 // Every page the application can open by name: the pages outside data may open
-// (LocalPageRegistry), the pages and views the notifications open (NotificationPages,
-// whose makers install() fills), and the settings pages. Until the personal centre opens
+// (LocalPageRegistry), the feedback page the notifications open, and the settings pages. Until the personal centre opens
 // the settings, the simulator reaches them here. Main thread.
 #include <memory>
 #include <string>
@@ -13,7 +12,7 @@ class ViewController;
 
 class ReachablePages {
 public:
-    // The names, in a fixed order: the registry's, the notifications' pages, then
+    // The names, in a fixed order: the registry's, the feedback page, then
     // "DefaultSettingViewController" (the main settings page) and
     // "DefaultSettingViewController:N" for the other settings pages N = 1...9.
     static std::vector<std::string> names();
@@ -22,6 +21,6 @@ public:
     // Pushes a new page of that name on the root navigation controller; false for an
     // unknown name or when there is no navigation controller yet.
     static bool open(const std::string& name);
-    // Fills the makers of the pages and views the notifications and the personal centre open.
+    // Fills the makers of the pages the personal centre opens.
     static void install();
 };

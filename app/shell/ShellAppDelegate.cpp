@@ -339,8 +339,6 @@ void ShellAppDelegate::installPageHooks() {
     setLocalNotificationHandler([](platform::Application& app, const platform::LocalNotification& n) {
         if (auto scheduler = NotificationScheduler::shared()) scheduler->handleLocalNotification(app, n);
     });
-    NotificationScheduler::setRemoteNotificationHandler(
-        [](const platform::Value& payload) { NotificationHandler::handleNotification(payload); });
 }
 
 void ShellAppDelegate::normalLaunchWithOptions(const platform::LaunchOptions& options) {

@@ -35,6 +35,12 @@
 #include "app/net/ScheduleInternetVisit.h"
 #include "app/net/ServerVisitsClient.h"
 #include "app/notifications/NotificationAlertManger.h"
+#include "app/notifications/NotificationsClient.h"
+#include "app/account/ui/centre/PersonalCenterController.h"
+#include "app/calling/ui/popups/VoipInternationalRoamingView.h"
+#include "app/feedback/ui/UMFeedbackController.h"
+#include "app/presentation/ui/ZuviPutToBottomReminderView.h"
+#include "app/shell/push/NotificationHandler.h"
 #include "app/presentation/ui/FirstLaunchGuideClient.h"
 #include "app/rewards/bonus/TaskBonusManager.h"
 #include "app/rewards/stream/FlowEditViewController.h"
@@ -268,6 +274,20 @@ public:
     }
 };
 
+// The notifications' pages and views, and the push actions for a converted push.
+class ShellNotifications final : public NotificationsClient {
+public:
+    Page makePersonalCenterPage() override { return std::make_shared<PersonalCenterController>(); }
+    Page makeFeedbackPage() override { return std::make_shared<UMFeedbackController>(); }
+    View makePutToBottomReminder(const platform::Rect& frame) override {
+        return ZuviPutToBottomReminderView::initWithFrame(frame);
+    }
+    View makeRoamingNotice(const platform::Rect& frame) override { return VoipInternationalRoamingView::create(frame); }
+    void handleRemoteNotification(const platform::Value& payload) override {
+        NotificationHandler::handleNotification(payload);
+    }
+};
+
 template <class Interface, class Implementation>
 void installOne() {
     static Implementation client;
@@ -326,6 +346,7 @@ void ShellClients::install() {
         installOne<RootPageClient, ShellRootPage>();
         installOne<WebPagesClient, ShellWebPages>();
         installOne<AppContext, ShellAppContext>();
+        installOne<NotificationsClient, ShellNotifications>();
     });
 }
 

@@ -15,8 +15,8 @@
 #include "app/foundation/usage/UsageRecorder.h"
 #include "app/foundation/usage/tests/LocalUsage.h"
 #include "app/notifications/NotificationAlertManger.h"
-#include "app/notifications/NotificationPages.h"
 #include "app/notifications/NotificationScheduler.h"
+#include "app/notifications/testing/FakeNotificationsClient.h"
 #include "app/uikit/ZuviDialerAppDelegate.h"
 #include "platform/dispatch/Clock.h"
 #include "platform/dispatch/Pump.h"
@@ -86,9 +86,7 @@ protected:
         ASSERT_TRUE(platform::pumpUntilIdle());
         UsageRecorder::reset();
         NotificationScheduler::setShared(nullptr);
-        NotificationScheduler::setRemoteNotificationHandler(nullptr);
         NotificationAlertManger::instance().resetForTesting();
-        NotificationPages::resetForTesting();
         AppConfiguration::resetToDefaults();
         platform::Application::sharedApplication().resetForTesting();
         window->setRootViewController(nullptr);
@@ -127,5 +125,6 @@ protected:
     std::shared_ptr<platform::NavigationController> navigation;
     std::shared_ptr<platform::Window> window;
     std::string root_;
-    FakeAccountPagesClient accountPages_;  // the pages a login was made for: none here
+    FakeAccountPagesClient accountPages_;    // the pages a login was made for: none here
+    FakeNotificationsClient notifications_;  // plain pages and views named as the application's
 };

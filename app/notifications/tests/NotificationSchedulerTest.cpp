@@ -211,8 +211,7 @@ TEST_F(NotificationTest, ALaunchNotificationComesFirst) {
 // A converted push (alert action "remote"), opened, hands its payload to the push actions,
 // also when it launched the application; the background entry does not schedule one itself.
 TEST_F(NotificationTest, AConvertedPushGoesToThePushHandler) {
-    std::vector<platform::Value> handled;
-    Scheduler::setRemoteNotificationHandler([&](const platform::Value& payload) { handled.push_back(payload); });
+    const auto& handled = notifications_.remotePayloads;
     auto push = [](const std::string& id) {
         platform::LocalNotification n;
         n.alertBody = "push " + id;

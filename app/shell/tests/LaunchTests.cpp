@@ -15,7 +15,7 @@
 #include "app/jobs/schedule/UpdateZipScheduleTask.h"
 #include "app/localservices/UpdateService.h"
 #include "app/net/AutoUpdate.h"
-#include "app/notifications/NotificationPages.h"
+#include "app/notifications/NotificationsClient.h"
 #include "app/notifications/NotificationScheduler.h"
 #include "app/notifications/ZVNotification.h"
 #include "app/presentation/PresentationSystem.h"
@@ -175,7 +175,7 @@ TEST_F(LaunchTest, TheRoamingNoticeTakesTheUserToTheDialPadWithFreeCallsOn) {
     tabs->selectTabIndex(0);
     navigation->pushViewController(std::make_shared<platform::ViewController>(), false);
     auto notice = std::dynamic_pointer_cast<VoipInternationalRoamingView>(
-        NotificationPages::makeView("VoipInternationalRoamingView", platform::Screen::mainScreen().bounds()));
+        platform::Client<NotificationsClient>::get().makeRoamingNotice(platform::Screen::mainScreen().bounds()));
     ASSERT_TRUE(notice);
     navigation->view()->addSubview(notice);
     notice->onButtonPressed();

@@ -1,7 +1,7 @@
 #include "HangupFixture.h"
 #include "app/calling/ui/hangup/HangupModelGenerators.h"
 #include "app/calling/ui/call/ZVCallActionController.h"
-#include "app/notifications/NotificationPages.h"
+#include "app/notifications/testing/FakeNotificationsClient.h"
 #include "app/numbers/PhoneNumber.h"
 #include "app/web/HandlerWebViewController.h"
 
@@ -11,10 +11,7 @@ using UDM = UserDefaultsManager;
 
 class HangupContentTest : public HangupTest {
 protected:
-    void TearDown() override {
-        NotificationPages::resetForTesting();
-        HangupTest::TearDown();
-    }
+    FakeNotificationsClient notifications_;
     std::shared_ptr<HangupViewModelGenerator> generator(const HangupModel& m) {
         return HangupViewModelGenerator::initWithHangupModelAndDelegate(m, page);
     }
@@ -98,11 +95,11 @@ TEST_F(HangupContentTest, TheBaseHeaderTellsTheEndAndTheRemainder) {
 }
 
 TEST_F(HangupContentTest, ErrorContentByCodeHintAndCompensation) {
-    NotificationPages::setPageMaker("UMFeedbackController", [] {
+    notifications_.feedbackPage = [] {
         auto p = std::make_shared<platform::ViewController>();
         p->setTitle("feedback");
         return p;
-    });
+    };
     struct Case {
         int code;
         int compensation;

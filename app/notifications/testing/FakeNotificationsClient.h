@@ -1,0 +1,54 @@
+#pragma once
+// Tests only: the notifications' client installed for the fake's life. Each answer is a
+// function the test may replace; by default a page or view is a plain one whose class name
+// is the one the application's would have, and an opened push is kept in `remotePayloads`.
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "app/notifications/NotificationsClient.h"
+#include "platform/base/testing/ScopedClient.h"
+#include "platform/ui/View.h"
+#include "platform/ui/ViewController.h"
+
+class FakeNotificationsClient : public NotificationsClient {
+public:
+    class NamedPage : public platform::ViewController {
+    public:
+        explicit NamedPage(std::string name) : name_(std::move(name)) { setTitle(name_); }
+        std::string className() const override { return name_; }
+
+    private:
+        std::string name_;
+    };
+    class NamedView : public platform::View {
+    public:
+        NamedView(std::string name, const platform::Rect& frame) : platform::View(frame), name_(std::move(name)) {}
+        std::string className() const override { return name_; }
+
+    private:
+        std::string name_;
+    };
+
+    std::function<Page()> personalCenterPage = [] { return std::make_shared<NamedPage>("PersonalCenterController"); };
+    std::function<Page()> feedbackPage = [] { return std::make_shared<NamedPage>("UMFeedbackController"); };
+    std::function<View(const platform::Rect&)> putToBottomReminder = [](const platform::Rect& frame) {
+        return std::make_shared<NamedView>("ZuviPutToBottomReminderView", frame);
+    };
+    std::function<View(const platform::Rect&)> roamingNotice = [](const platform::Rect& frame) {
+        return std::make_shared<NamedView>("VoipInternationalRoamingView", frame);
+    };
+    std::vector<platform::Value> remotePayloads;
+    std::function<void(const platform::Value&)> remoteNotification = [this](const platform::Value& payload) {
+        remotePayloads.push_back(payload);
+    };
+
+    Page makePersonalCenterPage() override { return personalCenterPage(); }
+    Page makeFeedbackPage() override { return feedbackPage(); }
+    View makePutToBottomReminder(const platform::Rect& frame) override { return putToBottomReminder(frame); }
+    View makeRoamingNotice(const platform::Rect& frame) override { return roamingNotice(frame); }
+    void handleRemoteNotification(const platform::Value& payload) override { remoteNotification(payload); }
+
+private:
+    platform::testing::ScopedClient<NotificationsClient> installed_{*this};
+};
