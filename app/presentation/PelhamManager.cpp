@@ -7,6 +7,7 @@
 #include "app/foundation/usage/DialerUsageRecord.h"
 #include "app/net/CalderFeatureExecutor.h"
 #include "app/presentation/PelhamLog.h"
+#include "app/presentation/PresentationClient.h"
 #include "app/presentation/PresentToast.h"
 #include "app/presentation/PresentationSystem.h"
 #include "app/uikit/DefaultUIAlertViewHandler.h"
@@ -27,9 +28,6 @@ platform::Mutex gMutex;
 std::shared_ptr<PelhamManager> gManager GUARDED_BY(gMutex);
 std::shared_ptr<PresentationSystem> gFacade GUARDED_BY(gMutex);
 bool gReady GUARDED_BY(gMutex) = false;
-PelhamManager::LocalPageLauncher gLauncher GUARDED_BY(gMutex);
-PelhamManager::WebPageOpener gOpener GUARDED_BY(gMutex);
-PelhamManager::CallbackNumbersUpdater gNumbersUpdater GUARDED_BY(gMutex);
 
 std::string localized(const std::string& key) { return platform::Localization::localizedString(key, ""); }
 
@@ -241,12 +239,7 @@ void PelhamManager::gettoast() {
         if (!toast || !handled.insert(toast->toastId).second) break;
         if (toast->tag && *toast->tag == "voip_callback_numbers") {
             const auto numbers = callbackNumbersFromDisplay(toast->display.value_or(""));
-            CallbackNumbersUpdater updater;
-            {
-                platform::MutexLock lock(gMutex);
-                updater = gNumbersUpdater;
-            }
-            if (!numbers.empty() && updater) updater(numbers);
+            if (!numbers.empty()) platform::Client<PresentationClient>::get().updateCallbackNumbers(numbers);
         }
         ps->shown(toast->toastId);
         ps->clicked(toast->toastId);
@@ -309,37 +302,12 @@ bool PelhamManager::changeLongSettingValueOnlyDefault(const std::string& key, in
 
 // --- pages ------------------------------------------------------------------------
 
-void PelhamManager::setLocalPageLauncher(LocalPageLauncher launcher) {
-    platform::MutexLock lock(gMutex);
-    gLauncher = std::move(launcher);
-}
-
 bool PelhamManager::lauchLocalController(const std::string& name) {
-    LocalPageLauncher launcher;
-    {
-        platform::MutexLock lock(gMutex);
-        launcher = gLauncher;
-    }
-    return launcher && launcher(name);
-}
-
-void PelhamManager::setWebPageOpener(WebPageOpener opener) {
-    platform::MutexLock lock(gMutex);
-    gOpener = std::move(opener);
+    return platform::Client<PresentationClient>::get().launchLocalPage(name);
 }
 
 bool PelhamManager::openUrlWebTitleRequestToken(const std::string& url, const std::string& title, bool requestToken) {
-    WebPageOpener opener;
-    {
-        platform::MutexLock lock(gMutex);
-        opener = gOpener;
-    }
-    return opener && opener(url, title, requestToken);
-}
-
-void PelhamManager::setCallbackNumbersUpdater(CallbackNumbersUpdater updater) {
-    platform::MutexLock lock(gMutex);
-    gNumbersUpdater = std::move(updater);
+    return platform::Client<PresentationClient>::get().openWebPage(url, title, requestToken);
 }
 
 // --- host information ------------------------------------------------------------------

@@ -66,21 +66,11 @@ public:
     bool changeStringSettingValueOnlyDefault(const std::string& key, const std::string& value, bool onlyDefault);
     bool changeLongSettingValueOnlyDefault(const std::string& key, int64_t value, bool onlyDefault);
 
-    // Opens a page by name from the application's fixed registry, pushed on the root
-    // navigation controller unless the top page already is one; false for a name the
-    // registry lacks. The application installs the launcher (nothing opens before).
-    using LocalPageLauncher = std::function<bool(const std::string& name)>;
-    static void setLocalPageLauncher(LocalPageLauncher launcher);
+    // The pages of actions, through PresentationClient: a page of the application's fixed
+    // registry by name (false for a name the registry lacks), and the presentation web page
+    // with the address and title (true when a page was opened).
     static bool lauchLocalController(const std::string& name);
-    // The presentation web page with the address and title, pushed on the active
-    // navigation controller; true when a page was opened. Installed by the application.
-    using WebPageOpener = std::function<bool(const std::string& url, const std::string& title, bool requestToken)>;
-    static void setWebPageOpener(WebPageOpener opener);
     static bool openUrlWebTitleRequestToken(const std::string& url, const std::string& title, bool requestToken);
-    // The free-call engine's call-back contact takes the numbers of a "voip_callback_numbers"
-    // dummy toast; installed by the application.
-    using CallbackNumbersUpdater = std::function<bool(const std::vector<std::string>& numbers)>;
-    static void setCallbackNumbersUpdater(CallbackNumbersUpdater updater);
     // The digit strings of 1 to 20 digits of a "$"-separated list, in order; others dropped.
     static std::vector<std::string> callbackNumbersFromDisplay(const std::string& display);
 

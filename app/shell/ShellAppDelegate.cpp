@@ -298,9 +298,6 @@ void ShellAppDelegate::installStartupPieces() {
         HandlerWebViewController::installAsWebPageMaker();
         NumberPersonMappingModel::connectNumberLayer();
         ZuviMembersManager::connectToContacts();
-        // The presentation library's call-back numbers reach the free-call service's contact.
-        PelhamManager::setCallbackNumbersUpdater(
-            [](const std::vector<std::string>& numbers) { return VoipUtils::updateBackCallNumberPerson(numbers); });
         installCallHooks();
         installPageHooks();
         LocalPageRegistry::install();

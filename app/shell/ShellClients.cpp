@@ -41,7 +41,9 @@
 #include "app/feedback/ui/UMFeedbackController.h"
 #include "app/presentation/ui/ZuviPutToBottomReminderView.h"
 #include "app/shell/push/NotificationHandler.h"
+#include "app/presentation/PresentationClient.h"
 #include "app/presentation/ui/FirstLaunchGuideClient.h"
+#include "app/web/Tamarack.h"
 #include "app/rewards/bonus/TaskBonusManager.h"
 #include "app/rewards/stream/FlowEditViewController.h"
 #include "app/serviceaccounts/ui/MessageBoxManager.h"
@@ -288,6 +290,20 @@ public:
     }
 };
 
+// The presentation library's actions open pages of the registry and its web page (with
+// page commands only for trusted pages); its call-back numbers reach the free-call
+// service's contact.
+class ShellPresentation final : public PresentationClient {
+public:
+    bool launchLocalPage(const std::string& name) override { return LocalPageRegistry::launch(name); }
+    bool openWebPage(const std::string& url, const std::string& title, bool) override {
+        return LocalPageRegistry::openWebPage(url, title, Tamarack::isTrustedPage(url), true);
+    }
+    bool updateCallbackNumbers(const std::vector<std::string>& numbers) override {
+        return VoipUtils::updateBackCallNumberPerson(numbers);
+    }
+};
+
 template <class Interface, class Implementation>
 void installOne() {
     static Implementation client;
@@ -347,6 +363,7 @@ void ShellClients::install() {
         installOne<WebPagesClient, ShellWebPages>();
         installOne<AppContext, ShellAppContext>();
         installOne<NotificationsClient, ShellNotifications>();
+        installOne<PresentationClient, ShellPresentation>();
     });
 }
 

@@ -7,6 +7,7 @@
 #include "app/presentation/PresentAction.h"
 #include "app/presentation/PushEventFeature.h"
 #include "app/presentation/ToolbarToast.h"
+#include "app/presentation/testing/FakePresentationClient.h"
 #include "platform/dispatch/Pump.h"
 #include "platform/dispatch/RunLoop.h"
 #include "platform/foundation/Device.h"
@@ -30,7 +31,6 @@ protected:
     }
     void TearDown() override {
         platform::NotificationCenter::defaultCenter().removeObserver(this);
-        PelhamManager::setCallbackNumbersUpdater(nullptr);
         RulesTest::TearDown();
     }
     std::string workingCopy() const { return Files::join(Files::documentsDirectory(), "presentation_ios.xml"); }
@@ -41,6 +41,7 @@ protected:
 
     std::shared_ptr<Reports> reports_ = std::make_shared<Reports>();
     int posts_ = 0, offMain_ = 0;
+    FakePresentationClient presentation_;
 };
 
 TEST_F(PelhamManagerTest, FirstStartCopiesThePackagedFileOnceAndTellsThePages) {
@@ -146,10 +147,10 @@ TEST_F(PelhamManagerTest, CallBackNumbersKeepOnlyDigitStrings) {
         SCOPED_TRACE(c.display);
         const std::string id = "d" + std::to_string(n++);  // a fresh history each
         std::vector<std::vector<std::string>> calls;
-        PelhamManager::setCallbackNumbersUpdater([&](const std::vector<std::string>& numbers) {
+        presentation_.callbackNumbers = [&](const std::vector<std::string>& numbers) {
             calls.push_back(numbers);
             return true;
-        });
+        };
         load(std::string(R"(<Rules><strategy/><pushEvent fid=")" + id +
                          R"("><dummyToast tag="voip_callback_numbers"><display>)") +
              c.display + "</display><action action=\"dummy\"/></dummyToast></pushEvent></Rules>");

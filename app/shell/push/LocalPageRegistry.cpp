@@ -8,7 +8,6 @@
 #include "app/rewards/stream/FlowEditViewController.h"
 #include "app/rewards/stream/TaeClient.h"
 #include "app/foundation/AppConfiguration.h"
-#include "app/presentation/PelhamManager.h"
 #include "app/account/ui/centre/PersonalCenterController.h"
 #include "app/serviceaccounts/ui/PublicNumberListController.h"
 #include "app/uikit/FunctionUtility.h"
@@ -16,7 +15,6 @@
 #include "app/uikit/AppContext.h"
 #include "app/uikit/skinpage/SkinSettingViewController.h"
 #include "app/web/HandlerWebViewController.h"
-#include "app/web/Tamarack.h"
 #include "app/web/YellowPageWebViewController.h"
 #include "platform/ui/NavigationController.h"
 
@@ -110,10 +108,6 @@ std::shared_ptr<platform::ViewController> LocalPageRegistry::makeCouponPage(cons
 }
 
 void LocalPageRegistry::install() {
-    PelhamManager::setLocalPageLauncher([](const std::string& name) { return launch(name); });
-    PelhamManager::setWebPageOpener([](const std::string& url, const std::string& title, bool) {
-        return openWebPage(url, title, Tamarack::isTrustedPage(url), true);
-    });
     // Advertisement targets that name a page class open the same pages.
     for (const auto& name : names()) FunctionUtility::registerPage(name, [name] { return make(name); });
 }

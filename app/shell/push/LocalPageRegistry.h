@@ -1,9 +1,8 @@
 #pragma once
 // The fixed registry of pages that outside data (pushes, presentation actions) may open
-// by name, and the web page such data opens. install() makes the presentation library
-// open pages and web addresses through them, and gives the login contract the market and
-// coupons pages that logins made for them open, and gives the web pages' commands the
-// registry and the account services above them. Main thread.
+// by name, and the web page such data opens (the shell's clients hand them to the
+// presentation library, the login contract and the web pages' commands). install() lets
+// advertisement targets that name a page class open the same pages. Main thread.
 #include <functional>
 #include <memory>
 #include <string>

@@ -8,7 +8,6 @@
 #include "app/foundation/usage/DialerUsageRecord.h"
 #include "app/account/ui/relogin/DefaultLoginController.h"
 #include "app/account/ui/relogin/LoginController.h"
-#include "app/presentation/PelhamManager.h"
 #include "app/shell/push/LocalPageRegistry.h"
 #include "app/serviceaccounts/ui/MessageBoxUIView.h"
 #include "app/serviceaccounts/PublicNumberStore.h"
@@ -102,7 +101,7 @@ void openLink(const std::string& url) {
 void refreshServiceAccountsThenOpenList() {
     PublicNumberStore::refreshAll(1, [] {
         platform::NotificationCenter::defaultCenter().post("N_PUBLIC_NUMBER_UPDATE");
-        PelhamManager::lauchLocalController("PublicNumberListController");
+        LocalPageRegistry::launch("PublicNumberListController");
     });
 }
 
@@ -121,7 +120,7 @@ void openPage(const std::string& name) {
         refreshServiceAccountsThenOpenList();
     } else {
         // Only the fixed registry's names open.
-        PelhamManager::lauchLocalController(name);
+        LocalPageRegistry::launch(name);
     }
 }
 

@@ -18,7 +18,9 @@
 #include "app/notifications/NotificationsClient.h"
 #include "app/notifications/NotificationScheduler.h"
 #include "app/notifications/ZVNotification.h"
+#include "app/presentation/PelhamManager.h"
 #include "app/presentation/PresentationSystem.h"
+#include "app/web/HandlerWebViewController.h"
 #include "app/numbers/MagicUltis.h"
 #include "app/numbers/PhoneNumber.h"
 #include "app/net/CalderSetting.h"
@@ -202,6 +204,26 @@ TEST_F(LaunchTest, TheUsageTokenIsTheServiceTokenAndPageTargetsOpen) {
     ASSERT_EQ(before + 1, navigation->viewControllers().size());
     EXPECT_TRUE(std::dynamic_pointer_cast<PersonalCenterController>(navigation->viewControllers().back()));
     EXPECT_FALSE(FunctionUtility::openUrlWithTitle("NoSuchPage", std::nullopt));
+}
+
+// The presentation library's page actions reach the launch's registry: names from the
+// registry only; the page already on top counts as opened; its web pages report their
+// events to the library.
+TEST_F(LaunchTest, PresentationActionsOpenRegistryPagesAndReportingWebPages) {
+    auto d = launch();
+    ASSERT_TRUE(d);
+    auto navigation = d->activeNavigationController();
+    EXPECT_TRUE(PelhamManager::lauchLocalController("PersonalCenterController"));
+    const size_t depth = navigation->viewControllers().size();
+    EXPECT_TRUE(std::dynamic_pointer_cast<PersonalCenterController>(navigation->topViewController()));
+    EXPECT_TRUE(PelhamManager::lauchLocalController("PersonalCenterController"));
+    EXPECT_FALSE(PelhamManager::lauchLocalController("HandlerWebViewController"));
+    EXPECT_EQ(depth, navigation->viewControllers().size());
+
+    EXPECT_TRUE(PelhamManager::openUrlWebTitleRequestToken("https://www.zuvi.cn/promo.html", "Promo", true));
+    auto page = std::dynamic_pointer_cast<HandlerWebViewController>(navigation->topViewController());
+    ASSERT_TRUE(page);
+    EXPECT_TRUE(page->isPelham());
 }
 
 // The start-up load opens the attribution data after the launch's pieces are in place;

@@ -4,7 +4,6 @@
 #include "app/account/ui/login/CommnonLoginViewController.h"
 #include "app/account/ui/relogin/LoginController.h"
 #include "app/serviceaccounts/PublicNumberStore.h"
-#include "app/presentation/PelhamManager.h"
 #include "app/shell/push/NotificationHandler.h"
 #include "app/serviceaccounts/ui/MessageBoxUIView.h"
 #include "app/uikit/skinpage/SkinSettingViewController.h"
@@ -234,18 +233,3 @@ TEST_F(NotificationHandlerTest, UnknownDialogTypeShowsNothingAndBadJsonShowsABar
 }
 
 }  // namespace
-
-// The presentation library's page actions: names from the registry only; the page already on
-// top counts as opened; its web pages report their events to the library.
-TEST_F(NotificationHandlerTest, PresentationActionsOpenRegistryPagesAndReportingWebPages) {
-    EXPECT_TRUE(PelhamManager::lauchLocalController("PersonalCenterController"));
-    const size_t depth = navigation_->viewControllers().size();
-    EXPECT_TRUE(PelhamManager::lauchLocalController("PersonalCenterController"));
-    EXPECT_FALSE(PelhamManager::lauchLocalController("HandlerWebViewController"));
-    EXPECT_EQ(depth, navigation_->viewControllers().size());
-
-    EXPECT_TRUE(PelhamManager::openUrlWebTitleRequestToken("https://www.zuvi.cn/promo.html", "Promo", true));
-    auto page = std::dynamic_pointer_cast<HandlerWebViewController>(navigation_->topViewController());
-    ASSERT_TRUE(page);
-    EXPECT_TRUE(page->isPelham());
-}
