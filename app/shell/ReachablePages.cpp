@@ -6,14 +6,12 @@
 #include "app/shell/root/RootScrollViewController.h"
 #include "app/account/ui/centre/AbsHeadView.h"
 #include "app/foundation/settings/AppSettingsModel.h"
-#include "app/presentation/ui/ZuviPutToBottomReminderView.h"
 #include "app/shell/push/LocalPageRegistry.h"
 #include "app/settings/ui/assistant/SmartDailViewController.h"
 #include "app/settings/ui/DefaultSettingViewController.h"
 #include "app/settings/SettingPageModel.h"
 #include "app/settings/SettingsCreator.h"
 #include "app/settings/ui/SettingsPageMakers.h"
-#include "app/account/ui/centre/PersonalCenterController.h"
 #include "app/uikit/AppContext.h"
 #include "platform/ui/NavigationController.h"
 
@@ -65,12 +63,6 @@ bool ReachablePages::open(const std::string& name) {
 void ReachablePages::install() {
     // The settings' and the personal centre's "dialling assistant" rows.
     SettingsPageMakers::dialAssistant() = [] { return std::make_shared<SmartDailViewController>(); };
-    // The personal centre's rows reach the settings pages above it.
-    CenterOperateManager::setPages({.skin = {},
-                                    .help = [] { return SettingsPageMakers::feedback()(); },
-                                    .gestureSettings = [] { return SettingsPageMakers::gestureSettings()(); },
-                                    .dialAssistant = [] { return SettingsPageMakers::dialAssistant()(); },
-                                    .setting = [] { return settingsPage(kSettingPageMain); }});
     // The roaming notice's button: the dial tab, a second time when the keypad stays hidden.
     VoipInternationalRoamingView::setDialTabSelector([](const std::shared_ptr<platform::ViewController>& root) {
         auto tabs = std::dynamic_pointer_cast<RootScrollViewController>(root);

@@ -47,6 +47,7 @@
 #include "app/rewards/bonus/TaskBonusManager.h"
 #include "app/rewards/stream/FlowEditViewController.h"
 #include "app/serviceaccounts/ui/MessageBoxManager.h"
+#include "app/settings/ui/SettingsPageMakers.h"
 #include "app/settings/ui/freecall/EditVoipViewController.h"
 #include "app/shell/ReachablePages.h"
 #include "app/shell/ShellAppContext.h"
@@ -216,8 +217,8 @@ public:
     bool uploadCallLog(int32_t count) override { return CalderDataExecutor::uploadCallHistoryWithCount(count); }
 };
 
-// The account pages above the login contract and the personal centre, the push device
-// report and the message box.
+// The account pages above the login contract and the personal centre (its settings rows'
+// pages), the push device report and the message box.
 class ShellAccountPages final : public AccountPagesClient {
 public:
     Page openLoginPage(const std::optional<platform::Value::Dictionary>& preInfo, std::function<int()> net,
@@ -237,6 +238,10 @@ public:
     }
     Page makeWalletPage() override { return std::make_shared<FlowEditViewController>(); }
     void openSettingsPage() override { ReachablePages::open("DefaultSettingViewController"); }
+    Page makeHelpPage() override { return SettingsPageMakers::feedback()(); }
+    Page makeGestureSettingsPage() override { return SettingsPageMakers::gestureSettings()(); }
+    Page makeDialAssistantPage() override { return SettingsPageMakers::dialAssistant()(); }
+    Page makeSettingsPage() override { return ReachablePages::make("DefaultSettingViewController"); }
     void reportDevice(const std::string& token) override { XinGePushManager::registerDevice(token); }
     void addMessage(const std::string& title, const std::string& subtitle, int type, const std::string& number,
                     int priority) override {

@@ -1,5 +1,6 @@
 #include "app/account/ui/centre/CenterOperateManager.h"
 
+#include "app/account/ui/relogin/AccountPagesClient.h"
 #include "app/account/ui/relogin/DefaultLoginController.h"
 #include "app/account/ui/relogin/LoginController.h"
 #include "app/foundation/UserDefaultsCatalogue.h"
@@ -16,18 +17,11 @@
 
 namespace {
 
-CenterOperateManager::Pages& operatePages() {
-    static CenterOperateManager::Pages pages;
-    return pages;
-}
-
 platform::Color managerStyleColor(const std::string& name) {
     return ZVDialerResourceManager::sharedManager().getUIColorFromNumberString(name);
 }
 
 }  // namespace
-
-void CenterOperateManager::setPages(Pages pages) { operatePages() = std::move(pages); }
 
 std::shared_ptr<CenterOperateManager> CenterOperateManager::initWithHostView(platform::View& host,
                                                                              const platform::Rect& area) {
@@ -202,10 +196,9 @@ void CenterOperateManager::onOperatePress(int type) {
     setDotType(kOperateDotNone, 0, type);
 }
 
-void CenterOperateManager::push(const PageMaker& maker) {
+void CenterOperateManager::push(const std::shared_ptr<platform::ViewController>& page) {
     auto navigation = AppContext::get().navigationController();
-    if (!maker || !navigation) return;
-    if (auto page = maker()) navigation->pushViewController(page, true);
+    if (page && navigation) navigation->pushViewController(page, true);
 }
 
 void CenterOperateManager::jumpToVOIP() {
@@ -225,21 +218,20 @@ void CenterOperateManager::jumpToMarket() {
     UserDefaultsCatalogue::write(UserDefaultsCatalogue::kPelhamGuidePointMarket, false);
 }
 
-void CenterOperateManager::skin() {
-    if (operatePages().skin)
-        push(operatePages().skin);
-    else
-        push([] { return std::make_shared<SkinSettingViewController>(); });
-}
+void CenterOperateManager::skin() { push(std::make_shared<SkinSettingViewController>()); }
 
 void CenterOperateManager::help() {
-    push(operatePages().help);
+    push(platform::Client<AccountPagesClient>::get().makeHelpPage());
     UserDefaultsCatalogue::write(UserDefaultsCatalogue::kUmfeedbackNewHint, false);
 }
 
-void CenterOperateManager::gestureDial() { push(operatePages().gestureSettings); }
-void CenterOperateManager::dialAssistant() { push(operatePages().dialAssistant); }
-void CenterOperateManager::setting() { push(operatePages().setting); }
+void CenterOperateManager::gestureDial() {
+    push(platform::Client<AccountPagesClient>::get().makeGestureSettingsPage());
+}
+void CenterOperateManager::dialAssistant() {
+    push(platform::Client<AccountPagesClient>::get().makeDialAssistantPage());
+}
+void CenterOperateManager::setting() { push(platform::Client<AccountPagesClient>::get().makeSettingsPage()); }
 
 void CenterOperateManager::logout() {
     clearHighlightState();

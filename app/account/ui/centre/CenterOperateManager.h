@@ -4,8 +4,7 @@
 // sections stack 30 points apart in one background view; a row's press runs its action
 // (most through the login contract), reports the row's guide point clicked and clears its
 // badge. The pages above this folder (help, gesture settings, dialling assistant, main
-// settings) are reached through the makers the launch fills; an unfilled maker opens
-// nothing. The skin page is the skin settings page unless a maker replaces it.
+// settings) come from AccountPagesClient; a null page opens nothing.
 #include <functional>
 #include <map>
 #include <memory>
@@ -37,12 +36,6 @@ enum CenterOperateType {
 
 class CenterOperateManager : public CenterOperateDelegate, public std::enable_shared_from_this<CenterOperateManager> {
 public:
-    using PageMaker = std::function<std::shared_ptr<platform::ViewController>()>;
-    struct Pages {
-        PageMaker skin, help, gestureSettings, dialAssistant, setting;
-    };
-    static void setPages(Pages pages);
-
     static std::shared_ptr<CenterOperateManager> initWithHostView(platform::View& host, const platform::Rect& area);
 
     void generateSection();
@@ -89,7 +82,7 @@ private:
     CenterOperateInfo info(int type, const char* glyph, const char* font, const std::string& title,
                            const char* guidePoint, const char* color) const;
     CenterOperateSectionAction& sectionFor(int type);
-    static void push(const PageMaker& maker);
+    static void push(const std::shared_ptr<platform::ViewController>& page);
 
     std::vector<std::unique_ptr<CenterOperateSectionAction>> sectionArray_;
     std::map<int, size_t> typeDic_;

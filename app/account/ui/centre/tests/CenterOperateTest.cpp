@@ -34,7 +34,6 @@ protected:
 
     void TearDown() override {
         for (const auto& alert : platform::AlertView::visibleAlerts()) alert->dismissWithClickedButtonIndex(0, false);
-        CenterOperateManager::setPages({});
         UsageRecorder::reset();
         CentreTest::TearDown();
     }
@@ -205,15 +204,17 @@ TEST_F(CenterOperateTest, SectionsForEachAccountState) {
 TEST_F(CenterOperateTest, PressRunsTheActionAndClearsTheBadge) {
     offer(std::nullopt, "", std::string("dot"));
     auto manager = makeManager();
-    int skins = 0, helps = 0, gestures = 0, assistants = 0, settings = 0;
+    int helps = 0, gestures = 0, assistants = 0, settings = 0;
     auto counting = [](int& n) {
         return [&n] {
             ++n;
             return std::make_shared<platform::ViewController>();
         };
     };
-    CenterOperateManager::setPages(
-        {counting(skins), counting(helps), counting(gestures), counting(assistants), counting(settings)});
+    accountPages_.helpPage = counting(helps);
+    accountPages_.gestureSettingsPage = counting(gestures);
+    accountPages_.dialAssistantPage = counting(assistants);
+    accountPages_.mainSettingsPage = counting(settings);
     // Every row's guide point is "personal_center" here, through the fixture's rules.
     manager->setDotType(kOperateDotPoint, 0, kOperateActivity);
     UDM::setBoolValueForKey(true, "PELHAM_GUIDE_POINT_MARKET");
@@ -235,10 +236,12 @@ TEST_F(CenterOperateTest, PressRunsTheActionAndClearsTheBadge) {
     EXPECT_TRUE(row(*manager, kOperateHelp)->dotLabel()->isHidden());
     EXPECT_FALSE(UDM::boolValueForKeyDefaultValue("UMFEEDBACK_NEW_HINT", true));
     manager->onOperatePress(kOperateThemes);
+    settle();
+    EXPECT_EQ("SkinSettingViewController", navigation->topViewController()->className());
     manager->gestureDial();
     manager->dialAssistant();
     manager->setting();
-    EXPECT_EQ((std::vector<int>{1, 1, 1, 1, 1}), (std::vector<int>{skins, helps, gestures, assistants, settings}));
+    EXPECT_EQ((std::vector<int>{1, 1, 1, 1}), (std::vector<int>{helps, gestures, assistants, settings}));
     settle();
     EXPECT_EQ(6u, navigation->viewControllers().size());
 }
