@@ -1,5 +1,7 @@
 #include "app/dialer/PhonePadModel.h"
 
+#include "app/uikit/AppContext.h"
+
 #include <mutex>
 
 #include "app/calllog/CallLog.h"
@@ -34,7 +36,6 @@ std::atomic<bool> gHasShared{false};
 
 platform::Mutex gHookMutex;
 PhonePadModel::CallerLookup gCallerLookup GUARDED_BY(gHookMutex);
-PhonePadModel::Presenter gPresenter GUARDED_BY(gHookMutex);
 
 void post(const char* name, platform::Value userInfo = platform::Value()) {
     platform::NotificationCenter::defaultCenter().post(name, nullptr, std::move(userInfo));
@@ -114,7 +115,6 @@ void PhonePadModel::resetSharedForTesting() {
     old.reset();
     platform::MutexLock lock(gHookMutex);
     gCallerLookup = nullptr;
-    gPresenter = nullptr;
 }
 
 PhonePadModel::PhonePadModel() {
@@ -138,11 +138,6 @@ void PhonePadModel::setCallerLookup(CallerLookup lookup) {
 bool PhonePadModel::isResultListEmpty() {
     const auto& list = getSharedPhonePadModel()->calllog_list();
     return !list || list->searchResults.empty();
-}
-
-void PhonePadModel::setMessagePresenter(Presenter presenter) {
-    platform::MutexLock lock(gHookMutex);
-    gPresenter = std::move(presenter);
 }
 
 std::shared_ptr<PhonePadModel::Search> PhonePadModel::search() const {
@@ -320,12 +315,7 @@ bool PhonePadModel::excuteGestureAction(const std::string& gestureName) {
         ZVCallActionController::controller()->makeGestureCall(record);
         return false;
     }
-    Presenter presenter;
-    {
-        platform::MutexLock lock(gHookMutex);
-        presenter = gPresenter;
-    }
     ZVMFMessageActionController::sendMessageToNumberWithMessagePresentedBy(number, "",
-                                                                           presenter ? presenter() : nullptr);
+                                                                           AppContext::get().navigationController());
     return false;
 }

@@ -82,13 +82,10 @@ public:
 
     // Hooks. The caller lookup runs on the lookup worker with the normalised number and
     // hands a useful identity to the block on the main thread (default: the caller-id
-    // flow). The presenter gives the page that presents the message composer (the
-    // application's active navigation controller).
+    // flow). The message gesture's composer is presented by the root navigation controller.
     using CallerLookup =
         std::function<void(const std::string& number, std::function<void(const std::shared_ptr<CallerIDInfoModel>&)>)>;
     static void setCallerLookup(CallerLookup lookup);
-    using Presenter = std::function<std::shared_ptr<platform::ViewController>()>;
-    static void setMessagePresenter(Presenter presenter);
     // Whether the shared model's current result list is empty (the gesture layer asks).
     static bool isResultListEmpty();
 

@@ -1,9 +1,6 @@
 #include "app/shell/ReachablePages.h"
 
 #include "app/feedback/ui/UMFeedbackController.h"
-#include "app/calling/ui/popups/VoipInternationalRoamingView.h"
-#include "app/dialer/PhonePadModel.h"
-#include "app/shell/root/RootScrollViewController.h"
 #include "app/account/ui/centre/AbsHeadView.h"
 #include "app/foundation/settings/AppSettingsModel.h"
 #include "app/shell/push/LocalPageRegistry.h"
@@ -63,12 +60,4 @@ bool ReachablePages::open(const std::string& name) {
 void ReachablePages::install() {
     // The settings' and the personal centre's "dialling assistant" rows.
     SettingsPageMakers::dialAssistant() = [] { return std::make_shared<SmartDailViewController>(); };
-    // The roaming notice's button: the dial tab, a second time when the keypad stays hidden.
-    VoipInternationalRoamingView::setDialTabSelector([](const std::shared_ptr<platform::ViewController>& root) {
-        auto tabs = std::dynamic_pointer_cast<RootScrollViewController>(root);
-        if (!tabs) return false;
-        tabs->selectTabIndex(1);
-        if (!PhonePadModel::getSharedPhonePadModel()->phonepad_show()) tabs->selectTabIndex(1);
-        return true;
-    });
 }

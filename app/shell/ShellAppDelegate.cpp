@@ -52,7 +52,6 @@
 #include "app/shell/LaunchLog.h"
 #include "app/shell/LaunchNeighbours.h"
 #include "app/account/ui/share/QQShareController.h"
-#include "app/account/ui/share/ZVShareController.h"
 #include "app/shell/ShellConfiguration.h"
 #include "app/shell/ZVUncaughtExceptionHandler.h"
 #include "app/shell/ZuviWindow.h"
@@ -63,7 +62,6 @@
 #include "app/dialer/calllog/DetailButtonContactCell.h"
 #include "app/contactpage/ui/ContactInfoManager.h"
 #include "app/shell/root/RootScrollViewController.h"
-#include "app/shell/root/YellowPageMainTabController.h"
 #include "app/rewards/bonus/TaskBonusManager.h"
 #include "app/shell/push/ShellURLHandler.h"
 #include "app/shell/push/XinGePushManager.h"
@@ -77,7 +75,6 @@
 #include "app/dialer/PhonePadModel.h"
 #include "app/calling/ui/call/ZVCallActionController.h"
 #include "app/uikit/AppContext.h"
-#include "app/voip/VoipUtils.h"
 #include "app/voip/EdgeSelector.h"
 #include "app/voip/ZuviMembersManager.h"
 #include "app/web/HandlerWebViewController.h"
@@ -298,16 +295,11 @@ void ShellAppDelegate::installStartupPieces() {
         HandlerWebViewController::installAsWebPageMaker();
         NumberPersonMappingModel::connectNumberLayer();
         ZuviMembersManager::connectToContacts();
-        installCallHooks();
         installPageHooks();
         LocalPageRegistry::install();
         ReachablePages::install();
         // The phone's message composer shows on its own screen.
         platform::MessageComposeViewController::install();
-        // Links by which WeChat, then QQ, hand control back.
-        ShellURLHandler::setShareHandlers(
-            [](const std::string& url) { return ZVShareController::controller()->handleOpenURL(url); },
-            [](const std::string& url) { return QQShareController::instance()->handleOpenURL(url); });
         // The whole attribution index, once the numbers asked for show it pays, is
         // built off the main thread.
         tallis::setAttributionIndexScheduler([](std::function<void()> build) {
@@ -316,23 +308,11 @@ void ShellAppDelegate::installStartupPieces() {
     });
 }
 
-// Calls from web pages, and the dial pad's message gesture.
-void ShellAppDelegate::installCallHooks() {
-    // A message gesture opens the composer over the root navigation controller.
-    PhonePadModel::setMessagePresenter(
-        []() -> std::shared_ptr<platform::ViewController> { return AppContext::get().navigationController(); });
-}
-
 // What lower layers ask of the root page, the alert manager and the notification
 // scheduler.
 void ShellAppDelegate::installPageHooks() {
     // The contact screens' group choice opens the group selector page.
     GroupSelector::install();
-    // The local-services tab starts the push kit and reports the device each time it shows.
-    YellowPageMainTabController::setPushStarter([](const std::string& token) {
-        XinGePushManager::startApp();
-        XinGePushManager::registerDevice(token);
-    });
     setLocalNotificationHandler([](platform::Application& app, const platform::LocalNotification& n) {
         if (auto scheduler = NotificationScheduler::shared()) scheduler->handleLocalNotification(app, n);
     });

@@ -87,8 +87,6 @@ public:
     static void redirectNSLogToDocuments();
     // Installs, once per process, what the layers below left for the launch.
     static void installStartupPieces();
-    // Connects web-page calls and finished free calls to the call path and the uploads.
-    static void installCallHooks();
     // Connects the root page, the alert manager and the notification scheduler to the
     // layers below that ask for them.
     static void installPageHooks();

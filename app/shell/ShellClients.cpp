@@ -37,6 +37,7 @@
 #include "app/notifications/NotificationAlertManger.h"
 #include "app/notifications/NotificationsClient.h"
 #include "app/account/ui/centre/PersonalCenterController.h"
+#include "app/calling/ui/popups/CallPopupsClient.h"
 #include "app/calling/ui/popups/VoipInternationalRoamingView.h"
 #include "app/feedback/ui/UMFeedbackController.h"
 #include "app/presentation/ui/ZuviPutToBottomReminderView.h"
@@ -54,6 +55,7 @@
 #include "app/shell/push/LocalPageRegistry.h"
 #include "app/shell/push/RootPageClient.h"
 #include "app/shell/push/XinGePushManager.h"
+#include "app/shell/root/LocalServicesTabClient.h"
 #include "app/shell/root/RootScrollViewController.h"
 #include "app/uikit/CheckboxAlertViewHandler.h"
 #include "app/uikit/DefaultUIAlertViewHandler.h"
@@ -309,6 +311,27 @@ public:
     }
 };
 
+// The roaming notice's button: the dial tab, a second time when the keypad stays hidden.
+class ShellCallPopups final : public CallPopupsClient {
+public:
+    bool selectDialTab(const std::shared_ptr<platform::ViewController>& root) override {
+        auto tabs = std::dynamic_pointer_cast<RootScrollViewController>(root);
+        if (!tabs) return false;
+        tabs->selectTabIndex(1);
+        if (!PhonePadModel::getSharedPhonePadModel()->phonepad_show()) tabs->selectTabIndex(1);
+        return true;
+    }
+};
+
+// The local-services tab starts the push kit and reports the device each time it shows.
+class ShellLocalServicesTab final : public LocalServicesTabClient {
+public:
+    void startPush(const std::string& deviceToken) override {
+        XinGePushManager::startApp();
+        XinGePushManager::registerDevice(deviceToken);
+    }
+};
+
 template <class Interface, class Implementation>
 void installOne() {
     static Implementation client;
@@ -369,6 +392,8 @@ void ShellClients::install() {
         installOne<AppContext, ShellAppContext>();
         installOne<NotificationsClient, ShellNotifications>();
         installOne<PresentationClient, ShellPresentation>();
+        installOne<CallPopupsClient, ShellCallPopups>();
+        installOne<LocalServicesTabClient, ShellLocalServicesTab>();
     });
 }
 

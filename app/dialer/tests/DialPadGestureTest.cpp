@@ -13,10 +13,12 @@
 #include "app/jobs/schedule/ScheduleTaskManager.h"
 #include "app/search/TallisEngine.h"
 #include "app/uikit/controls/ZVLabelUIButton.h"
+#include "app/uikit/testing/FakeAppContext.h"
 #include "platform/addressbook/ABPerson.h"
 #include "platform/addressbook/AddressBook.h"
 #include "platform/dispatch/Pump.h"
 #include "platform/kits/MessageComposers.h"
+#include "platform/ui/NavigationController.h"
 
 namespace ab = platform::ab;
 
@@ -66,15 +68,13 @@ protected:
         platform::MessageComposer::resetForTesting();
         zhang_ = add("张伟", "13800138000");
         addRow(0, "15500001111", CallLogDataModel::kMissed, kNow + 10);
-        presenter_ = std::make_shared<platform::ViewController>();
-        PhonePadModel::setMessagePresenter(
-            [this]() -> std::shared_ptr<platform::ViewController> { return presenter_; });
+        presenter_ = std::make_shared<platform::NavigationController>(std::make_shared<platform::ViewController>());
+        appContext_.navigation = presenter_;
     }
     void TearDown() override {
         if (page_ && page_->isViewLoaded()) page_->view()->removeFromSuperview();
         page_.reset();
         ASSERT_TRUE(platform::pumpUntilIdle());
-        PhonePadModel::setMessagePresenter({});
         platform::MessageComposer::resetForTesting();
         ScheduleTaskManager::resetSharedForTesting();
         TallisEngine::instance()->deleteNumberToContactContactIDPhoneID("13800138000", zhang_, 1);
@@ -129,7 +129,8 @@ protected:
     std::string callName() const { return "Call_" + std::to_string(zhang_) + "_13800138000"; }
 
     std::shared_ptr<DialerViewController> page_;
-    std::shared_ptr<platform::ViewController> presenter_;
+    std::shared_ptr<platform::NavigationController> presenter_;  // the root navigation controller
+    FakeAppContext appContext_;
     int32_t zhang_ = 0;
 };
 

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <array>
 
+#include "app/account/ui/share/QQShareController.h"
+#include "app/account/ui/share/ZVShareController.h"
 #include "app/calling/ui/call/ZVCallActionController.h"
 #include "app/rewards/stream/TaeClient.h"
 #include "app/foundation/AppConfiguration.h"
@@ -14,7 +16,6 @@
 #include "app/uikit/AppContext.h"
 #include "app/web/WebPageHooks.h"
 #include "platform/base/Log.h"
-#include "platform/base/Mutex.h"
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/Text.h"
 #include "platform/kits/PaymentKits.h"
@@ -27,10 +28,6 @@ constexpr std::string_view kDialPrefix = "zuvi://callNumber:";
 // shorter than any real number would be.
 constexpr size_t kMaxLink = 4096;
 constexpr size_t kMaxDialNumber = 64;
-
-platform::Mutex gURLHandlerMutex;
-ShellURLHandler::KitHandler gWechat GUARDED_BY(gURLHandlerMutex);
-ShellURLHandler::KitHandler gQQ GUARDED_BY(gURLHandlerMutex);
 
 std::string lowerURLText(std::string s) {
     std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return std::tolower(c); });
@@ -57,14 +54,9 @@ std::string hostOf(const std::string& url) {
     return rest.substr(0, rest.find(':'));
 }
 
+// WeChat's answer, then QQ's: whether one took the URL.
 bool shareKitsTake(const std::string& url) {
-    ShellURLHandler::KitHandler wechat, qq;
-    {
-        platform::MutexLock lock(gURLHandlerMutex);
-        wechat = gWechat;
-        qq = gQQ;
-    }
-    return (wechat && wechat(url)) || (qq && qq(url));
+    return ZVShareController::controller()->handleOpenURL(url) || QQShareController::instance()->handleOpenURL(url);
 }
 
 // Pops to the root page, shows the dial pad and asks before calling a number that came
@@ -131,9 +123,3 @@ bool ShellURLHandler::openURL(const std::string& url, const std::string& sourceA
 }
 
 bool ShellURLHandler::handleOpenURL(const std::string& url) { return shareKitsTake(url); }
-
-void ShellURLHandler::setShareHandlers(KitHandler wechat, KitHandler qq) {
-    platform::MutexLock lock(gURLHandlerMutex);
-    gWechat = std::move(wechat);
-    gQQ = std::move(qq);
-}

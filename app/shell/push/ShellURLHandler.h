@@ -18,9 +18,4 @@ public:
     // number percent-decoded and made only of digits and blanks after an optional
     // leading "+", at most 64 characters. Nothing for any other URL or number.
     static std::optional<std::string> dialNumber(const std::string& url);
-
-    // The sharing kits' answers (WeChat, then QQ): whether one took the URL. The account
-    // subsystem installs them; none take URLs before.
-    using KitHandler = std::function<bool(const std::string& url)>;
-    static void setShareHandlers(KitHandler wechat, KitHandler qq);
 };

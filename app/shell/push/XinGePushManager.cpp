@@ -6,7 +6,6 @@
 #include "app/net/NetworkUtility.h"
 #include "app/net/Reachability.h"
 #include "app/uikit/DefaultUIAlertViewHandler.h"
-#include "platform/base/Mutex.h"
 #include "platform/dispatch/Queue.h"
 #include "platform/foundation/Json.h"
 #include "platform/foundation/Text.h"
@@ -16,20 +15,6 @@
 
 namespace {
 constexpr int kNotificationTypes = 7;  // badge, sound, alert
-
-platform::Mutex gPushManagerMutex;
-XinGePushManager::Sources gSources GUARDED_BY(gPushManagerMutex);
-
-XinGePushManager::Sources sources() {
-    XinGePushManager::Sources s;
-    {
-        platform::MutexLock lock(gPushManagerMutex);
-        s = gSources;
-    }
-    if (!s.serviceToken) s.serviceToken = [] { return CalderFeatureExecutor::getToken(); };
-    if (!s.network) s.network = [] { return Reachability::network(); };
-    return s;
-}
 
 bool accepted(const platform::HttpResponse& response, const std::optional<std::string>& body) {
     if (response.status != 200 || !body) return false;
@@ -80,10 +65,9 @@ void XinGePushManager::registerDevice(const std::string& deviceToken, std::funct
     auto finish = [done](bool ok) {
         if (done) done(ok);
     };
-    const auto s = sources();
-    const auto serviceToken = s.serviceToken();
+    const auto serviceToken = CalderFeatureExecutor::getToken();
     if (!serviceToken || serviceToken->empty() ||
-        UserDefaultsCatalogue::read(UserDefaultsCatalogue::kXingeAdduserSuccess) || s.network() == 0) {
+        UserDefaultsCatalogue::read(UserDefaultsCatalogue::kXingeAdduserSuccess) || Reachability::network() == 0) {
         finish(false);
         return;
     }
@@ -105,10 +89,3 @@ void XinGePushManager::registerDevice(const std::string& deviceToken, std::funct
         finish(ok);
     });
 }
-
-void XinGePushManager::setSources(Sources s) {
-    platform::MutexLock lock(gPushManagerMutex);
-    gSources = std::move(s);
-}
-
-void XinGePushManager::resetForTesting() { setSources({}); }

@@ -11,20 +11,11 @@ public:
     static void startApp();
     static void registerPushForIOS8();
     static void registerPush();
-    // Reports the device once the user has a service token, unless an earlier report was
-    // accepted or there is no network. The exchange runs on a global queue; `done` (when
+    // Reports the device once the user has a service token (the feature executor's), unless
+    // an earlier report was accepted or there is no network. The exchange runs on a global queue; `done` (when
     // given) is told there whether the service accepted it (false also when nothing was
     // sent).
     static void registerDevice(const std::string& deviceToken, std::function<void(bool accepted)> done = {});
     // The token text: the printed data without "<", ">" and blanks.
     static std::string tokenText(const std::string& printed);
-
-    // Where the report's inputs come from: the service token and the network type
-    // (0 none). The real sources by default.
-    struct Sources {
-        std::function<std::optional<std::string>()> serviceToken;
-        std::function<int()> network;
-    };
-    static void setSources(Sources sources);
-    static void resetForTesting();
 };

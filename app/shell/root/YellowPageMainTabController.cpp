@@ -8,6 +8,7 @@
 #include "app/dialer/DialerNotifications.h"
 #include "app/foundation/AppConfiguration.h"
 #include "app/foundation/UserDefaultsCatalogue.h"
+#include "app/shell/root/LocalServicesTabClient.h"
 #include "app/foundation/usage/DialerUsageRecord.h"
 #include "app/jobs/schedule/ScheduleTaskManager.h"
 #include "app/jobs/schedule/UpdateZipScheduleTask.h"
@@ -46,11 +47,6 @@ using platform::Value;
 
 namespace {
 
-std::function<void(const std::string&)>& pushStarter() {
-    static std::function<void(const std::string&)> starter;
-    return starter;
-}
-
 int32_t nowSeconds() { return static_cast<int32_t>(std::trunc(platform::Clock::now())); }
 
 void recordEnter(const char* action) {
@@ -59,10 +55,6 @@ void recordEnter(const char* action) {
 }
 
 }  // namespace
-
-void YellowPageMainTabController::setPushStarter(std::function<void(const std::string&)> starter) {
-    pushStarter() = std::move(starter);
-}
 
 YellowPageMainTabController::~YellowPageMainTabController() {
     UIDataManager::instance().deallocUI(this);
@@ -205,7 +197,9 @@ void YellowPageMainTabController::addUITableView() {
 
 void YellowPageMainTabController::viewWillAppear(bool animated) {
     platform::ViewController::viewWillAppear(animated);
-    if (pushStarter()) pushStarter()(UserDefaultsCatalogue::read(UserDefaultsCatalogue::kApplePushToken).value_or(""));
+    // The push kit starts and the device is reported each time the tab shows.
+    platform::Client<LocalServicesTabClient>::get().startPush(
+        UserDefaultsCatalogue::read(UserDefaultsCatalogue::kApplePushToken).value_or(""));
     const Value city = LocalStorage::getItemWithKey("_city");
     const auto selected = UserDefaultsCatalogue::read(UserDefaultsCatalogue::kIndexCitySelected);
     if (!city.isString() || (selected && *selected == city.stringValue())) {

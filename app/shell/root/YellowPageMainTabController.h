@@ -44,10 +44,6 @@ public:
     ~YellowPageMainTabController() override;
     std::string className() const override { return "YellowPageMainTabController"; }
 
-    // Starts the push kit and reports the device token (filled at launch: the push service
-    // lies above the root pages). Runs each time the page is about to be shown.
-    static void setPushStarter(std::function<void(const std::string& deviceToken)> starter);
-
     void loadView() override;
     void viewWillAppear(bool animated) override;
 

@@ -44,7 +44,6 @@ protected:
         auto delegate = std::make_shared<ZuviDialerAppDelegate>();
         appContext_.navigation = navigation;
         platform::Application::sharedApplication().setDelegate(delegate);
-        ShellAppDelegate::installCallHooks();
         platform::ReachabilitySource::inject(platform::NetworkState::mobile(platform::DataNetwork2G));
     }
     void TearDown() override {

@@ -16,7 +16,6 @@ protected:
         TempDeviceTest::SetUp();
         AppSettingsModel::resetForTesting();
         ScheduleInternetVisit::resetForTesting();
-        ShellAppDelegate::installCallHooks();
     }
     void TearDown() override {
         AppSettingsModel::resetForTesting();

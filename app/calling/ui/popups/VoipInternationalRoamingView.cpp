@@ -1,5 +1,6 @@
 #include "app/calling/ui/popups/VoipInternationalRoamingView.h"
 
+#include "app/calling/ui/popups/CallPopupsClient.h"
 #include "app/calling/ui/popups/PopupLooks.h"
 #include "app/foundation/UserDefaultsCatalogue.h"
 #include "app/foundation/UserDefaultsManager.h"
@@ -19,18 +20,11 @@
 
 namespace {
 
-VoipInternationalRoamingView::DialTabSelector& selector() {
-    static auto* s = new VoipInternationalRoamingView::DialTabSelector();
-    return *s;
-}
-
 platform::Font font(const char* name, double size) {
     return platform::Font::fontWithName(name, size).value_or(platform::Font::systemFont(size));
 }
 
 }  // namespace
-
-void VoipInternationalRoamingView::setDialTabSelector(DialTabSelector s) { selector() = std::move(s); }
 
 VoipInternationalRoamingView::VoipInternationalRoamingView(const platform::Rect& frame) : platform::View(frame) {}
 
@@ -121,7 +115,7 @@ void VoipInternationalRoamingView::onButtonPressed() {
     if (navigation) {
         navigation->popToRootViewController(true);
         const auto pages = navigation->viewControllers();
-        const bool rootTabs = !pages.empty() && selector() && selector()(pages.front());
+        const bool rootTabs = !pages.empty() && platform::Client<CallPopupsClient>::get().selectDialTab(pages.front());
         if (rootTabs && !UserDefaultsCatalogue::read(UserDefaultsCatalogue::kIsVoipOn))
             AppSettingsModel::appSettings()->setSettingValueForKey(platform::Value(true),
                                                                    UserDefaultsCatalogue::kIsVoipOn.name);

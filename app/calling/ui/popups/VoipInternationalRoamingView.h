@@ -22,16 +22,11 @@ public:
     std::string className() const override { return "VoipInternationalRoamingView"; }
 
     // The button: pops the active navigation controller to its root; when that root is the
-    // root tab page, selects the dial tab (the hook below); switches free calls on through
+    // root tab page, selects the dial tab (CallPopupsClient); switches free calls on through
     // the settings record; removes the notice.
     void onButtonPressed();
     // The close button: removes the notice.
     void removeView();
-
-    // Filled by the shell: selects the dial tab of the root page, opening the keypad; false
-    // when the page is not the root tab page.
-    using DialTabSelector = std::function<bool(const std::shared_ptr<platform::ViewController>& root)>;
-    static void setDialTabSelector(DialTabSelector selector);
 
     const std::shared_ptr<platform::View>& board() const { return board_; }
     const std::shared_ptr<platform::Button>& button() const { return button_; }

@@ -1,7 +1,10 @@
 #include "PushFixture.h"
 #include "app/foundation/AppConfiguration.h"
 #include "app/shell/push/ShellURLHandler.h"
+#include "app/account/ui/share/QQShareController.h"
+#include "app/account/ui/share/ZVShareController.h"
 #include "app/payments/AlipayController.h"
+#include "platform/kits/ShareKit.h"
 #include "platform/kits/PaymentKits.h"
 
 namespace {
@@ -75,13 +78,20 @@ TEST_F(ShellURLHandlerTest, SafepayIsTakenOnlyFromThePaymentApp) {
 }
 
 TEST_F(ShellURLHandlerTest, ShareKitsAnswerTheOlderEntry) {
-    EXPECT_FALSE(ShellURLHandler::handleOpenURL("wx123://oauth"));
-    ShellURLHandler::setShareHandlers([](const std::string& u) { return u.starts_with("wx"); },
-                                      [](const std::string& u) { return u.starts_with("tencent"); });
-    EXPECT_TRUE(ShellURLHandler::handleOpenURL("wx123://oauth"));
-    EXPECT_TRUE(ShellURLHandler::openURL("tencent1://x", "com.tencent.mqq"));
+    const std::string wechat = AppConfiguration::wechatAppId() + "://oauth";
+    const std::string qq = "tencent" + AppConfiguration::qqAppId() + "://oauth";
+    // Nothing is taken before the kits are registered.
+    platform::ShareKit::registerWechatApp("");
+    platform::ShareKit::registerQQApp("");
+    EXPECT_FALSE(ShellURLHandler::handleOpenURL(wechat));
+    EXPECT_FALSE(ShellURLHandler::handleOpenURL(qq));
+    ZVShareController::registerWeiXinApp();
+    QQShareController::instance()->registerQQApi();
+    EXPECT_TRUE(ShellURLHandler::handleOpenURL(wechat));
+    EXPECT_TRUE(ShellURLHandler::openURL(qq, "com.tencent.mqq"));
     EXPECT_FALSE(ShellURLHandler::handleOpenURL("other://x"));
-    ShellURLHandler::setShareHandlers(nullptr, nullptr);
+    platform::ShareKit::registerWechatApp("");
+    platform::ShareKit::registerQQApp("");
 }
 
 }  // namespace

@@ -2,10 +2,13 @@
 
 #include "PushFixture.h"
 #include "app/foundation/AppConfiguration.h"
+#include "app/net/CalderSetting.h"
 #include "app/shell/push/XinGePushManager.h"
 #include "platform/dispatch/Pump.h"
 #include "platform/kits/PushKit.h"
+#include "calder/Request.h"
 #include "platform/net/HttpClient.h"
+#include "platform/net/ReachabilitySource.h"
 #include "platform/net/testserver/HttpTestServer.h"
 #include "platform/net/testserver/TestCertificateAuthority.h"
 #include "platform/ui/RemoteNotifications.h"
@@ -21,10 +24,11 @@ protected:
         platform::HttpClient::setTrustedCertificates(ts::TestCertificateAuthority::instance().caPem());
         ASSERT_TRUE(server_.start());
         AppConfiguration::setSearchServiceBase(server_.baseUrl());
-        XinGePushManager::setSources({[this] { return token_; }, [this] { return network_; }});
+        setToken("t&k=1 2");
+        platform::ReachabilitySource::inject(platform::NetworkState::wifi());
     }
     void TearDown() override {
-        XinGePushManager::resetForTesting();
+        setToken("");
         AppConfiguration::resetToDefaults();
         platform::HttpClient::setTrustedCertificates("");
         server_.stop();
@@ -41,9 +45,12 @@ protected:
     }
     static bool accepted() { return UserDefaultsManager::boolValueForKey("XINGE_ADDUSER_SUCCESS"); }
 
+    // The service token, as the service's session cookie carries it (none when empty).
+    static void setToken(const std::string& token) {
+        CalderSetting().set(calder::kCookieKey, token.empty() ? "" : "auth_token=" + token + "; path=/");
+    }
+
     ts::HttpTestServer server_{ts::HttpTestServer::Options{true}};
-    std::optional<std::string> token_ = std::string("t&k=1 2");
-    int network_ = 5;
 };
 
 TEST_F(XinGePushManagerTest, TokenTextDropsBracketsAndBlanks) {
@@ -77,12 +84,12 @@ TEST_F(XinGePushManagerTest, OnlyErrorCodeZeroMarksTheReportAccepted) {
 
 TEST_F(XinGePushManagerTest, NothingIsSentWithoutTokenNetworkOrHttps) {
     server_.on("GET", "/yellowpage/getuiadduser", ts::Reply(200, R"({"error_code":0})"));
-    token_.reset();
+    setToken("");
     EXPECT_FALSE(report());
-    token_ = "tok";
-    network_ = 0;
+    setToken("tok");
+    platform::ReachabilitySource::inject(platform::NetworkState::none());
     EXPECT_FALSE(report());
-    network_ = 5;
+    platform::ReachabilitySource::inject(platform::NetworkState::wifi());
     AppConfiguration::setSearchServiceBase("http://127.0.0.1:" + std::to_string(server_.port()));
     EXPECT_FALSE(report());
     EXPECT_EQ(server_.requestCount(), 0u);

@@ -1,5 +1,6 @@
 // The root page with the application's own dial-pad page in its middle tab.
 #include "app/dialer/DialerSearchResultViewController.h"
+#include "app/shell/root/testing/FakeLocalServicesTabClient.h"
 #include "app/uikit/testing/FakeAppContext.h"
 #include "app/dialer/DialerViewController.h"
 #include "app/dialer/tests/PadFixture.h"
@@ -14,6 +15,7 @@ namespace {
 class RootDialPageTest : public PadTest {
 public:
     FakeAppContext appContext_;
+    FakeLocalServicesTabClient localServicesTab_;
 
 protected:
     void SetUp() override {

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include "app/shell/root/testing/FakeLocalServicesTabClient.h"
 #include "app/uikit/testing/FakeAppContext.h"
 
 #include "app/dialer/operation/LongGestureController.h"
@@ -51,6 +52,7 @@ struct PageView {
 class RootPageTest : public TempDeviceTest {
 public:
     FakeAppContext appContext_;
+    FakeLocalServicesTabClient localServicesTab_;
 
 protected:
     void SetUp() override {

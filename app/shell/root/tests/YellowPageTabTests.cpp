@@ -17,6 +17,7 @@
 #include "app/serviceaccounts/ui/PublicNumberCenterView.h"
 #include "app/shell/root/RootNotifications.h"
 #include "app/shell/root/YellowPageMainTabController.h"
+#include "app/shell/root/testing/FakeLocalServicesTabClient.h"
 #include "app/uikit/controls/ZVHeaderButton.h"
 #include "app/web/LocalStorage.h"
 #include "calder/Request.h"
@@ -147,6 +148,7 @@ protected:
     platform::testserver::HttpTestServer server{{.https = true}};
     std::shared_ptr<YellowPageMainTabController> page;
     size_t seen = 0;
+    FakeLocalServicesTabClient localServicesTab;
 };
 
 TEST_F(YellowPageTabTest, TheFirstSelectionLoadsThenTheNetworkRefreshWaitsSixHundredSeconds) {
@@ -191,8 +193,10 @@ TEST_F(YellowPageTabTest, ACityChangeReloadsAtOnceFromTheFirstCouponPage) {
     NotificationCenter::defaultCenter().post(N_CHANGE_CITY_SUCCESS);
     EXPECT_EQ((std::vector<std::string>{kActivity, kIndexFile, std::string(kCoupon) + "?coupon_init"}), asked());
 
-    // Shown with another city in the page storage: the same, and the city is kept.
+    // Shown with another city in the page storage: the same, and the city is kept. Each
+    // showing starts the push kit with the stored device token.
     advance(10);
+    UserDefaultsManager::setObjectForKey(Value("dev-1"), "APPLE_PUSH_TOKEN");
     UserDefaultsManager::setObjectForKey(Value("北京"), "index_city_selected");
     LocalStorage::setItemForKey("_city", Value("上海"));
     page->viewWillAppear(false);
@@ -200,6 +204,7 @@ TEST_F(YellowPageTabTest, ACityChangeReloadsAtOnceFromTheFirstCouponPage) {
     EXPECT_EQ(std::optional<std::string>("上海"), UserDefaultsManager::stringForKey("index_city_selected"));
     page->viewWillAppear(false);  // the same city: only a reload
     EXPECT_TRUE(asked().empty());
+    EXPECT_EQ((std::vector<std::string>{"dev-1", "dev-1"}), localServicesTab.pushStarts);
 }
 
 TEST_F(YellowPageTabTest, APullUpAsksHalfASecondLaterForTheNextPageOnce) {

@@ -1,5 +1,6 @@
 // The area-code pop-up and its field, the first free-call prompt, the advertisement cell,
 // the roaming notice and the one-time notice queue.
+#include "app/calling/ui/popups/testing/FakeCallPopupsClient.h"
 #include "app/foundation/settings/testing/FakeFreeCallEngineClient.h"
 #include "PopupsFixture.h"
 
@@ -172,18 +173,15 @@ TEST_F(PopupsTest, RoamingNoticeWidthAndButton) {
     int switches = 0;
     FakeFreeCallEngineClient engine;
     engine.switchChanged = [&] { ++switches; };
-    std::vector<std::shared_ptr<platform::ViewController>> selected;
-    VoipInternationalRoamingView::setDialTabSelector([&](const std::shared_ptr<platform::ViewController>& page) {
-        selected.push_back(page);
-        return true;
-    });
+    FakeCallPopupsClient popups;
+    popups.isRootTabs = true;
     navigation->pushViewController(std::make_shared<platform::ViewController>(), false);
     auto notice = VoipInternationalRoamingView::create(platform::Screen::mainScreen().bounds());
     window->addSubview(notice);
     notice->onButtonPressed();
     advance(1);
     EXPECT_EQ(1u, navigation->viewControllers().size());
-    EXPECT_EQ(std::vector<std::shared_ptr<platform::ViewController>>{root}, selected);
+    EXPECT_EQ(std::vector<std::shared_ptr<platform::ViewController>>{root}, popups.dialTabRoots);
     EXPECT_TRUE(UserDefaultsManager::boolValueForKey("IS_VOIP_ON"));
     EXPECT_EQ(1, switches);
     EXPECT_EQ(nullptr, notice->superview());
@@ -195,7 +193,6 @@ TEST_F(PopupsTest, RoamingNoticeWidthAndButton) {
     notice->removeView();
     EXPECT_EQ(nullptr, notice->superview());
     EXPECT_FALSE(UserDefaultsManager::boolValueForKey("IS_VOIP_ON"));
-    VoipInternationalRoamingView::setDialTabSelector(nullptr);
 }
 
 TEST_F(PopupsTest, OneTimeNoticeQueue) {
