@@ -1,26 +1,36 @@
 #include "app/presentation/PelhamLog.h"
 
-#include <cstdio>
+#include <functional>
 
-#include "platform/base/HookSlot.h"
 #include "platform/base/Log.h"
+#include "platform/base/Mutex.h"
 
 namespace pelham_log {
 namespace {
-platform::HookSlot<void(const std::string&)>& sinkSlot() {
-    static platform::HookSlot<void(const std::string&)> sink;
-    return sink;
-}
+
+platform::Mutex gPelhamSinkMutex;
+std::function<void(const std::string&)> gPelhamSink GUARDED_BY(gPelhamSinkMutex);
+
 }  // namespace
 
 void write(const std::string& message) {
     std::string line = "pelham : " + message;
-    if (auto sink = sinkSlot().get())
+    std::function<void(const std::string&)> sink;
+    {
+        platform::MutexLock lock(gPelhamSinkMutex);
+        sink = gPelhamSink;
+    }
+    if (sink)
         sink(line);
     else
         platform::logf(platform::LogLevel::Info, "%s\n", line.c_str());
 }
 
-void setSink(std::function<void(const std::string&)> sink) { sinkSlot().set(std::move(sink)); }
+// Declared for tests in testing/ScopedPelhamLogSink.h.
+std::function<void(const std::string&)> exchangeSinkForTesting(std::function<void(const std::string&)> sink) {
+    platform::MutexLock lock(gPelhamSinkMutex);
+    std::swap(gPelhamSink, sink);
+    return sink;
+}
 
 }  // namespace pelham_log

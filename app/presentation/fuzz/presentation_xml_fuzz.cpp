@@ -3,13 +3,12 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "app/presentation/PelhamLog.h"
+#include "app/presentation/testing/ScopedPelhamLogSink.h"
 #include "app/presentation/PresentationXMLParser.h"
 #include "app/presentation/XMLParser.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const bool quiet = (pelham_log::setSink([](const std::string&) {}), true);
-    (void)quiet;
+    static const ScopedPelhamLogSink quiet([](const std::string&) {});
     auto tree = XMLParser::convert(reinterpret_cast<const char*>(data), size);
     if (tree) {
         (void)tree->description();

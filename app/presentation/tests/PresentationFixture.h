@@ -10,6 +10,7 @@
 
 #include "app/presentation/Histories.h"
 #include "app/presentation/PelhamLog.h"
+#include "app/presentation/testing/ScopedPelhamLogSink.h"
 #include "app/presentation/PelhamManager.h"
 #include "app/presentation/PresentHistoryManager.h"
 #include "app/presentation/PresentationDelegates.h"
@@ -77,7 +78,7 @@ protected:
         clock_ = std::make_shared<platform::FakeClock>(1'700'000'000.0);
         platform::Clock::install(clock_);
         platform::ReachabilitySource::inject(platform::NetworkState::wifi());
-        pelham_log::setSink([this](const std::string& line) { log_.push_back(line); });
+        logSink_.emplace([this](const std::string& line) { log_.push_back(line); });
         PresentationSystem::resetForTesting();
         system_ = PresentationSystem::sharedInstance();
         driver_->folder = platform::Files::documentsDirectory();
@@ -90,7 +91,7 @@ protected:
     void TearDown() override {
         PelhamManager::resetForTesting();
         PresentationSystem::resetForTesting();
-        pelham_log::setSink(nullptr);
+        logSink_.reset();
         platform::Clock::install(nullptr);
         TempDeviceTest::TearDown();
     }
@@ -109,4 +110,5 @@ protected:
     std::shared_ptr<RecordingInfo> info_ = std::make_shared<RecordingInfo>();
     std::shared_ptr<RecordingStatistics> statistics_ = std::make_shared<RecordingStatistics>();
     std::vector<std::string> log_;
+    std::optional<ScopedPelhamLogSink> logSink_;
 };
