@@ -311,8 +311,6 @@ void ShellAppDelegate::installStartupPieces() {
 // What lower layers ask of the root page, the alert manager and the notification
 // scheduler.
 void ShellAppDelegate::installPageHooks() {
-    // The contact screens' group choice opens the group selector page.
-    GroupSelector::install();
     setLocalNotificationHandler([](platform::Application& app, const platform::LocalNotification& n) {
         if (auto scheduler = NotificationScheduler::shared()) scheduler->handleLocalNotification(app, n);
     });

@@ -18,6 +18,8 @@
 #include "app/contactpage/ui/ContactInfoManager.h"
 #include "app/contacts/AddressBookAccessUtility.h"
 #include "app/contacts/ContactStartupClient.h"
+#include "app/contactinfo/screens/ContactScreensClient.h"
+#include "app/contactlist/ui/GroupSelector.h"
 #include "app/dialer/PhonePadModel.h"
 #include "app/dialer/calllog/CallRowsClient.h"
 #include "app/feedback/ZVFeedbackManager.h"
@@ -332,6 +334,14 @@ public:
     }
 };
 
+// The contact screens' group choice opens the group selector page of the contact lists.
+class ShellContactScreens final : public ContactScreensClient {
+public:
+    Page makeGroupSelector(int32_t personId, std::shared_ptr<GroupSelectorDelegate> delegate, Rows rows) override {
+        return GroupSelector::make(personId, std::move(delegate), std::move(rows));
+    }
+};
+
 template <class Interface, class Implementation>
 void installOne() {
     static Implementation client;
@@ -394,6 +404,7 @@ void ShellClients::install() {
         installOne<PresentationClient, ShellPresentation>();
         installOne<CallPopupsClient, ShellCallPopups>();
         installOne<LocalServicesTabClient, ShellLocalServicesTab>();
+        installOne<ContactScreensClient, ShellContactScreens>();
     });
 }
 

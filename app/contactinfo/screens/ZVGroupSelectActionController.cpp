@@ -1,6 +1,6 @@
 #include "app/contactinfo/screens/ZVGroupSelectActionController.h"
 
-#include "app/contactinfo/screens/GroupSelectorMaker.h"
+#include "app/contactinfo/screens/ContactScreensClient.h"
 #include "app/contacts/ContactGroupDBA.h"
 #include "app/contacts/GroupDBA.h"
 #include "app/contacts/GroupModel.h"
@@ -45,7 +45,8 @@ bool ZVGroupSelectActionController::selectGroupByPersonIdPushedByDelegate(
     int32_t personId, const std::shared_ptr<platform::NavigationController>& nav,
     std::shared_ptr<GroupSelectorDelegate> delegate) {
     if (personId <= 0 || !nav) return false;
-    auto selector = GroupSelectorMaker::make(personId, std::move(delegate), groupRowsByPersonId(personId));
+    auto selector = platform::Client<ContactScreensClient>::get().makeGroupSelector(personId, std::move(delegate),
+                                                                                    groupRowsByPersonId(personId));
     if (!selector) return false;
     nav->pushViewController(selector, true);
     return true;

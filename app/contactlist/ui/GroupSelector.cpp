@@ -1,7 +1,6 @@
 #include "app/contactlist/ui/GroupSelector.h"
 
 #include "app/contactinfo/screens/GroupSelectorDelegate.h"
-#include "app/contactinfo/screens/GroupSelectorMaker.h"
 #include "app/contactinfo/screens/ZVGroupSelectActionController.h"
 #include "app/contactlist/ui/ChangeGroupService.h"
 #include "app/contactlist/ui/GroupSelectorCell.h"
@@ -35,15 +34,13 @@ void postPersonGroupChange(int32_t groupID, int32_t personID, int32_t changeType
 
 }  // namespace
 
-void GroupSelector::install() {
-    GroupSelectorMaker::setMaker(
-        [](int32_t personId, std::shared_ptr<GroupSelectorDelegate> delegate, GroupSelectorMaker::Rows rows) {
-            auto page = std::make_shared<GroupSelector>();
-            page->setPersonId(personId);
-            page->setDelegate(std::move(delegate));
-            page->setGroupBelongArr(std::move(rows));
-            return std::static_pointer_cast<platform::ViewController>(page);
-        });
+std::shared_ptr<GroupSelector> GroupSelector::make(int32_t personId, std::shared_ptr<GroupSelectorDelegate> delegate,
+                                                   Rows rows) {
+    auto page = std::make_shared<GroupSelector>();
+    page->setPersonId(personId);
+    page->setDelegate(std::move(delegate));
+    page->setGroupBelongArr(std::move(rows));
+    return page;
 }
 
 GroupSelector::~GroupSelector() { platform::NotificationCenter::defaultCenter().removeObserver(this); }

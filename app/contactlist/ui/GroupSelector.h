@@ -30,8 +30,9 @@ public:
     GroupSelector() : FennickViewController(PageView::Own) {}
     ~GroupSelector() override;
     std::string className() const override { return "GroupSelector"; }
-    // Fills the contact screens' maker with this page.
-    static void install();
+    // The page for that person (ContactScreensClient::makeGroupSelector).
+    static std::shared_ptr<GroupSelector> make(int32_t personId, std::shared_ptr<GroupSelectorDelegate> delegate,
+                                               Rows rows);
 
     void setPersonId(int32_t personId) { personId_ = personId; }
     int32_t personId() const { return personId_; }

@@ -2,7 +2,6 @@
 
 #include "app/contactinfo/screens/ZVAlipayActionController.h"
 #include "app/contactinfo/screens/ZVFacetimeActionController.h"
-#include "app/contactinfo/screens/GroupSelectorMaker.h"
 #include "app/contactinfo/screens/ZVGroupSelectActionController.h"
 #include "app/contactinfo/screens/tests/ScreensFixture.h"
 #include "app/payments/AlipayUtil.h"
@@ -110,22 +109,21 @@ TEST_F(ChoicesTest, TheGroupChoiceHandsTheMakerTheSavedGroupsMarkedForThePerson)
     GroupModel::pseudoSingletonInstance()->loadSortedGroups();
     auto controller = ZVGroupSelectActionController::controller();
 
-    // No page maker filled: nothing opens.
-    GroupSelectorMaker::resetForTesting();
+    // No page made: nothing opens.
     EXPECT_FALSE(controller->selectGroupByPersonIdPushedByDelegate(id, nav_, controller));
     const auto root = nav_->topViewController();
 
     int32_t madeFor = 0;
     std::shared_ptr<GroupSelectorDelegate> delegate;
     std::vector<std::string> rows;
-    GroupSelectorMaker::setMaker(
-        [&](int32_t personId, std::shared_ptr<GroupSelectorDelegate> d, GroupSelectorMaker::Rows made) {
-            madeFor = personId;
-            delegate = std::move(d);
-            for (const auto& row : made)
-                rows.push_back((row->in_this_group ? "+" : "-") + row->group_data_model->groupName);
-            return std::make_shared<platform::ViewController>();
-        });
+    screens_.groupSelector = [&](int32_t personId, std::shared_ptr<GroupSelectorDelegate> d,
+                                 ContactScreensClient::Rows made) {
+        madeFor = personId;
+        delegate = std::move(d);
+        for (const auto& row : made)
+            rows.push_back((row->in_this_group ? "+" : "-") + row->group_data_model->groupName);
+        return std::make_shared<platform::ViewController>();
+    };
     EXPECT_FALSE(controller->selectGroupByPersonIdPushedByDelegate(0, nav_, controller));
     EXPECT_EQ(0, madeFor);
     controller->selectGroupByPersonIdPushedBy(id, nav_);
@@ -134,7 +132,6 @@ TEST_F(ChoicesTest, TheGroupChoiceHandsTheMakerTheSavedGroupsMarkedForThePerson)
     EXPECT_EQ(controller, delegate);
     EXPECT_NE(root, nav_->topViewController());
     EXPECT_EQ((std::vector<std::string>{"-Friends", "+Work"}), rows);
-    GroupSelectorMaker::resetForTesting();
     nav_->popViewController(false);
     settle();
 }

@@ -3,6 +3,7 @@
 // application's navigation controller over a plain page, as the screens find it, and a
 // recorder of the broadcasts they post. Header-only.
 #include <gtest/gtest.h>
+#include "app/contactinfo/screens/testing/FakeContactScreensClient.h"
 #include "app/uikit/testing/FakeAppContext.h"
 
 #include <string>
@@ -27,6 +28,7 @@
 class ScreensTest : public ContactInfoTest {
 public:
     FakeAppContext appContext_;
+    FakeContactScreensClient screens_;  // no group selector page unless a test makes one
 
 protected:
     void SetUp() override {

@@ -30,7 +30,7 @@
 #include "app/contacts/ContactModelNew.h"
 #include "app/search/CityGroupModel.h"
 #include "app/contactinfo/screens/GroupSelectorDelegate.h"
-#include "app/contactinfo/screens/GroupSelectorMaker.h"
+#include "app/contactinfo/screens/testing/FakeContactScreensClient.h"
 #include "app/contactinfo/screens/ZVGroupSelectActionController.h"
 #include "app/contacts/ContactGroupDBA.h"
 #include "app/contacts/GroupDBA.h"
@@ -616,7 +616,10 @@ class GroupSelectorTest : public ContactTabTest {
 protected:
     void SetUp() override {
         ContactTabTest::SetUp();
-        GroupSelector::install();
+        screens_.groupSelector = [](int32_t personId, std::shared_ptr<GroupSelectorDelegate> delegate,
+                                    ContactScreensClient::Rows rows) -> ContactScreensClient::Page {
+            return GroupSelector::make(personId, std::move(delegate), std::move(rows));
+        };
         delegate_ = std::make_shared<CountingGroupDelegate>();
         tokens_.push_back(platform::NotificationCenter::defaultCenter().addObserver(
             nullptr, N_PERSON_GROUP_CHANGE, nullptr, [this](const platform::Notification& n) {
@@ -628,10 +631,8 @@ protected:
                 changes_.push_back(std::to_string(data->groupID()) + (data->change_type() == 0 ? "+" : "x"));
             }));
     }
-    void TearDown() override {
-        GroupSelectorMaker::resetForTesting();
-        ContactTabTest::TearDown();
-    }
+    void TearDown() override { ContactTabTest::TearDown(); }
+    FakeContactScreensClient screens_;  // the page the shell's client makes
     // The page for the person, opened as the contact page opens it.
     std::shared_ptr<GroupSelector> openSelector(int32_t personId) {
         EXPECT_TRUE(ZVGroupSelectActionController::controller()->selectGroupByPersonIdPushedByDelegate(personId, nav_,

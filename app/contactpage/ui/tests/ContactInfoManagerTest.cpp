@@ -11,7 +11,6 @@
 #include "app/contactpage/ContactInfoModel.h"
 #include "app/contactinfo/screens/tests/ScreensFixture.h"
 #include "app/gesture/testing/FakeGestureClient.h"
-#include "app/contactinfo/screens/GroupSelectorMaker.h"
 #include "app/contactpage/ui/ContactInfoManager.h"
 #include "app/contactinfo/screens/ContactEditNoteView.h"
 #include "app/contacts/ContactCacheChangeCommand.h"
@@ -157,15 +156,14 @@ TEST_F(OpenerTest, ButtonsAndRowsReachTheirActions) {
     nav_->popViewController(false);
 
     int32_t groupsFor = -1;
-    GroupSelectorMaker::setMaker([&groupsFor](int32_t personId, auto, auto) {
+    screens_.groupSelector = [&groupsFor](int32_t personId, auto, auto) {
         groupsFor = personId;
         return std::make_shared<platform::ViewController>();
-    });
+    };
     manager_->onSelectCell(row(ContactInfoCellModel::kGroups, ""));
     settle();
     EXPECT_EQ("ViewController", top());  // the selector the launch gives
     EXPECT_EQ(a, groupsFor);
-    GroupSelectorMaker::resetForTesting();
     nav_->popViewController(false);
     settle();
 
