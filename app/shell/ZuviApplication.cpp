@@ -6,6 +6,7 @@
 #include "platform/base/Log.h"
 #include "platform/foundation/Files.h"
 #include "platform/ui/ApplicationLifecycle.h"
+#include "platform/ui/TextPreparation.h"
 
 void ZuviApplication::registerClasses() {
     platform::ApplicationRegistry::registerApplicationClass(kApplicationClass);
@@ -24,6 +25,8 @@ bool ZuviApplication::openLogFile() {
 }
 
 bool ZuviApplication::start(const platform::LaunchOptions& options) {
+    // The fonts load while the launch builds its first screen.
+    platform::TextPreparation::startInBackground();
     platform::useLargeHeapPages();  // before the launch fills the caches and the contact engine
     openLogFile();
     registerClasses();

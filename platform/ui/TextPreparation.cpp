@@ -1,0 +1,23 @@
+#include "platform/ui/TextPreparation.h"
+
+#include <mutex>
+
+#include "platform/dispatch/Thread.h"
+#include "platform/ui/Font.h"
+#include "platform/ui/TextMeasurer.h"
+
+namespace platform {
+
+void TextPreparation::startInBackground() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        Thread::detach(
+            [] {
+                for (const Font& font : {Font::systemFont(17), Font::boldSystemFont(17)})
+                    (void)TextMeasurer::shared().sizeOfText("0123456789 ABC xyz 拨号联系人", font);
+            },
+            "text-preparation");
+    });
+}
+
+}  // namespace platform
