@@ -81,12 +81,11 @@ void RootScrollViewController::viewDidLoad() {
     selectedIndex_ = 1;
     root->setAutoresizingMask(platform::Autoresizing::FlexibleHeight);
 
-    // The pages; only the local-services view is made now, off screen.
+    // The pages; only the dial pad's view is made now (it is the first frame).
     dialViewController_ = make<DialerViewController>(makers_.dial);
     if (auto dial = std::dynamic_pointer_cast<DialerViewController>(dialViewController_)) dial->setParent(self);
     auto contacts = make<ContactViewController>(makers_.contacts);
     auto yellowPage = make<YellowPageMainTabController>(makers_.yellowPage);
-    yellowPage->view()->setFrame({2 * w, 0, w, ph});
 
     auto text = [](const char* key) { return platform::Localization::localizedString(key, ""); };
     viewControllers_ = {
@@ -129,6 +128,20 @@ void RootScrollViewController::viewDidLoad() {
     NotificationCenter::defaultCenter().addObserver<RootScrollViewController>(
         self, N_CALL_LOG_LIST_CHANGED, nullptr,
         [](RootScrollViewController& c, const platform::Notification&) { c.loadOtherPage(); });
+
+    // The first frame shows only the dial pad: the local-services page builds its view,
+    // off screen, on the main queue's next pass.
+    std::weak_ptr<RootScrollViewController> weak = self;
+    platform::Queue::main()->async([weak] {
+        if (auto page = weak.lock()) page->buildLocalServicesView();
+    });
+}
+
+void RootScrollViewController::buildLocalServicesView() {
+    if (viewControllers_.size() < 3 || !viewControllers_[2].viewController) return;
+    auto page = viewControllers_[2].viewController;
+    if (page->isViewLoaded()) return;
+    page->view()->setFrame({2 * screenWidth(), 0, screenWidth(), pageHeight()});
 }
 
 void RootScrollViewController::loadOtherPage() {
@@ -227,6 +240,9 @@ void RootScrollViewController::customTabBarClickedButtonAtIndex(RootTabBar&, uns
         if (filterViewController_) leaveLongPressMode(filterViewController_->longGestureController());
     }
     if (index == 2) {
+        // Chosen before the main queue built it: built now, so that its first display is
+        // not undone by the build.
+        buildLocalServicesView();
         if (auto yellowPage =
                 std::dynamic_pointer_cast<YellowPageMainTabController>(viewControllers_[2].viewController))
             yellowPage->initLoad();

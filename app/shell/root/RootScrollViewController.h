@@ -1,7 +1,8 @@
 #pragma once
 // The page at the bottom of the root navigation controller: the three tab pages (0
 // contacts, 1 dial pad, 2 local services) side by side in the paging view, with the tab
-// bar along the bottom. Only the dial pad is there at load; local services join on the
+// bar along the bottom. Only the dial pad is there at load, and the local-services page
+// builds its view, off screen, right after the first frame; local services join on the
 // first call-log list, contacts once that list and the start-up data are both there, and
 // the tab bar stays covered until then. It tidies the pages on a tab switch and shows a
 // pending bonus message when it appears with the dial pad in front. Main thread only,
@@ -100,6 +101,7 @@ public:
     void setDialTidy(DialTidy tidy) { dialTidy_ = std::move(tidy); }
 
 private:
+    void buildLocalServicesView();
     void showPendingBonus();
     bool canPop() const;
     double pageHeight() const;

@@ -96,8 +96,9 @@ protected:
         TempDeviceTest::TearDown();
     }
 
-    // The root page in a window, as the launch makes it; the dial tab a plain page.
-    void show() {
+    // The root page in a window, as the launch makes it; the dial tab a plain page. Without
+    // `pump`, only what the first frame draws has run.
+    void show(bool pump = true) {
         dialPage_ = std::make_shared<platform::ViewController>();
         RootScrollViewController::PageMakers makers;
         makers.dial = [this] { return dialPage_; };
@@ -113,7 +114,7 @@ protected:
         window_ = std::make_shared<platform::Window>(platform::Rect{0, 0, screen.width, screen.height});
         window_->setRootViewController(nav_);
         window_->makeKeyAndVisible();
-        ASSERT_TRUE(platform::pumpUntilIdle());
+        if (pump) ASSERT_TRUE(platform::pumpUntilIdle());
     }
     // Both start-up events, leaving every page loaded and the bar usable.
     void unlock() {
@@ -196,6 +197,31 @@ TEST_F(RootPageTest, PagesArriveWithTheFirstListAndTheStartUpDataInEitherOrder) 
         EXPECT_EQ(0, selected());
         window_->setHidden(true);
     }
+}
+
+TEST_F(RootPageTest, TheFirstFrameBuildsOnlyTheDialPadAndLocalServicesFollowOffScreen) {
+    show(false);
+    EXPECT_TRUE(root_->isPageLoaded(1));
+    EXPECT_FALSE(contactsPage()->isViewLoaded());
+    EXPECT_FALSE(yellowPage()->isViewLoaded());
+    // The main queue's next pass builds the local-services page where it will lie, outside
+    // the paging view until the first list.
+    ASSERT_TRUE(platform::pumpUntilIdle());
+    ASSERT_TRUE(yellowPage()->isViewLoaded());
+    EXPECT_EQ(640, yellowPage()->view()->frame().origin.x);
+    EXPECT_FALSE(root_->isPageLoaded(2));
+    EXPECT_FALSE(contactsPage()->isViewLoaded());
+    EXPECT_FALSE(yellowPage()->displayed());
+}
+
+TEST_F(RootPageTest, LocalServicesChosenBeforeTheirPageIsBuiltShowTheirFirstDisplay) {
+    show(false);
+    root_->selectTabIndex(2);
+    ASSERT_TRUE(platform::pumpUntilIdle());
+    EXPECT_EQ(2, selected());
+    EXPECT_TRUE(yellowPage()->displayed());
+    EXPECT_GT(yellowPage()->loadTime(), 0);
+    EXPECT_EQ(640, root_->rootView()->contentOffset().x);
 }
 
 TEST_F(RootPageTest, RepeatedListsLeaveThreePagesEachOnce) {
