@@ -272,17 +272,22 @@ dialer_layer(171 app_calling_ui_hangup app/calling/ui/hangup
 dialer_layer(170 app_dialer_search app/dialer/search
   "the dial pad's search front ends: searchers over contacts, call history and numbers, their data cache and search thread"
   ZVSearchFrontEnds.h ZVSearchers.h SearchDataCache.h SearchEngineThread.h)
-dialer_layer(171 app_dialer_calllog app/dialer/calllog
+dialer_layer(171 app_dialer_ui_calllog app/dialer/ui/calllog
   "call-history rows, their swipe and tap actions, the title, clearing calls"
   CallLogCell.h WithEyeViewForBaseContactCell.h PanContactsCellStrategy.h ZVClearCallLogActionController.h)
 # The operation commands and the long-press mode sit above the call path; the dial pad's
 # lists and the contact lists install the mode.
-dialer_layer(171 app_dialer_operation app/dialer/operation
+dialer_layer(171 app_dialer_ui_operation app/dialer/ui/operation
   "operation commands on one list item (call, message, copy, share, contact edits, favourites, call removal, Alipay), their factory by type number, the long-press mode of a list with its command strip and More sheet"
   OperationCommandBase.h CommandDataHelper.h OperationCommandCreator.h LongGestureController.h LongGestureOperationView.h)
-dialer_layer(172 app_dialer app/dialer
-  "dial-pad page with its search-result and call-log lists, pasting, search hints; dial-pad model, keys, keypads, number field, call-and-delete bar"
-  DialerViewController.h DialerSearchResultViewController.h PhonePadModel.h KeypadView.h SuperKey.h PhoneNumberInputView.h)
+# The dial pad's data side (its model) sits above the call path and the search front ends
+# it uses; its page above the call-history rows and the long-press mode its lists install.
+dialer_layer(171 app_dialer app/dialer
+  "the dial pad's data: its shared model (dialled input, search answer, keypad state and language, attribution) and the names of its broadcasts"
+  PhonePadModel.h DialerNotifications.h)
+dialer_layer(172 app_dialer_ui app/dialer/ui
+  "dial-pad page with its search-result and call-log lists, pasting, search hints; keys, keypads, number field, call-and-delete bar"
+  DialerViewController.h DialerSearchResultViewController.h KeypadView.h SuperKey.h PhoneNumberInputView.h)
 # The contact pages sit above the call path and the call-log rows, whose call and clear
 # controllers their actions use; the rows reach the opener through a hook.
 dialer_layer(173 app_contactpage app/contactpage

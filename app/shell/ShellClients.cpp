@@ -21,7 +21,7 @@
 #include "app/contactinfo/screens/ContactScreensClient.h"
 #include "app/contactlist/ui/GroupSelector.h"
 #include "app/dialer/PhonePadModel.h"
-#include "app/dialer/calllog/CallRowsClient.h"
+#include "app/dialer/ui/calllog/CallRowsClient.h"
 #include "app/feedback/ZVFeedbackManager.h"
 #include "app/foundation/UserDefaultsCatalogue.h"
 #include "app/foundation/settings/FreeCallEngineClient.h"

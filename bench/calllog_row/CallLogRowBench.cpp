@@ -10,7 +10,7 @@
 
 #include "app/callerid/CallerIDInfoModel.h"
 #include "app/calllog/CallLogDataModel.h"
-#include "app/dialer/calllog/CallLogCell.h"
+#include "app/dialer/ui/calllog/CallLogCell.h"
 #include "bench/support/RowBench.h"
 
 namespace {

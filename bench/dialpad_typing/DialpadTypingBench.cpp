@@ -13,10 +13,10 @@
 #include <string>
 #include <vector>
 
-#include "app/dialer/DialerViewController.h"
-#include "app/dialer/KeypadView.h"
+#include "app/dialer/ui/DialerViewController.h"
+#include "app/dialer/ui/KeypadView.h"
 #include "app/dialer/PhonePadModel.h"
-#include "app/dialer/SuperKey.h"
+#include "app/dialer/ui/SuperKey.h"
 #include "app/numbers/SearchResultModel.h"
 #include "app/uikit/skin/ZVDialerResourceManager.h"
 #include "platform/dispatch/Clock.h"

@@ -11,9 +11,9 @@
 #include <string>
 
 #include "app/calllog/CallLogDataModel.h"
-#include "app/dialer/operation/LongGestureController.h"
-#include "app/dialer/operation/LongGestureOperationView.h"
-#include "app/dialer/operation/RemoveCallsCommand.h"
+#include "app/dialer/ui/operation/LongGestureController.h"
+#include "app/dialer/ui/operation/LongGestureOperationView.h"
+#include "app/dialer/ui/operation/RemoveCallsCommand.h"
 #include "app/foundation/database/DataBaseModel.h"
 #include "app/uikit/rows/LongGestureCellDelegate.h"
 #include "bench/support/CallRows.h"

@@ -10,7 +10,7 @@
 
 #include "app/callerid/CallerIDInfoModel.h"
 #include "app/calllog/DialResultModel.h"
-#include "app/dialer/SearchResultCell.h"
+#include "app/dialer/ui/SearchResultCell.h"
 #include "app/search/SearchItemModel.h"
 #include "bench/support/RowBench.h"
 

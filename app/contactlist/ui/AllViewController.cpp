@@ -16,7 +16,7 @@
 #include "app/contacts/Favorites.h"
 #include "app/contacts/PersonDBA.h"
 #include "app/contacts/SyncContactWhenAppEnterForground.h"
-#include "app/dialer/operation/LongGestureController.h"
+#include "app/dialer/ui/operation/LongGestureController.h"
 #include "app/dialer/search/ZVSearchFrontEnds.h"
 #include "app/foundation/StringAdditions.h"
 #include "app/foundation/UserDefaultsCatalogue.h"

@@ -22,7 +22,7 @@
 #include "app/contactlist/ui/SectionIndexView.h"
 #include "app/contactlist/StringNumberPair.h"
 #include "app/contacts/ContactModelNew.h"
-#include "app/dialer/operation/LongGestureStatusChangeDelegate.h"
+#include "app/dialer/ui/operation/LongGestureStatusChangeDelegate.h"
 #include "app/uikit/pages/FennickViewController.h"
 #include "app/voip/ZuviMembersManager.h"
 #include "platform/foundation/NotificationCenter.h"

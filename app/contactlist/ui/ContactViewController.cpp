@@ -7,7 +7,7 @@
 #include "app/contactlist/FilterNodeKinds.h"
 #include "app/contactlist/ui/GroupOperationCommandCreator.h"
 #include "app/contactlist/ui/PushRightView.h"
-#include "app/dialer/operation/LongGestureController.h"
+#include "app/dialer/ui/operation/LongGestureController.h"
 #include "app/foundation/UserDefaultsCatalogue.h"
 #include "app/foundation/analytics/ZVAnalyticManager.h"
 #include "app/foundation/usage/DialerUsageRecord.h"

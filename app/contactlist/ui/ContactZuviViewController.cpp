@@ -11,7 +11,7 @@
 #include "app/contacts/ContactCacheChangeCommand.h"
 #include "app/contacts/ContactCacheDataModel.h"
 #include "app/contacts/ContactModelNew.h"
-#include "app/dialer/operation/LongGestureController.h"
+#include "app/dialer/ui/operation/LongGestureController.h"
 #include "app/uikit/FunctionUtility.h"
 #include "app/uikit/ScreenMetrics.h"
 #include "app/uikit/AppContext.h"

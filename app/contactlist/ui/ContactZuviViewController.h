@@ -16,7 +16,7 @@
 
 #include "app/contactlist/ui/ContactItemCell.h"
 #include "app/contactlist/ui/SectionIndexView.h"
-#include "app/dialer/operation/LongGestureStatusChangeDelegate.h"
+#include "app/dialer/ui/operation/LongGestureStatusChangeDelegate.h"
 #include "app/uikit/sheets/PullDownSheet.h"
 #include "app/uikit/pages/FennickViewController.h"
 #include "platform/ui/TableView.h"

@@ -6,7 +6,7 @@
 #include "app/contactpage/ui/ContactInfoManager.h"
 #include "app/contacts/ContactCacheDataManager.h"
 #include "app/contacts/ContactCacheDataModel.h"
-#include "app/dialer/operation/LongGestureController.h"
+#include "app/dialer/ui/operation/LongGestureController.h"
 #include "app/uikit/ScreenMetrics.h"
 #include "app/uikit/AppContext.h"
 #include "app/uikit/rows/ZVCreateCell.h"

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "app/contactlist/ui/DataContainersProtocol.h"
-#include "app/dialer/operation/LongGestureStatusChangeDelegate.h"
+#include "app/dialer/ui/operation/LongGestureStatusChangeDelegate.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/View.h"
 

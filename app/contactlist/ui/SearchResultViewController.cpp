@@ -1,6 +1,6 @@
 #include "app/contactlist/ui/SearchResultViewController.h"
 
-#include "app/dialer/operation/LongGestureController.h"
+#include "app/dialer/ui/operation/LongGestureController.h"
 #include "app/contactlist/ui/ContactSearchResultCell.h"
 #include "app/contactlist/ui/PhotoAreaButton.h"
 #include "app/contactpage/ui/ContactInfoManager.h"

@@ -9,7 +9,7 @@
 #include <optional>
 #include <string>
 
-#include "app/dialer/operation/LongGestureStatusChangeDelegate.h"
+#include "app/dialer/ui/operation/LongGestureStatusChangeDelegate.h"
 #include "app/uikit/pages/FennickViewController.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/TableView.h"

@@ -12,7 +12,7 @@
 #include "app/foundation/UserDefaultsManager.h"
 #include "app/numbers/SearchResultModel.h"
 #include "app/search/TallisEngine.h"
-#include "app/dialer/tests/DialerFixture.h"
+#include "app/dialer/tests/PhonePadFixture.h"
 #include "app/gesture/GestureUtility.h"
 #include "app/numbers/MagicUltis.h"
 #include "platform/dispatch/Queue.h"
@@ -30,10 +30,10 @@ std::string digitsOf(const std::string& text) {
     return out;
 }
 
-class PhonePadModelTest : public DialerTest {
+class PhonePadModelTest : public PhonePadTest {
 protected:
     void SetUp() override {
-        DialerTest::SetUp();
+        PhonePadTest::SetUp();
         PhonePadModel::setCallerLookup([this](const std::string& number, auto answer) {
             std::shared_ptr<CallerIDInfoModel> info;
             {
@@ -46,7 +46,7 @@ protected:
     }
     void TearDown() override {
         TallisEngine::instance()->deleteNumberToContactContactIDPhoneID("13812345678", 5, 1);
-        DialerTest::TearDown();
+        PhonePadTest::TearDown();
     }
     std::vector<std::string> looked() {
         std::lock_guard lock(mutex_);

@@ -1,9 +1,9 @@
 #include "app/shell/root/RootScrollViewController.h"
 
-#include "app/dialer/operation/LongGestureController.h"
+#include "app/dialer/ui/operation/LongGestureController.h"
 #include "app/dialer/DialerNotifications.h"
-#include "app/dialer/DialerSearchResultViewController.h"
-#include "app/dialer/DialerViewController.h"
+#include "app/dialer/ui/DialerSearchResultViewController.h"
+#include "app/dialer/ui/DialerViewController.h"
 #include "app/foundation/UserDefaultsCatalogue.h"
 #include "app/shell/root/RootNotifications.h"
 #include "app/shell/root/RootScrollView.h"

@@ -4,7 +4,7 @@
 #include "app/account/ui/relogin/AccountPagesClient.h"
 #include "app/calling/AfterCallPagesClient.h"
 #include "app/contacts/ContactStartupClient.h"
-#include "app/dialer/calllog/CallRowsClient.h"
+#include "app/dialer/ui/calllog/CallRowsClient.h"
 #include "app/foundation/BuildInfo.h"
 #include "app/foundation/UserDefaultsCatalogue.h"
 #include "app/foundation/settings/FreeCallEngineClient.h"

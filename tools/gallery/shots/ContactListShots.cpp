@@ -5,7 +5,7 @@
 #include <algorithm>
 
 #include "app/contactlist/ui/ContactItemCell.h"
-#include "app/dialer/operation/LongGestureController.h"
+#include "app/dialer/ui/operation/LongGestureController.h"
 #include "app/contactlist/ui/FilterContactResultListView.h"
 #include "app/contactlist/LeafNode.h"
 #include "app/contactlist/ui/OperationScrollView.h"

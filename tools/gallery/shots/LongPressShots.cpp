@@ -4,8 +4,8 @@
 #include <algorithm>
 
 #include "app/calllog/ui/BaseContactCell.h"
-#include "app/dialer/operation/LongGestureController.h"
-#include "app/dialer/operation/LongGestureOperationView.h"
+#include "app/dialer/ui/operation/LongGestureController.h"
+#include "app/dialer/ui/operation/LongGestureOperationView.h"
 #include "app/contacts/ContactCacheDataManager.h"
 #include "app/contacts/ContactCacheDataModel.h"
 #include "app/contacts/Person.h"

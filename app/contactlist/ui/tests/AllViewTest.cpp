@@ -25,7 +25,7 @@
 #include "app/contacts/Favorites.h"
 #include "app/contacts/PhoneDataModel.h"
 #include "app/contacts/tests/ContactFixture.h"
-#include "app/dialer/operation/LongGestureController.h"
+#include "app/dialer/ui/operation/LongGestureController.h"
 #include "app/numbers/SearchResultModel.h"
 #include "app/uikit/ZuviDialerAppDelegate.h"
 #include "app/uikit/controls/ClearView.h"

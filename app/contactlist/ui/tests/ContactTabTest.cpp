@@ -37,7 +37,7 @@
 #include "app/contacts/GroupModel.h"
 #include "app/contacts/GroupedContactsModel.h"
 #include "app/contacts/tests/CachedPeopleFixture.h"
-#include "app/dialer/operation/LongGestureController.h"
+#include "app/dialer/ui/operation/LongGestureController.h"
 #include "app/foundation/UserDefaultsManager.h"
 #include "app/foundation/analytics/UmengEventLogCacheStore.h"
 #include "app/foundation/analytics/ZVAnalyticManager.h"

@@ -15,7 +15,7 @@
 #include "app/contacts/ContactCacheDataModel.h"
 #include "app/contacts/PhoneDataModel.h"
 #include "app/contacts/tests/ContactFixture.h"
-#include "app/dialer/operation/LongGestureController.h"
+#include "app/dialer/ui/operation/LongGestureController.h"
 #include "app/uikit/ZuviDialerAppDelegate.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/EventInjector.h"

@@ -22,7 +22,7 @@
 #include "app/contacts/PhoneDataModel.h"
 #include "app/contacts/ProductUserDirectoryLink.h"
 #include "app/contacts/tests/ContactFixture.h"
-#include "app/dialer/operation/LongGestureController.h"
+#include "app/dialer/ui/operation/LongGestureController.h"
 #include "app/uikit/ZuviDialerAppDelegate.h"
 #include "app/uikit/controls/ClearView.h"
 #include "app/uikit/controls/ZVHeaderButton.h"

@@ -11,7 +11,7 @@
 #include <thread>
 #include <vector>
 
-#include "app/dialer/operation/LongGestureController.h"
+#include "app/dialer/ui/operation/LongGestureController.h"
 #include "app/contactlist/ui/ContactSearchResultCell.h"
 #include "app/contactlist/ui/SearchResultViewController.h"
 #include "app/contactpage/ui/ContactInfoManager.h"

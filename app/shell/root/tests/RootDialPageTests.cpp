@@ -1,9 +1,9 @@
 // The root page with the application's own dial-pad page in its middle tab.
-#include "app/dialer/DialerSearchResultViewController.h"
+#include "app/dialer/ui/DialerSearchResultViewController.h"
 #include "app/shell/root/testing/FakeLocalServicesTabClient.h"
 #include "app/uikit/testing/FakeAppContext.h"
-#include "app/dialer/DialerViewController.h"
-#include "app/dialer/tests/PadFixture.h"
+#include "app/dialer/ui/DialerViewController.h"
+#include "app/dialer/ui/tests/PadFixture.h"
 #include "app/shell/root/RootScrollViewController.h"
 #include "app/uikit/ZuviDialerAppDelegate.h"
 #include "platform/dispatch/Pump.h"

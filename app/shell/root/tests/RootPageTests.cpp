@@ -2,9 +2,9 @@
 #include "app/shell/root/testing/FakeLocalServicesTabClient.h"
 #include "app/uikit/testing/FakeAppContext.h"
 
-#include "app/dialer/operation/LongGestureController.h"
+#include "app/dialer/ui/operation/LongGestureController.h"
 #include "app/dialer/DialerNotifications.h"
-#include "app/dialer/DialerSearchResultViewController.h"
+#include "app/dialer/ui/DialerSearchResultViewController.h"
 #include "app/dialer/PhonePadModel.h"
 #include "app/foundation/AppConfiguration.h"
 #include "app/foundation/UserDefaultsManager.h"

@@ -1,0 +1,10 @@
+#include "app/dialer/ui/operation/EditContactCommand.h"
+
+#include "app/contactinfo/screens/ZVABPersonActionController.h"
+#include "app/uikit/AppContext.h"
+
+void EditContactCommand::onExecute() {
+    logEvent("EV_COMMAND_EDIT_CONTACT");
+    ZVABPersonActionController::controller()->editPersonByIdPresentedBy(personId(),
+                                                                        AppContext::get().navigationController());
+}
