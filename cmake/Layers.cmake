@@ -165,8 +165,8 @@ dialer_layer(110 app_contactinfo_composer app/contactinfo/composer
   "message and mail composers"
   ZVMFMessageActionController.h ZVMFMailActionController.h)
 dialer_layer(113 app_contactinfo_screens app/contactinfo/screens
-  "the screens opened for one person: address-book editor, picker and choice sheets, contact photo, note editor, FaceTime, Alipay and group choice (whose selector page the launch gives through a maker)"
-  ZVABPersonActionController.h ZVContactPhotoActionController.h ContactEditNoteView.h GroupSelectorMaker.h)
+  "the screens opened for one person: address-book editor, picker and choice sheets, contact photo, note editor, FaceTime, Alipay and group choice (whose selector page the shell gives through the contact screens client)"
+  ZVABPersonActionController.h ZVContactPhotoActionController.h ContactEditNoteView.h ContactScreensClient.h)
 # The account area: its data side (the free-call account store, the login page's requests)
 # in app/account; its screens in ui/, in the libraries the login contract's order needs:
 # the top sections, the personal centre's base below the login contract that reads its
