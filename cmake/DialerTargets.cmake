@@ -58,7 +58,17 @@ function(dialer_library target)
     # Some dependencies bring -pthread and some do not: every user of the shared header
     # compiles with it, as the header does.
     target_compile_options(${target} PRIVATE -pthread)
-    target_precompile_headers(${target} REUSE_FROM dialer_pch_libraries)
+    file(RELATIVE_PATH _rel ${DIALER_ROOT} ${CMAKE_CURRENT_SOURCE_DIR})
+    if(_rel MATCHES "^app(/|$)")
+      # The application's pages, rows and glue compile unoptimised in the CI test build:
+      # they are 45% of the build's compile work, which this cuts by 35-40%, for a fifth more
+      # run time of their own tests. The engines under them (platform, tallis, vellum,
+      # calder) and the tools keep -O1.
+      target_compile_options(${target} PRIVATE $<$<CONFIG:Debug>:-O0>)
+      target_precompile_headers(${target} REUSE_FROM dialer_pch_app)
+    else()
+      target_precompile_headers(${target} REUSE_FROM dialer_pch_libraries)
+    endif()
   endif()
   if(DIALER_TESTS AND DIALER_LLD)
     # Each function and datum in its own section, and no function inlined unless it asks
@@ -88,8 +98,8 @@ function(_dialer_test_flags target)
   # Some dependencies bring -pthread and some do not: every user of the shared header
   # compiles with it, as the header does.
   target_compile_options(${target} PRIVATE -pthread)
-  # Test sources are compiled unoptimised: half the compile time of the test build,
-  # while the libraries they test keep their optimisation.
+  # Test sources are compiled unoptimised: half the compile time of the test build. The
+  # engines they test keep their optimisation (see dialer_library for app/).
   target_compile_options(${target} PRIVATE $<$<CONFIG:Debug>:-O0>)
   if(DIALER_SANITIZE)
     # UndefinedBehaviorSanitizer stays on the code under test; on the test sources
@@ -121,6 +131,10 @@ if(DIALER_FAST_TEST_BUILD)
   target_precompile_headers(dialer_pch_libraries PRIVATE ${DIALER_PCH_STANDARD})
   target_link_libraries(dialer_pch_libraries PRIVATE Threads::Threads)
   target_compile_options(dialer_pch_libraries PRIVATE -pthread "SHELL:-Xclang -fno-pch-timestamp")
+  add_library(dialer_pch_app OBJECT ${_pch_source})
+  target_precompile_headers(dialer_pch_app PRIVATE ${DIALER_PCH_STANDARD})
+  target_link_libraries(dialer_pch_app PRIVATE Threads::Threads)
+  target_compile_options(dialer_pch_app PRIVATE -pthread $<$<CONFIG:Debug>:-O0> "SHELL:-Xclang -fno-pch-timestamp")
   if(DIALER_TESTS)
     add_library(dialer_pch_tests OBJECT ${_pch_source})
     target_precompile_headers(dialer_pch_tests PRIVATE ${DIALER_PCH_STANDARD} <gtest/gtest.h> <gmock/gmock.h>)
