@@ -1,6 +1,6 @@
 # Every page of the application derives from the one page base (FennickViewController,
 # app/uikit/pages) and draws its header through the one header component (PageHeader,
-# app/uikit/controls). Lists, outside the tests:
+# app/uikit/controls). Lists, outside the tests and their fakes (testing/ folders):
 #  - a class of app/ deriving straight from the platform's page (platform::ViewController or
 #    platform::TableViewController) other than the base itself;
 #  - a header's pieces made by hand (a HeaderBar, a ZVHeaderButton) outside the component
@@ -18,7 +18,7 @@ set(ownheader "")
 file(GLOB_RECURSE sources ${ROOT}/app/*.cpp ${ROOT}/app/*.h)
 foreach(source IN LISTS sources)
   file(RELATIVE_PATH rel ${ROOT} ${source})
-  if(rel MATCHES "/tests/|/fuzz/")
+  if(rel MATCHES "/tests/|/testing/|/fuzz/")
     continue()
   endif()
   file(READ ${source} text)
