@@ -87,7 +87,9 @@ protected:
         VoipBackCall::hangup();
         PJSIPManager::resetForTesting();
         navigation->popToRootViewController(false);
-        platform::pumpUntilIdle();
+        // The calling screens' shared count-up ends at its next step; left running, it
+        // would carry into the next test across the clock switch below.
+        platform::EventInjector::advanceClock(0.1);
         platform::Application::sharedApplication().setDelegate(nullptr);
         window->setRootViewController(nullptr);
         window.reset();
