@@ -360,8 +360,7 @@ void BaseContactCell::backAnimations() {
 
 // ---- operation panel and lines
 
-void BaseContactCell::showAnimation() {
-    auto panel = operView_;
+void BaseContactCell::unfoldOperationPanel(const std::shared_ptr<platform::View>& panel) {
     const double W = screenWidth();
     platform::View::animateWithDuration(0.2, 0, platform::AnimationOption::TransitionFlipFromTop,
                                         [panel] { panel->setTransform(panel->transform().scaled(1, 100)); });
@@ -373,11 +372,14 @@ void BaseContactCell::showAnimation() {
         [](bool) {});
 }
 
-void BaseContactCell::exitAnimation() {
-    auto panel = operView_;
+void BaseContactCell::foldOperationPanel(const std::shared_ptr<platform::View>& panel) {
     platform::View::animateWithDuration(0.2, 0, platform::AnimationOption::CurveEaseIn,
                                         [panel] { panel->setTransform(panel->transform().scaled(1, 0.01)); });
 }
+
+void BaseContactCell::showAnimation() { unfoldOperationPanel(operView_); }
+
+void BaseContactCell::exitAnimation() { foldOperationPanel(operView_); }
 
 void BaseContactCell::showAllBottomLine() {
     bottomLine_->setHidden(false);

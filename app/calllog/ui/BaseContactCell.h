@@ -71,6 +71,10 @@ public:
 
     void showAnimation();
     void exitAnimation();
+    // The operation panel's unfolding under a row and its folding away; the contact
+    // search rows share them.
+    static void unfoldOperationPanel(const std::shared_ptr<platform::View>& panel);
+    static void foldOperationPanel(const std::shared_ptr<platform::View>& panel);
     void showAllBottomLine();
     void showPartOfBottomLine();
     void hideBottomLine();

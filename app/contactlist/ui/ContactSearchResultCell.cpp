@@ -198,21 +198,6 @@ void ContactSearchResultCell::drawRect(const platform::Rect& rect) {
     ctx->restoreGState();
 }
 
-void ContactSearchResultCell::showAnimation() {
-    auto panel = operViewCon_;
-    const double W = screenWidth();
-    platform::View::animateWithDuration(0.2, 0, platform::AnimationOption::TransitionFlipFromTop,
-                                        [panel] { panel->setTransform(panel->transform().scaled(1, 100)); });
-    platform::View::animateWithDuration(
-        0.2, 0, platform::AnimationOption::None,
-        [panel, W] {
-            panel->setFrame({0, BaseContactCell::kRowHeight, W, BaseContactCell::kOperationHeight});
-        },
-        [](bool) {});
-}
+void ContactSearchResultCell::showAnimation() { BaseContactCell::unfoldOperationPanel(operViewCon_); }
 
-void ContactSearchResultCell::exitAnimation() {
-    auto panel = operViewCon_;
-    platform::View::animateWithDuration(0.2, 0, platform::AnimationOption::CurveEaseIn,
-                                        [panel] { panel->setTransform(panel->transform().scaled(1, 0.01)); });
-}
+void ContactSearchResultCell::exitAnimation() { BaseContactCell::foldOperationPanel(operViewCon_); }
