@@ -427,7 +427,12 @@ TEST_F(DispatchTest, ALowPriorityThreadRunsNicerThanItsStarter) {
         });
         starter.join();
         ASSERT_TRUE(pumpUntil([&] { return inside.load() != -100; }));
-        EXPECT_GT(inside.load(), before.load()) << "starter nice " << starterNice;
+        // Nothing is nicer than 19: a starter already there (a whole run under `nice -n 19`)
+        // keeps its thread there.
+        if (before.load() < 19)
+            EXPECT_GT(inside.load(), before.load()) << "starter nice " << starterNice;
+        else
+            EXPECT_EQ(19, inside.load());
     }
 }
 
