@@ -152,12 +152,18 @@ dialer_layer(100 app_calllog app/calllog
 dialer_layer(101 app_calllog_ui app/calllog/ui
   "the call-history screens: the contact row, a contact or number with its caller id, call status face and stickers"
   BaseContactCell.h CallStatusFaceView.h FaceSticker.h)
+# The gesture area: its data side (the recogniser, the gesture library, names, the model)
+# in app/gesture; its screens in ui/, in the libraries the dial pad's order needs: the layer
+# over the keys and its bar below the dial pad, the gesture pages above the contact lists.
 dialer_layer(104 app_gesture_recognizer app/gesture/recognizer
   "the gesture recogniser (16-point templates, rotation search) and the gesture files' JSON with its fixed points writer"
   GLGestureRecognizer.h GesturePointsJson.h)
 dialer_layer(105 app_gesture app/gesture
-  "gesture dialling: the gesture library and its three files, gesture names and labels, the shared gesture model and its switch, the layer over the dial-pad keys and the unrecognised-gesture bar"
-  GestureModel.h GestureRecognizer.h GestureUtility.h PhonePadGestureView.h GestureUnRecognizerBar.h)
+  "the gesture area's data: the gesture library and its three files, gesture names and labels, the shared gesture model and its switch, the notices between the layer, its bar and the pages, the gesture client the launch installs"
+  GestureModel.h GestureRecognizer.h GestureUtility.h Gesture.h GestureNotifications.h GestureClient.h)
+dialer_layer(106 app_gesture_ui_pad app/gesture/ui/pad
+  "the gesture screens over the dial pad: the layer over the dial-pad keys that draws and recognises a stroke, what the keys ask of it, the unrecognised-gesture bar; below the dial pad that places them"
+  PhonePadGestureView.h GesturePadKeyDelegate.h GestureUnRecognizerBar.h)
 dialer_layer(106 app_payments app/payments
   "payments: the hand-over of pages' Alipay and WeChat Pay orders to the kits and their one-shot results, the Alipay transfer to a contact with its dialog; below the contact screens that offer the transfer"
   AlipayController.h AlipayUtil.h AlipayPopupView.h)
@@ -307,7 +313,7 @@ dialer_layer(176 app_contactlist_ui app/contactlist/ui
   ContactViewController.h PushRightView.h ExpandableListView.h ExpandableCell.h GroupManagerViewController.h ContactItemCell.h ContactSearchResultCell.h SearchResultViewController.h FilterContactResultListView.h SectionIndexView.h GroupImageView.h ContactSpecialCell.h OperationScrollView.h ContactZuviViewController.h FavoriteView.h FavorViewController.h GroupSelector.h SelectViewController.h)
 # The gesture pages sit above the contact lists, whose picker rows and search results they
 # use; the gesture engine below reaches them through its client, installed at launch.
-dialer_layer(177 app_gesturepages app/gesturepages
+dialer_layer(177 app_gesture_ui_pages app/gesture/ui/pages
   "the gesture pages: the editor with its drawing board and first-use demo, the action picker of a contact's numbers, the person picker with its search, the settings page with its switch and paged grid of tiles in delete mode"
   GestureEditViewController.h GestureInputView.h GestureActionPickerViewController.h GesturePersonPickerViewController.h GestureSettingsViewController.h GestureSinglePageView.h)
 # The settings area: its data side (the item, section and page models, the page builder,

@@ -1,6 +1,6 @@
 #include "app/dialer/ui/DialerSearchResultViewController.h"
 #include "app/gesture/GestureNotifications.h"
-#include "app/gesture/GestureUnRecognizerBar.h"
+#include "app/gesture/ui/pad/GestureUnRecognizerBar.h"
 
 #include "app/dialer/ui/calllog/PanContactsCellStrategy.h"
 #include "app/dialer/ui/operation/LongGestureController.h"

@@ -13,7 +13,7 @@
 #include "app/contacts/SyncContactWhenAppEnterForground.h"
 #include "app/dialer/ui/CallAndDeleteBar.h"
 #include "app/dialer/DialerNotifications.h"
-#include "app/gesture/GestureUnRecognizerBar.h"
+#include "app/gesture/ui/pad/GestureUnRecognizerBar.h"
 #include "app/dialer/ui/InputNumberPasteUtility.h"
 #include "app/dialer/ui/KeypadView.h"
 #include "app/dialer/PhonePadModel.h"

@@ -13,7 +13,7 @@
 #include "app/dialer/ui/DialerSearchResultViewController.h"
 #include "app/dialer/ui/DialerViewController.h"
 #include "app/account/ui/centre/base/EntranceIcon.h"
-#include "app/gesture/GestureUnRecognizerBar.h"
+#include "app/gesture/ui/pad/GestureUnRecognizerBar.h"
 #include "app/dialer/PhonePadModel.h"
 #include "app/serviceaccounts/ui/PublicNumberCenterView.h"
 #include "app/dialer/ui/UIDialerSearchHintView.h"

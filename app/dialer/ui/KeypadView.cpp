@@ -5,7 +5,7 @@
 #include "app/dialer/ui/PhonePadPressView.h"
 #include "app/dialer/ui/SpecialKey.h"
 #include "app/dialer/PhonePadModel.h"
-#include "app/gesture/PhonePadGestureView.h"
+#include "app/gesture/ui/pad/PhonePadGestureView.h"
 #include "app/uikit/controls/ImageViewUtility.h"
 #include "app/uikit/ScreenMetrics.h"
 #include "app/uikit/skin/SkinHandler.h"

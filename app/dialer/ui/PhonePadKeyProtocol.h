@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "app/gesture/GesturePadKeyDelegate.h"
+#include "app/gesture/ui/pad/GesturePadKeyDelegate.h"
 
 class SuperKey;
 

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "app/dialer/ui/SuperKey.h"
-#include "app/gesture/GesturePadKeyDelegate.h"
+#include "app/gesture/ui/pad/GesturePadKeyDelegate.h"
 #include "app/uikit/skin/ZVDialerResourceManager.h"
 #include "platform/dispatch/Duration.h"
 #include "platform/dispatch/Timer.h"

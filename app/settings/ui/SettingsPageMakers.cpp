@@ -1,7 +1,7 @@
 #include "app/settings/ui/SettingsPageMakers.h"
 
 #include "app/feedback/ui/UMFeedbackFAQController.h"
-#include "app/gesturepages/GestureSettingsViewController.h"
+#include "app/gesture/ui/pages/GestureSettingsViewController.h"
 #include "app/uikit/FunctionUtility.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include "app/dialer/ui/calllog/tests/PageOpenRecorder.h"
 #include "app/dialer/ui/operation/LongGestureController.h"
 #include "app/dialer/ui/DialerSearchResultViewController.h"
-#include "app/gesture/GestureUnRecognizerBar.h"
+#include "app/gesture/ui/pad/GestureUnRecognizerBar.h"
 #include "app/dialer/ui/SearchResultCell.h"
 #include "app/dialer/ui/tests/DialerFixture.h"
 #include "app/numbers/SearchResultModel.h"

@@ -3,7 +3,7 @@
 
 #include "app/dialer/ui/PhonePadPressView.h"
 #include "app/dialer/ui/tests/PadFixture.h"
-#include "app/gesture/GesturePadKeyDelegate.h"
+#include "app/gesture/ui/pad/GesturePadKeyDelegate.h"
 
 using platform::EventInjector;
 

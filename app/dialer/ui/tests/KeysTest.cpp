@@ -7,7 +7,7 @@
 #include "app/dialer/ui/NumberKey.h"
 #include "app/dialer/ui/SpecialKey.h"
 #include "app/dialer/ui/tests/PadFixture.h"
-#include "app/gesture/PhonePadGestureView.h"
+#include "app/gesture/ui/pad/PhonePadGestureView.h"
 #include "platform/ui/Button.h"
 
 using platform::EventInjector;

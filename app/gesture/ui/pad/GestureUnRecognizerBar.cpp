@@ -1,4 +1,4 @@
-#include "app/gesture/GestureUnRecognizerBar.h"
+#include "app/gesture/ui/pad/GestureUnRecognizerBar.h"
 
 #include "app/gesture/GestureClient.h"
 #include "app/contacts/ContactCacheDataManager.h"

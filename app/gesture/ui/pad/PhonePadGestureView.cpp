@@ -1,4 +1,4 @@
-#include "app/gesture/PhonePadGestureView.h"
+#include "app/gesture/ui/pad/PhonePadGestureView.h"
 
 #include <cmath>
 #include <cstdio>

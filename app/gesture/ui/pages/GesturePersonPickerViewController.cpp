@@ -1,4 +1,4 @@
-#include "app/gesturepages/GesturePersonPickerViewController.h"
+#include "app/gesture/ui/pages/GesturePersonPickerViewController.h"
 
 #include "app/calllog/CallLogDataModel.h"
 #include "app/contactlist/ui/SelectSearchResultView.h"
@@ -9,8 +9,8 @@
 #include "app/contacts/PhoneDataModel.h"
 #include "app/dialer/search/ZVSearchFrontEnds.h"
 #include "app/gesture/GestureUtility.h"
-#include "app/gesturepages/GesturePageNotifications.h"
-#include "app/gesturepages/GestureSelectCell.h"
+#include "app/gesture/ui/pages/GesturePageNotifications.h"
+#include "app/gesture/ui/pages/GestureSelectCell.h"
 #include "app/numbers/SearchResultModel.h"
 #include "app/uikit/ScreenMetrics.h"
 #include "app/uikit/AppContext.h"

@@ -1,4 +1,4 @@
-#include "app/gesturepages/GestureSinglePageView.h"
+#include "app/gesture/ui/pages/GestureSinglePageView.h"
 
 #include <algorithm>
 #include <cmath>
@@ -10,9 +10,9 @@
 #include "app/gesture/GestureModel.h"
 #include "app/gesture/GestureRecognizer.h"
 #include "app/gesture/GestureUtility.h"
-#include "app/gesturepages/GestureEditViewController.h"
-#include "app/gesturepages/GesturePageNotifications.h"
-#include "app/gesturepages/GestureSettingsViewController.h"
+#include "app/gesture/ui/pages/GestureEditViewController.h"
+#include "app/gesture/ui/pages/GesturePageNotifications.h"
+#include "app/gesture/ui/pages/GestureSettingsViewController.h"
 #include "app/uikit/DefaultUIAlertViewHandler.h"
 #include "app/uikit/ScreenMetrics.h"
 #include "app/uikit/AppContext.h"

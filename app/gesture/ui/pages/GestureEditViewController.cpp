@@ -1,4 +1,4 @@
-#include "app/gesturepages/GestureEditViewController.h"
+#include "app/gesture/ui/pages/GestureEditViewController.h"
 
 #include <numbers>
 
@@ -11,8 +11,8 @@
 #include "app/gesture/GestureModel.h"
 #include "app/gesture/GestureRecognizer.h"
 #include "app/gesture/GestureUtility.h"
-#include "app/gesturepages/GesturePageNotifications.h"
-#include "app/gesturepages/GesturePersonPickerViewController.h"
+#include "app/gesture/ui/pages/GesturePageNotifications.h"
+#include "app/gesture/ui/pages/GesturePersonPickerViewController.h"
 #include "app/gesture/recognizer/GLGestureRecognizer.h"
 #include "app/uikit/DefaultUIAlertViewHandler.h"
 #include "app/uikit/ScreenMetrics.h"

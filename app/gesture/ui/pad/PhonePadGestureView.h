@@ -13,7 +13,7 @@
 #include <string>
 
 #include "app/gesture/Gesture.h"
-#include "app/gesture/GesturePadKeyDelegate.h"
+#include "app/gesture/ui/pad/GesturePadKeyDelegate.h"
 #include "app/uikit/skin/SelfSkinChangeProtocol.h"
 #include "platform/foundation/Value.h"
 #include "platform/ui/Color.h"

@@ -1,4 +1,4 @@
-#include "app/gesturepages/GestureSelectCell.h"
+#include "app/gesture/ui/pages/GestureSelectCell.h"
 
 #include "app/contacts/ContactCacheDataManager.h"
 #include "app/contacts/ContactCacheDataModel.h"

@@ -1,4 +1,4 @@
-#include "app/gesturepages/GestureActionPickerViewController.h"
+#include "app/gesture/ui/pages/GestureActionPickerViewController.h"
 
 #include "app/contacts/ContactCacheDataManager.h"
 #include "app/contacts/ContactCacheDataModel.h"
@@ -7,7 +7,7 @@
 #include "app/gesture/GestureModel.h"
 #include "app/gesture/GestureRecognizer.h"
 #include "app/gesture/GestureUtility.h"
-#include "app/gesturepages/GestureEditViewController.h"
+#include "app/gesture/ui/pages/GestureEditViewController.h"
 #include "app/numbers/FormatPhoneNumber.h"
 #include "app/uikit/ScreenMetrics.h"
 #include "app/uikit/rows/FennickTableViewCell.h"

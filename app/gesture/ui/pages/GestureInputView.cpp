@@ -1,4 +1,4 @@
-#include "app/gesturepages/GestureInputView.h"
+#include "app/gesture/ui/pages/GestureInputView.h"
 
 #include "app/uikit/ScreenMetrics.h"
 #include "app/uikit/skin/ZVDialerResourceManager.h"

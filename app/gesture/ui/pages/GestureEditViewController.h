@@ -11,7 +11,7 @@
 #include <string>
 
 #include "app/gesture/Gesture.h"
-#include "app/gesturepages/GestureInputView.h"
+#include "app/gesture/ui/pages/GestureInputView.h"
 #include "app/uikit/pages/FennickViewController.h"
 
 namespace platform {

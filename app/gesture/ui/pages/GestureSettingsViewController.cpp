@@ -1,4 +1,4 @@
-#include "app/gesturepages/GestureSettingsViewController.h"
+#include "app/gesture/ui/pages/GestureSettingsViewController.h"
 
 #include <algorithm>
 #include <cmath>
@@ -6,8 +6,8 @@
 #include "app/gesture/Gesture.h"
 #include "app/gesture/GestureModel.h"
 #include "app/gesture/GestureRecognizer.h"
-#include "app/gesturepages/GesturePageNotifications.h"
-#include "app/gesturepages/GestureSinglePageView.h"
+#include "app/gesture/ui/pages/GesturePageNotifications.h"
+#include "app/gesture/ui/pages/GestureSinglePageView.h"
 #include "app/uikit/ScreenMetrics.h"
 #include "app/uikit/AppContext.h"
 #include "app/uikit/controls/HeaderBar.h"
