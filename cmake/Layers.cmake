@@ -167,10 +167,12 @@ dialer_layer(106 app_gesture_ui_pad app/gesture/ui/pad
 dialer_layer(106 app_payments app/payments
   "payments: the hand-over of pages' Alipay and WeChat Pay orders to the kits and their one-shot results, the Alipay transfer to a contact with its dialog; below the contact screens that offer the transfer"
   AlipayController.h AlipayUtil.h AlipayPopupView.h)
-dialer_layer(110 app_contactinfo_composer app/contactinfo/composer
+# The contact screens area has no data side of its own (the contact records are in
+# app/contacts): the composers and the screens for one person are in ui/.
+dialer_layer(110 app_contactinfo_ui_composer app/contactinfo/ui/composer
   "message and mail composers"
   ZVMFMessageActionController.h ZVMFMailActionController.h)
-dialer_layer(113 app_contactinfo_screens app/contactinfo/screens
+dialer_layer(113 app_contactinfo_ui_screens app/contactinfo/ui/screens
   "the screens opened for one person: address-book editor, picker and choice sheets, contact photo, note editor, FaceTime, Alipay and group choice (whose selector page the shell gives through the contact screens client)"
   ZVABPersonActionController.h ZVContactPhotoActionController.h ContactEditNoteView.h ContactScreensClient.h)
 # The account area: its data side (the free-call account store, the login page's requests)

@@ -1,7 +1,7 @@
 #pragma once
 // Names of the broadcasts the dial pad posts and hears (the gesture layer's and its bar's,
 // N_GESTURE_HIDE_UNREGN_BAR and N_DAILER_WILL_APPEAR among them, come from app/gesture).
-#include "app/contactinfo/screens/ZVABPersonActionController.h"
+#include "app/contactinfo/ui/screens/ZVABPersonActionController.h"
 #include "app/foundation/UserDefaultsCatalogue.h"
 #include "app/gesture/GestureNotifications.h"
 

@@ -9,7 +9,7 @@
 #include "app/calllog/DialResultModel.h"
 #include "app/callerid/CallerIDInfoModel.h"
 #include "app/callerid/CallerIDModel.h"
-#include "app/contactinfo/composer/ZVMFMessageActionController.h"
+#include "app/contactinfo/ui/composer/ZVMFMessageActionController.h"
 #include "app/foundation/UserDefaultsCatalogue.h"
 #include "app/contacts/PersonDBA.h"
 #include "app/dialer/DialerNotifications.h"

@@ -18,7 +18,7 @@
 #include "app/contactpage/ui/ContactInfoManager.h"
 #include "app/contacts/AddressBookAccessUtility.h"
 #include "app/contacts/ContactStartupClient.h"
-#include "app/contactinfo/screens/ContactScreensClient.h"
+#include "app/contactinfo/ui/screens/ContactScreensClient.h"
 #include "app/contactlist/ui/GroupSelector.h"
 #include "app/dialer/PhonePadModel.h"
 #include "app/dialer/ui/calllog/CallRowsClient.h"

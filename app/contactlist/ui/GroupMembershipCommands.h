@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "app/contactinfo/screens/ZVABPersonActionController.h"
+#include "app/contactinfo/ui/screens/ZVABPersonActionController.h"
 #include "app/contactlist/ui/GroupOperationCommandBase.h"
 #include "app/contactlist/ui/SelectModel.h"
 

@@ -1,7 +1,7 @@
 #include "app/contactlist/ui/GroupSelector.h"
 
-#include "app/contactinfo/screens/GroupSelectorDelegate.h"
-#include "app/contactinfo/screens/ZVGroupSelectActionController.h"
+#include "app/contactinfo/ui/screens/GroupSelectorDelegate.h"
+#include "app/contactinfo/ui/screens/ZVGroupSelectActionController.h"
 #include "app/contactlist/ui/ChangeGroupService.h"
 #include "app/contactlist/ui/GroupSelectorCell.h"
 #include "app/contacts/GroupDBA.h"

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "app/contactinfo/screens/DetailGroupInfo.h"
+#include "app/contactinfo/ui/screens/DetailGroupInfo.h"
 #include "app/uikit/pages/FennickViewController.h"
 #include "platform/ui/TableView.h"
 

@@ -1,6 +1,6 @@
 #include "app/contactlist/ui/GroupSendSMSCommand.h"
 
-#include "app/contactinfo/composer/ZVMFMessageActionController.h"
+#include "app/contactinfo/ui/composer/ZVMFMessageActionController.h"
 #include "app/contacts/ContactCacheDataManager.h"
 #include "app/contacts/ContactCacheDataModel.h"
 #include "app/contacts/GroupedContactsModel.h"

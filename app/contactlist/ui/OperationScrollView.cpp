@@ -4,7 +4,7 @@
 
 #include "app/calllog/CallLogDataModel.h"
 #include "app/numbers/FormatPhoneNumber.h"
-#include "app/contactinfo/composer/ZVMFMessageActionController.h"
+#include "app/contactinfo/ui/composer/ZVMFMessageActionController.h"
 #include "app/contacts/FavoriteDataModel.h"
 #include "app/contacts/Favorites.h"
 #include "app/contacts/PersonDBA.h"

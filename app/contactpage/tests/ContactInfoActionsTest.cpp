@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "app/contactpage/ContactInfoUtil.h"
-#include "app/contactinfo/screens/tests/ScreensFixture.h"
+#include "app/contactinfo/ui/screens/tests/ScreensFixture.h"
 #include "app/contacts/Favorites.h"
 #include "app/uikit/sheets/Toast.h"
 #include "platform/ui/Label.h"

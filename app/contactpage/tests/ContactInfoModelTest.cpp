@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "app/contactinfo/screens/tests/ContactInfoFixture.h"
+#include "app/contactinfo/ui/screens/tests/ContactInfoFixture.h"
 #include "app/callerid/CallerDBA.h"
 #include "app/contactpage/ContactHistoryInfo.h"
 #include "app/contactpage/ContactInfoCellModel.h"

@@ -7,7 +7,7 @@
 #include "app/contactpage/ContactInfoCellModel.h"
 #include "app/contactpage/ContactInfoModelUtil.h"
 #include "app/contactpage/ContactInfoUtil.h"
-#include "app/contactinfo/screens/ZVABPersonActionController.h"
+#include "app/contactinfo/ui/screens/ZVABPersonActionController.h"
 #include "app/contacts/ContactCacheChangeCommand.h"
 #include "app/contacts/GroupedContactsModel.h"
 #include "app/contacts/NotiPersonChangeData.h"

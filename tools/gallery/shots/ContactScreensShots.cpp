@@ -4,9 +4,9 @@
 // person) and picker, and the phone's message composer. The pages are opened by the
 // opener, with the sample phone's data.
 #include "app/contactpage/ContactInfoUtil.h"
-#include "app/contactinfo/composer/ZVMFMessageActionController.h"
-#include "app/contactinfo/screens/ZVABPersonActionController.h"
-#include "app/contactinfo/screens/ZVContactPhotoActionController.h"
+#include "app/contactinfo/ui/composer/ZVMFMessageActionController.h"
+#include "app/contactinfo/ui/screens/ZVABPersonActionController.h"
+#include "app/contactinfo/ui/screens/ZVContactPhotoActionController.h"
 #include "app/contactpage/ui/ContactInfoManager.h"
 #include "app/calllog/CallLogDBA.h"
 #include "app/contacts/ContactCacheDataModel.h"

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "app/contactinfo/screens/ZVGroupSelectActionController.h"
+#include "app/contactinfo/ui/screens/ZVGroupSelectActionController.h"
 #include "app/contacts/ContactCacheDataModel.h"
 #include "app/contacts/GroupModel.h"
 #include "app/contacts/GroupedContactsModel.h"

@@ -1,6 +1,6 @@
 #include "app/account/ui/share/FunctionUtilityShare.h"
 
-#include "app/contactinfo/composer/ZVMFMessageActionController.h"
+#include "app/contactinfo/ui/composer/ZVMFMessageActionController.h"
 #include "app/account/ui/share/QQShareController.h"
 #include "app/account/ui/share/ZVShareController.h"
 #include "app/foundation/AppConfiguration.h"

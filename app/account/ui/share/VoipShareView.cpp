@@ -3,7 +3,7 @@
 #include "app/account/ui/share/FunctionUtilityShare.h"
 #include "app/account/ui/share/QQShareController.h"
 #include "app/account/ui/share/ZVShareController.h"
-#include "app/contactinfo/composer/ZVMFMessageActionController.h"
+#include "app/contactinfo/ui/composer/ZVMFMessageActionController.h"
 #include "app/foundation/AppConfiguration.h"
 #include "app/foundation/analytics/ZVAnalyticManager.h"
 #include "app/foundation/usage/DialerUsageRecord.h"

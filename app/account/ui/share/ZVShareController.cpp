@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "app/payments/AlipayController.h"
-#include "app/contactinfo/composer/ZVMFMessageActionController.h"
+#include "app/contactinfo/ui/composer/ZVMFMessageActionController.h"
 #include "app/foundation/AppConfiguration.h"
 #include "app/foundation/analytics/ZVAnalyticManager.h"
 #include "app/uikit/DefaultUIAlertViewHandler.h"

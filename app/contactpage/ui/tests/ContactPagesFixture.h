@@ -9,7 +9,7 @@
 
 #include "app/contactpage/ContactInfoCellModel.h"
 #include "app/contactpage/ContactInfoModel.h"
-#include "app/contactinfo/screens/tests/ContactInfoFixture.h"
+#include "app/contactinfo/ui/screens/tests/ContactInfoFixture.h"
 #include "app/contactpage/ui/ContactHistoryViewController.h"
 #include "app/contactpage/ui/ContactInfoViewController.h"
 #include "platform/dispatch/Pump.h"

@@ -5,7 +5,7 @@
 #include "app/calllog/CallLogDBA.h"
 #include "app/calllog/CallLogDataModel.h"
 #include "app/dialer/ui/calllog/ContactsRowData.h"
-#include "app/contactinfo/composer/ZVMFMessageActionController.h"
+#include "app/contactinfo/ui/composer/ZVMFMessageActionController.h"
 #include "app/contacts/ContactCacheDataManager.h"
 #include "app/contacts/ContactCacheDataModel.h"
 #include "app/contacts/PersonDBA.h"

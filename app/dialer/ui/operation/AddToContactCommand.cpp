@@ -1,6 +1,6 @@
 #include "app/dialer/ui/operation/AddToContactCommand.h"
 
-#include "app/contactinfo/screens/ZVABPersonActionController.h"
+#include "app/contactinfo/ui/screens/ZVABPersonActionController.h"
 #include "app/uikit/AppContext.h"
 
 void AddToContactCommand::onExecute() {

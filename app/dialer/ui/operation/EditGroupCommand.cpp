@@ -1,6 +1,6 @@
 #include "app/dialer/ui/operation/EditGroupCommand.h"
 
-#include "app/contactinfo/screens/ZVGroupSelectActionController.h"
+#include "app/contactinfo/ui/screens/ZVGroupSelectActionController.h"
 
 void EditGroupCommand::onExecute() {
     // Held only while a page is open to answer.

@@ -2,7 +2,7 @@
 // Pushes the group choice page for the item's contact; holds until the page is left.
 #include <string>
 
-#include "app/contactinfo/screens/GroupSelectorDelegate.h"
+#include "app/contactinfo/ui/screens/GroupSelectorDelegate.h"
 #include "app/dialer/ui/operation/OperationCommandBase.h"
 
 class EditGroupCommand : public OperationCommandBase, public GroupSelectorDelegate {

@@ -1,6 +1,6 @@
 #include "app/dialer/ui/operation/SendSMSCommand.h"
 
-#include "app/contactinfo/composer/ZVMFMessageActionController.h"
+#include "app/contactinfo/ui/composer/ZVMFMessageActionController.h"
 #include "app/dialer/ui/operation/PhoneChoice.h"
 #include "app/uikit/AppContext.h"
 #include "platform/ui/NavigationController.h"

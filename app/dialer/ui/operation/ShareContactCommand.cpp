@@ -4,7 +4,7 @@
 #include "app/callerid/CallerIDInfoModel.h"
 #include "app/calllog/CallLogDataModel.h"
 #include "app/calllog/DialResultModel.h"
-#include "app/contactinfo/composer/ZVMFMessageActionController.h"
+#include "app/contactinfo/ui/composer/ZVMFMessageActionController.h"
 #include "app/contacts/ContactCacheDataManager.h"
 #include "app/contacts/ContactCacheDataModel.h"
 #include "app/contacts/Person.h"

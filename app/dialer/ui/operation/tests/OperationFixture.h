@@ -13,7 +13,7 @@
 #include "app/calllog/CallLogDataModel.h"
 #include "app/calllog/DialResultModel.h"
 #include "app/dialer/ui/operation/OperationCommandBase.h"
-#include "app/contactinfo/screens/tests/ScreensFixture.h"
+#include "app/contactinfo/ui/screens/tests/ScreensFixture.h"
 #include "app/contacts/ContactCacheDataManager.h"
 #include "app/calling/ui/call/ZVCallActionController.h"
 #include "app/calling/ui/call/tests/DialledCalls.h"

@@ -10,7 +10,7 @@
 #include <optional>
 #include <string>
 
-#include "app/contactinfo/screens/ContactNoteTextView.h"
+#include "app/contactinfo/ui/screens/ContactNoteTextView.h"
 #include "platform/ui/View.h"
 
 class ContactEditNoteView : public platform::View, public platform::TextViewDelegate {

@@ -1,4 +1,4 @@
-#include "app/contactinfo/screens/ZVABPersonActionController.h"
+#include "app/contactinfo/ui/screens/ZVABPersonActionController.h"
 
 #include <cstdlib>
 

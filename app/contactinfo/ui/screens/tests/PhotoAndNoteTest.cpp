@@ -2,9 +2,9 @@
 
 #include <cmath>
 
-#include "app/contactinfo/screens/ContactEditNoteView.h"
-#include "app/contactinfo/screens/ZVContactPhotoActionController.h"
-#include "app/contactinfo/screens/tests/ScreensFixture.h"
+#include "app/contactinfo/ui/screens/ContactEditNoteView.h"
+#include "app/contactinfo/ui/screens/ZVContactPhotoActionController.h"
+#include "app/contactinfo/ui/screens/tests/ScreensFixture.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
 #include "app/uikit/ScreenMetrics.h"

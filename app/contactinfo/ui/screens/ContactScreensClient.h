@@ -6,7 +6,7 @@
 #include <memory>
 #include <vector>
 
-#include "app/contactinfo/screens/DetailGroupInfo.h"
+#include "app/contactinfo/ui/screens/DetailGroupInfo.h"
 #include "platform/base/Client.h"
 
 class GroupSelectorDelegate;

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "app/contactinfo/screens/ZVABPersonActionController.h"
-#include "app/contactinfo/screens/tests/ScreensFixture.h"
+#include "app/contactinfo/ui/screens/ZVABPersonActionController.h"
+#include "app/contactinfo/ui/screens/tests/ScreensFixture.h"
 #include "app/contacts/Person.h"
 #include "platform/addressbookui/NewPersonViewController.h"
 #include "platform/addressbookui/PeoplePickerNavigationController.h"

@@ -6,8 +6,8 @@
 #include <memory>
 #include <vector>
 
-#include "app/contactinfo/screens/DetailGroupInfo.h"
-#include "app/contactinfo/screens/GroupSelectorDelegate.h"
+#include "app/contactinfo/ui/screens/DetailGroupInfo.h"
+#include "app/contactinfo/ui/screens/GroupSelectorDelegate.h"
 
 class GroupDataModel;
 namespace platform {

@@ -1,4 +1,4 @@
-#include "app/contactinfo/screens/ContactEditNoteView.h"
+#include "app/contactinfo/ui/screens/ContactEditNoteView.h"
 
 #include <algorithm>
 

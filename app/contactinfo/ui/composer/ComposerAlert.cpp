@@ -1,4 +1,4 @@
-#include "app/contactinfo/composer/ComposerAlert.h"
+#include "app/contactinfo/ui/composer/ComposerAlert.h"
 
 #include "platform/ui/AlertView.h"
 #include "platform/base/Mutex.h"

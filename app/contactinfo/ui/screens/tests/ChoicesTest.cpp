@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "app/contactinfo/screens/ZVAlipayActionController.h"
-#include "app/contactinfo/screens/ZVFacetimeActionController.h"
-#include "app/contactinfo/screens/ZVGroupSelectActionController.h"
-#include "app/contactinfo/screens/tests/ScreensFixture.h"
+#include "app/contactinfo/ui/screens/ZVAlipayActionController.h"
+#include "app/contactinfo/ui/screens/ZVFacetimeActionController.h"
+#include "app/contactinfo/ui/screens/ZVGroupSelectActionController.h"
+#include "app/contactinfo/ui/screens/tests/ScreensFixture.h"
 #include "app/payments/AlipayUtil.h"
 #include "app/foundation/UserDefaultsManager.h"
 #include "platform/ui/Application.h"

@@ -3,13 +3,13 @@
 // application's navigation controller over a plain page, as the screens find it, and a
 // recorder of the broadcasts they post. Header-only.
 #include <gtest/gtest.h>
-#include "app/contactinfo/screens/testing/FakeContactScreensClient.h"
+#include "app/contactinfo/ui/screens/testing/FakeContactScreensClient.h"
 #include "app/uikit/testing/FakeAppContext.h"
 
 #include <string>
 #include <vector>
 
-#include "app/contactinfo/screens/tests/ContactInfoFixture.h"
+#include "app/contactinfo/ui/screens/tests/ContactInfoFixture.h"
 #include "app/contacts/ContactCacheDataManager.h"
 #include "app/contacts/PersonDBA.h"
 #include "app/uikit/ZuviDialerAppDelegate.h"

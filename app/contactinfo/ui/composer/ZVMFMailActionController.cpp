@@ -1,6 +1,6 @@
-#include "app/contactinfo/composer/ZVMFMailActionController.h"
+#include "app/contactinfo/ui/composer/ZVMFMailActionController.h"
 
-#include "app/contactinfo/composer/ComposerAlert.h"
+#include "app/contactinfo/ui/composer/ComposerAlert.h"
 #include "platform/foundation/Localization.h"
 
 using platform::Localization;

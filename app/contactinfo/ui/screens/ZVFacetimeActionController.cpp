@@ -1,4 +1,4 @@
-#include "app/contactinfo/screens/ZVFacetimeActionController.h"
+#include "app/contactinfo/ui/screens/ZVFacetimeActionController.h"
 
 #include "app/contacts/Person.h"
 #include "app/uikit/DefaultUIAlertViewHandler.h"

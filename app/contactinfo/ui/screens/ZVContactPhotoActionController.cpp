@@ -1,4 +1,4 @@
-#include "app/contactinfo/screens/ZVContactPhotoActionController.h"
+#include "app/contactinfo/ui/screens/ZVContactPhotoActionController.h"
 
 #include <cmath>
 #include <cstdlib>

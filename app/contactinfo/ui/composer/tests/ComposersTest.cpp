@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "app/contactinfo/composer/ComposerAlert.h"
-#include "app/contactinfo/composer/ZVMFMailActionController.h"
-#include "app/contactinfo/composer/ZVMFMessageActionController.h"
+#include "app/contactinfo/ui/composer/ComposerAlert.h"
+#include "app/contactinfo/ui/composer/ZVMFMailActionController.h"
+#include "app/contactinfo/ui/composer/ZVMFMessageActionController.h"
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/testing/TempDevice.h"
 

@@ -1,4 +1,4 @@
-#include "app/contactinfo/screens/ContactNoteTextView.h"
+#include "app/contactinfo/ui/screens/ContactNoteTextView.h"
 
 #include "app/uikit/skin/ZVDialerResourceManager.h"
 

@@ -1,4 +1,4 @@
-#include "app/contactinfo/screens/ZVAlipayActionController.h"
+#include "app/contactinfo/ui/screens/ZVAlipayActionController.h"
 
 #include "app/payments/AlipayUtil.h"
 #include "app/contacts/ContactCacheDataManager.h"

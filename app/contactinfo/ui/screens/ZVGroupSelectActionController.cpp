@@ -1,6 +1,6 @@
-#include "app/contactinfo/screens/ZVGroupSelectActionController.h"
+#include "app/contactinfo/ui/screens/ZVGroupSelectActionController.h"
 
-#include "app/contactinfo/screens/ContactScreensClient.h"
+#include "app/contactinfo/ui/screens/ContactScreensClient.h"
 #include "app/contacts/ContactGroupDBA.h"
 #include "app/contacts/GroupDBA.h"
 #include "app/contacts/GroupModel.h"

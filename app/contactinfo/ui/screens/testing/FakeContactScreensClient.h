@@ -3,7 +3,7 @@
 // selector page is made (nothing opens).
 #include <functional>
 
-#include "app/contactinfo/screens/ContactScreensClient.h"
+#include "app/contactinfo/ui/screens/ContactScreensClient.h"
 #include "platform/base/testing/ScopedClient.h"
 
 class FakeContactScreensClient : public ContactScreensClient {
