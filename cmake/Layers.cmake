@@ -207,13 +207,17 @@ dialer_layer(120 app_account_ui_alerts app/account/ui/alerts
 dialer_layer(130 app_web app/web
   "web pages, link model, script bridge and page commands, the code scanner; the seams the local-services library and the launch fill"
   CommonWebViewController.h YellowPageWebViewController.h QXUrl.h FennickWebHandler.h ScanRootViewController.h WebPageHooks.h YellowPageSeams.h)
-# Rewards: the task-bonus claim and the share-bonus check sit above the page storage and
-# the share sheet, the wallet above the login contract and the web pages; the call path,
-# the free-call settings page and the launch use them.
-dialer_layer(131 app_rewards_bonus app/rewards/bonus
+# The rewards area: its data side (the wallet's store) in app/rewards; its screens in ui/:
+# the task-bonus claim and the share-bonus check above the page storage and the share
+# sheet, the wallet above the login contract and the web pages; the call path, the
+# free-call settings page and the launch use them.
+dialer_layer(131 app_rewards app/rewards
+  "the rewards area's data: the wallet's store, which fetches the bonus history of a type and the traffic account on the service queue and hands the pages the stored events and traffic bonus on the main thread, and the scheduled fetch of the traffic history"
+  BonusStore.h)
+dialer_layer(132 app_rewards_ui_bonus app/rewards/ui/bonus
   "task bonuses: the claim entry with its once-a-day rule (Beijing calendar) and standard texts; the share-bonus check with its kept offers and the red-packet offer view"
   TaskBonusManager.h LumenShare.h PreShareView.h)
-dialer_layer(132 app_rewards_stream app/rewards/stream
+dialer_layer(132 app_rewards_ui_stream app/rewards/ui/stream
   "the data-traffic wallet with its wave header and help dialog, the bonus history page of one bonus type with its event rows (opened from the free-call settings page's header button and the wallet), the extraction's account-name step and result pop-up, the business-number notice, and the marketplace kit wrapper with the extraction commands"
   FlowEditViewController.h UserStreamViewController.h ZuviStreamCell.h FlowInputNameView.h FlowInputResultView.h FlowBusinessFailViewController.h TaeClient.h)
 dialer_layer(135 app_localservices app/localservices

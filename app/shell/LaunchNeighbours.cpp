@@ -2,7 +2,7 @@
 
 #include "app/serviceaccounts/ui/MessageBoxManager.h"
 #include "app/account/ui/share/QQShareController.h"
-#include "app/rewards/stream/TaeClient.h"
+#include "app/rewards/ui/stream/TaeClient.h"
 #include "app/dialer/PhonePadModel.h"
 #include "app/feedback/ZVFeedbackManager.h"
 #include "app/jobs/schedule/CalleridUpdate.h"

@@ -1,6 +1,6 @@
 #include "app/foundation/UserDefaultsCatalogue.h"
 #include "app/settings/ui/freecall/EditVoipViewController.h"
-#include "app/rewards/stream/FlowEditViewController.h"
+#include "app/rewards/ui/stream/FlowEditViewController.h"
 #include "app/shell/ShellAppDelegate.h"
 
 #include "app/presentation/PelhamManager.h"
@@ -62,7 +62,7 @@
 #include "app/dialer/ui/calllog/DetailButtonContactCell.h"
 #include "app/contactpage/ui/ContactInfoManager.h"
 #include "app/shell/root/RootScrollViewController.h"
-#include "app/rewards/bonus/TaskBonusManager.h"
+#include "app/rewards/ui/bonus/TaskBonusManager.h"
 #include "app/shell/push/ShellURLHandler.h"
 #include "app/shell/push/XinGePushManager.h"
 #include "app/serviceaccounts/PublicNumberStore.h"

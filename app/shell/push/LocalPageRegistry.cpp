@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
-#include "app/rewards/bonus/LumenShare.h"
-#include "app/rewards/bonus/TaskBonusManager.h"
+#include "app/rewards/ui/bonus/LumenShare.h"
+#include "app/rewards/ui/bonus/TaskBonusManager.h"
 #include "app/account/ui/login/LoginPassViewController.h"
-#include "app/rewards/stream/FlowEditViewController.h"
-#include "app/rewards/stream/TaeClient.h"
+#include "app/rewards/ui/stream/FlowEditViewController.h"
+#include "app/rewards/ui/stream/TaeClient.h"
 #include "app/foundation/AppConfiguration.h"
 #include "app/account/ui/centre/PersonalCenterController.h"
 #include "app/serviceaccounts/ui/PublicNumberListController.h"

@@ -8,7 +8,7 @@
 #include "app/account/ui/share/QQShareController.h"
 #include "app/account/ui/share/ZVShareController.h"
 #include "app/calling/ui/call/ZVCallActionController.h"
-#include "app/rewards/stream/TaeClient.h"
+#include "app/rewards/ui/stream/TaeClient.h"
 #include "app/foundation/AppConfiguration.h"
 #include "app/shell/push/RootPageClient.h"
 #include "app/payments/AlipayController.h"

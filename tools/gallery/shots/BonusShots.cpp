@@ -1,9 +1,9 @@
 // Bonuses: the bonus history page of each type, empty and with events; the red-packet
 // offer with only a share message and with a received bonus; the exchange result pop-up
 // for a success and for a failure.
-#include "app/rewards/bonus/PreShareView.h"
-#include "app/rewards/stream/FlowInputResultView.h"
-#include "app/rewards/stream/UserStreamViewController.h"
+#include "app/rewards/ui/bonus/PreShareView.h"
+#include "app/rewards/ui/stream/FlowInputResultView.h"
+#include "app/rewards/ui/stream/UserStreamViewController.h"
 #include "app/foundation/history/ZuviHistoryManager.h"
 #include "app/uikit/ScreenMetrics.h"
 #include "app/uikit/AppContext.h"

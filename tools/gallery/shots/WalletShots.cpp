@@ -3,9 +3,9 @@
 #include <functional>
 
 #include "app/foundation/UserDefaultsCatalogue.h"
-#include "app/rewards/stream/FlowBusinessFailViewController.h"
-#include "app/rewards/stream/FlowEditViewController.h"
-#include "app/rewards/stream/FlowInputNameView.h"
+#include "app/rewards/ui/stream/FlowBusinessFailViewController.h"
+#include "app/rewards/ui/stream/FlowEditViewController.h"
+#include "app/rewards/ui/stream/FlowInputNameView.h"
 #include "app/foundation/UserDefaultsManager.h"
 #include "app/uikit/AppContext.h"
 #include "app/uikit/media/DialogUtil.h"

@@ -1,7 +1,7 @@
 // Call events: the pending call record's commit and the after-call work.
 #include "app/calllog/CallLog.h"
 #include "app/calling/ui/call/ZVCallActionController.h"
-#include "app/rewards/bonus/LumenShare.h"
+#include "app/rewards/ui/bonus/LumenShare.h"
 #include "app/calling/ui/call/FreeCallServices.h"
 #include "app/foundation/database/AdvancedCalllog.h"
 #include "app/foundation/settings/AppSettingsModel.h"

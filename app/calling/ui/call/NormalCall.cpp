@@ -7,7 +7,7 @@
 #include "app/calling/IPExcudeNumberModelManager.h"
 #include "app/calling/ui/call/ZVCallActionController.h"
 #include "app/foundation/UserDefaultsCatalogue.h"
-#include "app/rewards/bonus/TaskBonusManager.h"
+#include "app/rewards/ui/bonus/TaskBonusManager.h"
 #include "app/calling/ui/call/FreeCallServices.h"
 #include "app/foundation/analytics/ZVAnalyticManager.h"
 #include "app/foundation/settings/AppSettingsModel.h"

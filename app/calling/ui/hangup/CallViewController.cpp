@@ -5,7 +5,7 @@
 #include <utility>
 
 #include "app/foundation/UserDefaultsCatalogue.h"
-#include "app/rewards/bonus/TaskBonusManager.h"
+#include "app/rewards/ui/bonus/TaskBonusManager.h"
 #include "app/account/ui/share/VoipShareView.h"
 #include "app/calling/ui/controls/CallHeaderView.h"
 #include "app/calling/ui/controls/CallKeyboardDisplay.h"

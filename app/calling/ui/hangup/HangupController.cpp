@@ -2,7 +2,7 @@
 
 #include "app/calling/HangupCommercialManager.h"
 #include "app/calling/ui/hangup/HangupViews.h"
-#include "app/rewards/bonus/LumenShare.h"
+#include "app/rewards/ui/bonus/LumenShare.h"
 #include "app/calling/ui/call/FreeCallServices.h"
 #include "app/uikit/ScreenMetrics.h"
 #include "app/uikit/AppContext.h"

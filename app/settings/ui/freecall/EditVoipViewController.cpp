@@ -5,7 +5,7 @@
 #include "app/account/VoipAccountStore.h"
 #include "app/account/ui/share/VoipShareAllView.h"
 #include "app/foundation/UserDefaultsCatalogue.h"
-#include "app/rewards/stream/UserStreamViewController.h"
+#include "app/rewards/ui/stream/UserStreamViewController.h"
 #include "app/settings/ui/freecall/VoipInvitationCodeView.h"
 #include "app/account/ui/topsection/WaveTopSectionView.h"
 #include "app/foundation/AppConfiguration.h"

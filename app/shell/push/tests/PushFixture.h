@@ -11,7 +11,7 @@
 #include "app/foundation/usage/UsageRecord.h"
 #include "app/foundation/usage/UsageRecorder.h"
 #include "app/foundation/usage/UsageSettings.h"
-#include "app/rewards/stream/FlowEditViewController.h"
+#include "app/rewards/ui/stream/FlowEditViewController.h"
 #include "app/shell/push/LocalPageRegistry.h"
 #include "app/uikit/ZuviDialerAppDelegate.h"
 #include "platform/dispatch/Clock.h"

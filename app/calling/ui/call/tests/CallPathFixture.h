@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "app/calling/CommercialFrame.h"
-#include "app/rewards/bonus/LumenShare.h"
-#include "app/rewards/bonus/TaskBonusManager.h"
+#include "app/rewards/ui/bonus/LumenShare.h"
+#include "app/rewards/ui/bonus/TaskBonusManager.h"
 #include "app/calllog/CallLogDataModel.h"
 #include "app/calllog/tests/CallLogFixture.h"
 #include "app/calling/ui/call/FreeCallServices.h"

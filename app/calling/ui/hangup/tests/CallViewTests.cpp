@@ -15,7 +15,7 @@
 #include "app/calling/ui/hangup/HangupController.h"
 #include "app/calling/ui/hangup/tests/HangupFixture.h"
 #include "app/calling/ui/views/VoipTopSectionMiddleView.h"
-#include "app/rewards/bonus/TaskBonusManager.h"
+#include "app/rewards/ui/bonus/TaskBonusManager.h"
 #include "app/foundation/settings/AppSettingsModel.h"
 #include "app/voip/VOIPCall.h"
 #include "app/web/HandlerWebViewController.h"

@@ -2,7 +2,7 @@
 #include "app/calling/ui/controls/VoipSimpleButton.h"
 #include "app/calling/ui/hangup/HangupController.h"
 #include "app/calling/ui/hangup/HangupViews.h"
-#include "app/rewards/bonus/LumenShare.h"
+#include "app/rewards/ui/bonus/LumenShare.h"
 #include "app/calling/ui/call/FreeCallServices.h"
 #include "platform/foundation/Json.h"
 #include "app/web/HandlerWebViewController.h"

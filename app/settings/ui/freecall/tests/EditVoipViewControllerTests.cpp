@@ -4,7 +4,7 @@
 
 #include "SettingsFixture.h"
 #include "app/account/ui/share/VoipShareAllView.h"
-#include "app/rewards/stream/UserStreamViewController.h"
+#include "app/rewards/ui/stream/UserStreamViewController.h"
 #include "app/account/ui/topsection/WaveTopSectionView.h"
 #include "app/foundation/AppConfiguration.h"
 #include "app/presentation/ui/HighlightTip.h"

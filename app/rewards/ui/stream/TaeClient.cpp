@@ -1,9 +1,9 @@
-#include "app/rewards/stream/TaeClient.h"
+#include "app/rewards/ui/stream/TaeClient.h"
 
 #include <chrono>
 #include <utility>
 
-#include "app/rewards/stream/FlowInputNameView.h"
+#include "app/rewards/ui/stream/FlowInputNameView.h"
 #include "app/foundation/BuildInfo.h"
 #include "app/foundation/usage/DialerUsageRecord.h"
 #include "app/uikit/DefaultUIAlertViewHandler.h"

@@ -1,4 +1,4 @@
-#include "app/rewards/stream/FlowEditViewController.h"
+#include "app/rewards/ui/stream/FlowEditViewController.h"
 
 #include <cmath>
 #include <utility>
@@ -6,8 +6,8 @@
 #include "app/account/ui/relogin/DefaultLoginController.h"
 #include "app/account/ui/relogin/LoginController.h"
 #include "app/foundation/UserDefaultsCatalogue.h"
-#include "app/rewards/stream/BonusStore.h"
-#include "app/rewards/stream/UserStreamViewController.h"
+#include "app/rewards/BonusStore.h"
+#include "app/rewards/ui/stream/UserStreamViewController.h"
 #include "app/account/ui/topsection/WaveTopSectionView.h"
 #include "app/foundation/AppConfiguration.h"
 #include "app/foundation/usage/DialerUsageRecord.h"

@@ -5,7 +5,7 @@
 #include <functional>
 #include <memory>
 
-#include "app/rewards/bonus/LumenShare.h"
+#include "app/rewards/ui/bonus/LumenShare.h"
 #include "platform/ui/View.h"
 
 namespace platform {

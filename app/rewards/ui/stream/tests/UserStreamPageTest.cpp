@@ -1,8 +1,8 @@
 // The history page: empty and filled states, refreshes that bring events or nothing, the
 // 100-row limit, its usage record, and the rows' composed sentences.
 #include "StreamFixture.h"
-#include "app/rewards/stream/UserStreamViewController.h"
-#include "app/rewards/stream/ZuviStreamCell.h"
+#include "app/rewards/ui/stream/UserStreamViewController.h"
+#include "app/rewards/ui/stream/ZuviStreamCell.h"
 #include "app/uikit/skin/ZVDialerResourceManager.h"
 #include "platform/foundation/Localization.h"
 #include "platform/net/testserver/HttpTestServer.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "app/rewards/bonus/TaskBonusManager.h"
+#include "app/rewards/ui/bonus/TaskBonusManager.h"
 #include "app/foundation/UserDefaultsManager.h"
 #include "app/uikit/CheckboxAlertViewHandler.h"
 #include "app/uikit/tests/FunctionUtilityWiringFixture.h"

@@ -1,4 +1,4 @@
-#include "app/rewards/stream/ZuviStreamCell.h"
+#include "app/rewards/ui/stream/ZuviStreamCell.h"
 
 #include <cstdlib>
 #include <vector>

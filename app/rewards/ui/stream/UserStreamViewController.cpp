@@ -1,9 +1,9 @@
-#include "app/rewards/stream/UserStreamViewController.h"
+#include "app/rewards/ui/stream/UserStreamViewController.h"
 
 #include <algorithm>
 
-#include "app/rewards/stream/BonusStore.h"
-#include "app/rewards/stream/ZuviStreamCell.h"
+#include "app/rewards/BonusStore.h"
+#include "app/rewards/ui/stream/ZuviStreamCell.h"
 #include "app/foundation/usage/DialerUsageRecord.h"
 #include "app/uikit/ScreenMetrics.h"
 #include "app/uikit/skin/ZVDialerResourceManager.h"

@@ -1,7 +1,7 @@
-#include "app/rewards/bonus/LumenShare.h"
+#include "app/rewards/ui/bonus/LumenShare.h"
 
 #include "app/foundation/UserDefaultsCatalogue.h"
-#include "app/rewards/bonus/PreShareView.h"
+#include "app/rewards/ui/bonus/PreShareView.h"
 #include "app/account/ui/share/VoipShareAllView.h"
 #include "app/foundation/AppConfiguration.h"
 #include "app/net/CalderFeatureExecutor.h"

@@ -1,6 +1,6 @@
-#include "app/rewards/stream/FlowBusinessFailViewController.h"
+#include "app/rewards/ui/stream/FlowBusinessFailViewController.h"
 
-#include "app/rewards/stream/FlowEditViewController.h"
+#include "app/rewards/ui/stream/FlowEditViewController.h"
 #include "app/uikit/ScreenMetrics.h"
 #include "app/uikit/skin/ZVDialerResourceManager.h"
 #include "platform/ui/Image.h"

@@ -2,8 +2,8 @@
 // next-check time, the guard against slow answers, kept offers and their references, and
 // what the offer's buttons do.
 #include "BonusFixture.h"
-#include "app/rewards/bonus/LumenShare.h"
-#include "app/rewards/bonus/PreShareView.h"
+#include "app/rewards/ui/bonus/LumenShare.h"
+#include "app/rewards/ui/bonus/PreShareView.h"
 #include "app/account/ui/share/VoipShareAllView.h"
 #include "app/foundation/AppConfiguration.h"
 #include "app/net/CalderSetting.h"

@@ -1,4 +1,4 @@
-#include "app/rewards/stream/BonusStore.h"
+#include "app/rewards/BonusStore.h"
 
 #include <utility>
 

@@ -1,4 +1,4 @@
-#include "app/rewards/bonus/TaskBonusManager.h"
+#include "app/rewards/ui/bonus/TaskBonusManager.h"
 
 #include "app/foundation/UserDefaultsCatalogue.h"
 #include "app/uikit/CheckboxAlertViewHandler.h"

@@ -1,4 +1,4 @@
-#include "app/rewards/bonus/PreShareView.h"
+#include "app/rewards/ui/bonus/PreShareView.h"
 
 #include <cmath>
 

@@ -1,10 +1,10 @@
-#include "app/rewards/stream/FlowInputNameView.h"
+#include "app/rewards/ui/stream/FlowInputNameView.h"
 
 #include <utility>
 
 #include "app/account/ui/relogin/DefaultLoginController.h"
 #include "app/account/ui/relogin/LoginController.h"
-#include "app/rewards/stream/FlowInputResultView.h"
+#include "app/rewards/ui/stream/FlowInputResultView.h"
 #include "app/foundation/usage/DialerUsageRecord.h"
 #include "app/net/CalderFeatureExecutor.h"
 #include "app/net/Reachability.h"

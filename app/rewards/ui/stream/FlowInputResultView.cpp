@@ -1,4 +1,4 @@
-#include "app/rewards/stream/FlowInputResultView.h"
+#include "app/rewards/ui/stream/FlowInputResultView.h"
 
 #include "app/foundation/usage/DialerUsageRecord.h"
 #include "app/uikit/FunctionUtility.h"

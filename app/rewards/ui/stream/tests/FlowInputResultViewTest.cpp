@@ -1,6 +1,6 @@
 // The exchange result pop-up: texts, looks and usage events of each kind of code.
 #include "StreamFixture.h"
-#include "app/rewards/stream/FlowInputResultView.h"
+#include "app/rewards/ui/stream/FlowInputResultView.h"
 #include "platform/foundation/Localization.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"

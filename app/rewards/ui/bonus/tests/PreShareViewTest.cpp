@@ -1,6 +1,6 @@
 // The red-packet offer view: what it shows for each kind of offer and what its buttons run.
 #include "BonusFixture.h"
-#include "app/rewards/bonus/PreShareView.h"
+#include "app/rewards/ui/bonus/PreShareView.h"
 #include "platform/ui/Button.h"
 
 namespace {
