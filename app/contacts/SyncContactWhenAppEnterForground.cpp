@@ -75,7 +75,7 @@ void SyncContactWhenAppEnterForground::startSyncUpdateCache() {
 
 void SyncContactWhenAppEnterForground::SynContractCacheWhenAdreessBookChange() { SyncDBAndABAdressBookConsistency(); }
 
-void SyncContactWhenAppEnterForground::SyncDBAndABAdressBookConsistency() {
+void SyncContactWhenAppEnterForground::SyncDBAndABAdressBookConsistency(std::vector<Record>* searchInfo) {
     platform::MutexLock run(gRunMutex);
     auto book = ZVAddressBookWrapper::RetrieveAddressBookRefForCurrentThread();
     if (!book) return;
@@ -84,8 +84,10 @@ void SyncContactWhenAppEnterForground::SyncDBAndABAdressBookConsistency() {
     if (!mayReadAddressBook()) return;
     auto cache = ContactCacheDataManager::instance();
     auto cached = cache->getAllCacheContact().value_or(ContactCacheDataManager::Contacts{});
-    auto current = PersonDBA::getAsyncAllContactWhenAddressBookChanged(book);
+    std::vector<ABRecordRef> listed;
+    auto current = PersonDBA::getAsyncAllContactWhenAddressBookChanged(book, &listed);
     if (!mayReadAddressBook()) return;
+    if (searchInfo) *searchInfo = PersonDBA::searchInfoOf(std::move(listed));
     auto commands = mergeConactsABAddressBookToDBCache(cached, current);
     if (commands.empty()) return;
     ContactCacheChangeCommandManager::executeChangeModels(commands);
