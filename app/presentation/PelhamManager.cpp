@@ -11,7 +11,6 @@
 #include "app/presentation/PresentToast.h"
 #include "app/presentation/PresentationSystem.h"
 #include "app/uikit/DefaultUIAlertViewHandler.h"
-#include "app/uikit/sheets/PullDownSheet.h"
 #include "platform/base/Mutex.h"
 #include "platform/dispatch/Queue.h"
 #include "platform/dispatch/RunLoop.h"
@@ -160,14 +159,6 @@ void PelhamManager::initPelhamInner() {
     facade->setNativeAppInfoDelegate(shared_from_this());
     facade->setStatisticDelegate(shared_from_this());
     facade->setAllowedSettings(allowedSettings());
-    // The pull-down sheet's badges show the guide points' types and report them shown.
-    PullDownGuidePoints::install({[](const std::string& key) {
-                                      auto ps = sharedPSInstance();
-                                      return ps ? ps->getGuidePointType(key) : -1;
-                                  },
-                                  [](const std::string& key) {
-                                      if (auto ps = sharedPSInstance()) ps->getGuidePointShown(key);
-                                  }});
     if (UserDefaultsCatalogue::read(UserDefaultsCatalogue::kPelhamShouldCopyLocalFile)) {
         UserDefaultsCatalogue::write(UserDefaultsCatalogue::kPelhamShouldCopyLocalFile, false);
         copyConfigFileToDocument();

@@ -45,6 +45,8 @@
 #include "app/presentation/ui/ZuviPutToBottomReminderView.h"
 #include "app/shell/push/NotificationHandler.h"
 #include "app/presentation/PresentationClient.h"
+#include "app/presentation/PelhamManager.h"
+#include "app/presentation/PresentationSystem.h"
 #include "app/presentation/ui/FirstLaunchGuideClient.h"
 #include "app/web/Tamarack.h"
 #include "app/rewards/ui/bonus/TaskBonusManager.h"
@@ -66,6 +68,7 @@
 #include "app/web/WebPagesClient.h"
 #include "app/rewards/ui/bonus/LumenShare.h"
 #include "app/rewards/ui/stream/TaeClient.h"
+#include "app/uikit/sheets/GuidePointsClient.h"
 #include "app/uikit/sheets/Toast.h"
 #include "app/voip/EdgeSelector.h"
 #include "app/voip/FreeCallScreensClient.h"
@@ -380,6 +383,19 @@ public:
     }
 };
 
+// The pull-down sheet's badges show the presentation library's guide points and report
+// them shown; -1 (no badge) until the library is started.
+class ShellGuidePoints final : public GuidePointsClient {
+public:
+    int guidePointType(const std::string& key) override {
+        auto ps = PelhamManager::sharedPSInstance();
+        return ps ? ps->getGuidePointType(key) : -1;
+    }
+    void guidePointShown(const std::string& key) override {
+        if (auto ps = PelhamManager::sharedPSInstance()) ps->getGuidePointShown(key);
+    }
+};
+
 }  // namespace
 
 void ShellClients::install() {
@@ -405,6 +421,7 @@ void ShellClients::install() {
         installOne<CallPopupsClient, ShellCallPopups>();
         installOne<LocalServicesTabClient, ShellLocalServicesTab>();
         installOne<ContactScreensClient, ShellContactScreens>();
+        installOne<GuidePointsClient, ShellGuidePoints>();
     });
 }
 

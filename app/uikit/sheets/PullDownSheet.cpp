@@ -2,6 +2,7 @@
 
 #include "app/uikit/FunctionUtility.h"
 #include "app/uikit/ScreenMetrics.h"
+#include "app/uikit/sheets/GuidePointsClient.h"
 #include "app/uikit/skin/ZVDialerResourceManager.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Font.h"
@@ -14,25 +15,10 @@
 using platform::Rect;
 
 namespace {
-PullDownGuidePoints& guidePoints() {
-    static PullDownGuidePoints hooks;
-    return hooks;
-}
 platform::Color colorOf(const char* style) {
     return ZVDialerResourceManager::sharedManager().getUIColorFromNumberString(std::string(style));
 }
 }  // namespace
-
-void PullDownGuidePoints::install(PullDownGuidePoints hooks) { guidePoints() = std::move(hooks); }
-
-int PullDownGuidePoints::typeOf(const std::string& key) {
-    auto& hooks = guidePoints();
-    return hooks.type ? hooks.type(key) : -1;
-}
-
-void PullDownGuidePoints::reportShown(const std::string& key) {
-    if (auto& shown = guidePoints().shown) shown(key);
-}
 
 PullDownSheet::PullDownSheet() = default;
 
@@ -92,7 +78,7 @@ void PullDownSheet::addContentTitle(const std::string& title, bool needToast, co
     showShadow();
 
     if (!needToast) return;
-    int type = key ? PullDownGuidePoints::typeOf(*key) : 0;
+    int type = key ? platform::Client<GuidePointsClient>::get().guidePointType(*key) : 0;
     if (type == 1) {
         auto badge = std::make_shared<platform::Label>(Rect{kItemWidth - 45, kItemHeight / 2 - 7.5, 40, 15});
         badge->setText("new");
@@ -110,7 +96,7 @@ void PullDownSheet::addContentTitle(const std::string& title, bool needToast, co
         dot->setImage(image);
         item->addSubview(dot);
     }
-    if (type > 0) PullDownGuidePoints::reportShown(*key);
+    if (type > 0) platform::Client<GuidePointsClient>::get().guidePointShown(*key);
 }
 
 void PullDownSheet::showShadow() {

@@ -1,7 +1,8 @@
 #pragma once
 // The menu that drops from the right end of a page's header: a column of 125-point items
 // over a shadowed panel, on a transparent full-screen layer. Taps on an item or elsewhere
-// go to the delegate; the page removes the sheet. Items may carry a guide-point badge.
+// go to the delegate; the page removes the sheet. Items may carry a guide-point badge, whose
+// type the presentation library gives (GuidePointsClient).
 #include <functional>
 #include <memory>
 #include <optional>
@@ -15,16 +16,6 @@ public:
     virtual ~PullDownSheetDelegate() = default;
     virtual void doClickOnPullDownSheet(int index) = 0;
     virtual void removePullDownSheet() = 0;
-};
-
-// Where the badges learn a guide point's type and report it shown. Until the host installs
-// the presentation library's hooks every type reads -1 and nothing is recorded.
-struct PullDownGuidePoints {
-    std::function<int(const std::string& key)> type;
-    std::function<void(const std::string& key)> shown;
-    static void install(PullDownGuidePoints hooks);
-    static int typeOf(const std::string& key);
-    static void reportShown(const std::string& key);
 };
 
 class PullDownSheet : public platform::View {

@@ -10,6 +10,7 @@
 #include "app/uikit/pages/CommonMultiSelectTableView.h"
 #include "app/uikit/pages/CommonSingleSelectTableViewController.h"
 #include "app/uikit/sheets/PullDownSheet.h"
+#include "app/uikit/sheets/testing/FakeGuidePointsClient.h"
 #include "app/uikit/skin/SkinHandler.h"
 #include "app/uikit/controls/ZVHeaderButton.h"
 #include "app/uikit/controls/ZVUISearchBar.h"
@@ -315,8 +316,9 @@ TEST_F(SheetTest, PullDownLaysItemsUnderTheHeader) {
 
 TEST_F(SheetTest, PullDownBadgesFollowTheGuidePointType) {
     std::vector<std::string> shown;
-    PullDownGuidePoints::install({[](const std::string& key) { return key == "none" ? 0 : std::stoi(key); },
-                                  [&](const std::string& key) { shown.push_back(key); }});
+    FakeGuidePointsClient guidePoints;
+    guidePoints.type = [](const std::string& key) { return std::stoi(key); };
+    guidePoints.shown = [&](const std::string& key) { shown.push_back(key); };
     auto sheet = PullDownSheet::initWithContent({});
     sheet->addContentTitle("new", true, std::string("1"));
     sheet->addContentTitle("dot", true, std::string("2"));
@@ -337,8 +339,8 @@ TEST_F(SheetTest, PullDownBadgesFollowTheGuidePointType) {
     EXPECT_EQ(plain, childrenOf<platform::View>(*items[3]).size());
     EXPECT_EQ((std::vector<std::string>{"1", "2", "3"}), shown);
 
-    // Without the presentation library: type -1, nothing shown or reported.
-    PullDownGuidePoints::install({});
+    // While the presentation library is not started: type -1, nothing shown or reported.
+    guidePoints.type = [](const std::string&) { return -1; };
     shown.clear();
     sheet->addContentTitle("absent", true, std::string("1"));
     EXPECT_EQ(plain, childrenOf<platform::View>(*childrenOf<platform::Button>(*sheet).back()).size());
