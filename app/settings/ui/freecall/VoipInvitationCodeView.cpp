@@ -10,7 +10,6 @@
 #include "app/uikit/AppContext.h"
 #include "app/uikit/controls/CustomInputTextFiled.h"
 #include "app/uikit/skin/ZVDialerResourceManager.h"
-#include "platform/base/HookSlot.h"
 #include "platform/dispatch/Queue.h"
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -38,8 +37,6 @@ platform::Color styleColor(const char* style) {
     return ZVDialerResourceManager::getColorForStyle(style).value_or(platform::Color::blackColor());
 }
 
-platform::HookSlot<platform::Value::Array(const std::string&)> gCodeRequest;
-
 double keyboardHeight(const platform::Value& userInfo) {
     return platform::Keyboard::frameFromUserInfo(userInfo, platform::Keyboard::kFrameEndKey).size.height;
 }
@@ -49,8 +46,6 @@ double keyboardDuration(const platform::Value& userInfo) {
 }
 
 }  // namespace
-
-void VoipInvitationCodeView::setCodeRequest(CodeRequest request) { gCodeRequest.set(std::move(request)); }
 
 std::shared_ptr<VoipInvitationCodeView> VoipInvitationCodeView::initWithFrame(const Rect& frame) {
     auto view = std::make_shared<VoipInvitationCodeView>(frame);
@@ -181,12 +176,10 @@ void VoipInvitationCodeView::useInvitationCode() {
 
 void VoipInvitationCodeView::startSendInvitationCode() {
     const std::string code = platform::text::toUpperAscii(inputField_->text());
-    auto request = gCodeRequest.get();
-    if (!request) request = [](const std::string& c) { return CalderFeatureExecutor::useInvitationCode(c); };
     // The pop-up stays alive until the answer is shown, and is let go on the main thread.
     auto self = std::static_pointer_cast<VoipInvitationCodeView>(shared_from_this());
-    CalderFeatureExecutor::getQueue()->async([self = std::move(self), request, code]() mutable {
-        const platform::Value::Array answer = request(code);
+    CalderFeatureExecutor::getQueue()->async([self = std::move(self), code]() mutable {
+        const platform::Value::Array answer = CalderFeatureExecutor::useInvitationCode(code);
         const int result = answer.size() > 0 ? answer[0].intValue() : kNotCarriedOut;
         std::string message = answer.size() > 2 ? answer[2].stringValue() : std::string();
         platform::Queue::main()->sync([&self, result, &message] {

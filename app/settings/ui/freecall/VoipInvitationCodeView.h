@@ -27,11 +27,6 @@ public:
     static constexpr size_t kMaxCodeLength = 30;
     static constexpr double kBoardHeight = 200;
 
-    // The code request (feature queue): result code, bonus and message; the feature
-    // executor's unless replaced (tests).
-    using CodeRequest = std::function<platform::Value::Array(const std::string& code)>;
-    static void setCodeRequest(CodeRequest request);
-
     static std::shared_ptr<VoipInvitationCodeView> initWithFrame(const platform::Rect& frame);
     using View::View;
     ~VoipInvitationCodeView() override;

@@ -19,6 +19,7 @@
 #include "app/net/tests/LoopbackServiceHost.h"
 #include "platform/dispatch/Clock.h"
 #include "platform/dispatch/Pump.h"
+#include "platform/foundation/Json.h"
 #include "platform/foundation/testing/TempDevice.h"
 #include "platform/net/ReachabilitySource.h"
 #include "platform/ui/AlertView.h"
@@ -58,9 +59,18 @@ protected:
             ++historyFetches;
             return Reply(200, R"({"result_code":2000,"result":{"history":[]}})");
         });
-        VoipInvitationCodeView::setCodeRequest([this](const std::string& code) {
-            codes.push_back(code);
-            return codeAnswer;
+        // The invitation code's answer: `codeAnswer` (result code, reward, message); a result
+        // code of -1 is a server error.
+        host.server.onHandler("POST", "/auth/invitation", [this](const platform::testserver::ReceivedRequest& r) {
+            const platform::Value body = platform::Json::parse(r.body).value_or(platform::Value());
+            codes.push_back(r.param("invitation_code").empty() ? body["invitation_code"].stringValue()
+                                                               : r.param("invitation_code"));
+            if (codeAnswer[0].intValue() == -1) return Reply(200, R"({"result_code":4005})");
+            using Dictionary = platform::Value::Dictionary;
+            const platform::Value reply(
+                Dictionary{{"result_code", codeAnswer[0]},
+                           {"result", platform::Value(Dictionary{{"reward", codeAnswer[1]}, {"msg", codeAnswer[2]}})}});
+            return Reply(200, platform::Json::write(reply).value_or(""));
         });
         window = std::make_shared<platform::Window>(platform::Screen::mainScreen().bounds());
         window->makeKeyAndVisible();
@@ -77,7 +87,6 @@ protected:
         platform::EventInjector::advanceClock(60);
         EXPECT_TRUE(platform::pumpUntilIdle());
         page.reset();
-        VoipInvitationCodeView::setCodeRequest(nullptr);
         platform::Application::sharedApplication().setDelegate(nullptr);
         window->setRootViewController(nullptr);
         window.reset();

@@ -87,7 +87,7 @@ TEST_F(InvitationTest, ACodeGoesInUpperCaseAndAnAcceptedOneMovesThePagesBalance)
     EXPECT_EQ(popup.get(), page->view()->subviews().back().get());  // still open
 
     // Refused: the server's message in the plain colour.
-    codeAnswer = {Value(4005), Value(-1), Value("邀请码无效")};
+    codeAnswer = {Value(2003), Value(5), Value("邀请码无效")};
     submit();
     EXPECT_EQ("邀请码无效", popup->alertLabel()->text());
     EXPECT_EQ(ZVDialerResourceManager::getColorForStyle("voip_alert_view_text_color"),
