@@ -3,37 +3,19 @@
 #include <cstdlib>
 
 #include "app/callerid/CallerIDModel.h"
+#include "app/callerid/CallerIdCloudClient.h"
 #include "app/foundation/BuildInfo.h"
 #include "app/foundation/UserDefaultsCatalogue.h"
 #include "app/foundation/analytics/ZVAnalyticManager.h"
 #include "app/net/CalderFeatureExecutor.h"
 #include "app/numbers/CommonUtil.h"
-#include "platform/base/Mutex.h"
-
-namespace {
-platform::Mutex g_mutex;
-CalderExecutorHelper::CloudQuery& cloudQuery() REQUIRES(g_mutex) {
-    static CalderExecutorHelper::CloudQuery query;
-    return query;
-}
-}  // namespace
-
-void CalderExecutorHelper::setCloudQuery(CloudQuery query) {
-    platform::MutexLock lock(g_mutex);
-    cloudQuery() = std::move(query);
-}
 
 CallerIDInfoList CalderExecutorHelper::queryCallerIdInfo(const std::vector<std::string>& numbers) {
-    CloudQuery query;
-    {
-        platform::MutexLock lock(g_mutex);
-        query = cloudQuery();
-    }
     std::vector<std::string> valid;
     for (const auto& n : numbers)
         if (CommonUtil::isValidNormalizedPhoneNumber(n)) valid.push_back(n);
     std::optional<std::vector<CloudCallerIdInfo>> answer;
-    if (!valid.empty() && query) answer = query(valid);
+    if (!valid.empty()) answer = platform::Client<CallerIdCloudClient>::get().query(valid);
 
     CallerIDInfoList result;
     std::vector<bool> answered(numbers.size(), false);

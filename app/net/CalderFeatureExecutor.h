@@ -52,9 +52,8 @@ public:
     static int executeSerilizedFeature(const SerilizableFeature& feature);
 
     // Activates the installation (0 new, 1 renew, 2 upgrade) synchronously through the
-    // installed activation helper, which gathers the device description; NO without one.
+    // activation client, which gathers the device description.
     static bool activateWithType(int type);
-    static void setActivationHelper(std::function<bool(int type)> helper);
 
     // --- Account services. Each call is one synchronous exchange on the calling thread.
     // The full activation. Installation activations ("new", "upgrade") within a day of a

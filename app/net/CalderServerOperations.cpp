@@ -13,11 +13,11 @@
 #include "app/numbers/SmartDailerSettingModel.h"
 #include "app/net/VoipAccountInfo.h"
 #include "app/foundation/history/ZuviHistoryManager.h"
+#include "app/net/ActivationClient.h"
 #include "calder/Feature.h"
 #include "calder/HostInterfaces.h"
 #include "calder/Request.h"
 #include "calder/Services.h"
-#include "platform/base/HookSlot.h"
 #include "platform/base/Mutex.h"
 #include "platform/dispatch/Clock.h"
 #include "platform/dispatch/Queue.h"
@@ -49,8 +49,6 @@ double gLastActivation GUARDED_BY(gActivationMutex) = 0;
 // would otherwise start another from inside itself, without end.
 thread_local bool tActivating = false;
 
-platform::HookSlot<bool(int)> gActivationHelper;
-
 template <class Feature>
 long long resultCodeAfter(Feature& feature, int run) {
     return run == 0 ? feature.responseMessage().result_code : 0;
@@ -61,16 +59,7 @@ void onMain(std::function<void()> task) { platform::Queue::main()->async(std::mo
 }  // namespace
 
 bool CalderFeatureExecutor::activateWithType(int type) {
-    std::function<bool(int)> helper = gActivationHelper.get();
-    if (!helper) {
-        CalderNetLog::write("activation " + std::to_string(type) + ": no helper installed");
-        return false;
-    }
-    return helper(type);
-}
-
-void CalderFeatureExecutor::setActivationHelper(std::function<bool(int)> helper) {
-    gActivationHelper.set(std::move(helper));
+    return platform::Client<ActivationClient>::get().activate(type);
 }
 
 // Also the end of a session (logout): the next installation activation goes out at once.

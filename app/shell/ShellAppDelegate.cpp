@@ -42,7 +42,6 @@
 #include "app/uikit/CheckboxAlertViewHandler.h"
 #include "app/uikit/DefaultUIAlertViewHandler.h"
 #include "app/uikit/sheets/Toast.h"
-#include "app/jobs/ops/RequiredCalderExecutorHelper.h"
 #include "app/jobs/schedule/UpdateZipScheduleTask.h"
 #include "app/account/ui/login/LoginPages.h"
 #include "app/notifications/NotificationScheduler.h"
@@ -290,7 +289,6 @@ void ShellAppDelegate::redirectNSLogToDocuments() {
 void ShellAppDelegate::installStartupPieces() {
     static std::once_flag once;
     std::call_once(once, [] {
-        RequiredCalderExecutorHelper::install();
         CheckboxAlertView::installAsAlertMaker();
         HandlerWebViewController::installAsWebPageMaker();
         NumberPersonMappingModel::connectNumberLayer();

@@ -14,6 +14,7 @@
 #include "app/calling/ui/hangup/CallbackWizardViewController.h"
 #include "app/calling/ui/hangup/HangupController.h"
 #include "app/callerid/CalderExecutorHelper.h"
+#include "app/callerid/CallerIdCloudClient.h"
 #include "app/callerid/QueryCallerid.h"
 #include "app/contactpage/ui/ContactInfoManager.h"
 #include "app/contacts/AddressBookAccessUtility.h"
@@ -30,8 +31,10 @@
 #include "app/gesture/ui/pages/GestureActionPickerViewController.h"
 #include "app/gesture/ui/pages/GestureEditViewController.h"
 #include "app/jobs/ops/CalderDataExecutor.h"
+#include "app/jobs/ops/RequiredCalderExecutorHelper.h"
 #include "app/jobs/schedule/ScheduledTasksClient.h"
 #include "app/localservices/UpdateService.h"
+#include "app/net/ActivationClient.h"
 #include "app/net/CalderFeatureExecutor.h"
 #include "app/net/ReLoginClient.h"
 #include "app/net/ScheduleInternetVisit.h"
@@ -264,6 +267,23 @@ public:
     void reLogin() override { CalderReLogin::run(); }
 };
 
+// The feature executor's activation, with the installation's and the device's description.
+class ShellActivation final : public ActivationClient {
+public:
+    bool activate(int type) override { return RequiredCalderExecutorHelper::activateWithType(type); }
+};
+
+// The caller identification's cloud query: the server operations' caller-information
+// request, with the location when there is one.
+class ShellCallerIdCloud final : public CallerIdCloudClient {
+public:
+    std::optional<std::vector<CloudCallerIdInfo>> query(const std::vector<std::string>& numbers) override {
+        const auto location = RequiredCalderExecutorHelper::currentLocation();
+        return CalderDataExecutor::queryCallerInfoWithSurvey(false, numbers, std::nullopt, location.latitude != -181.0,
+                                                             location.latitude, location.longitude);
+    }
+};
+
 // The first-launch guide's login and privacy page.
 class ShellFirstLaunchGuide final : public FirstLaunchGuideClient {
 public:
@@ -412,6 +432,8 @@ void ShellClients::install() {
         installOne<ScheduledTasksClient, ShellScheduledTasks>();
         installOne<AccountPagesClient, ShellAccountPages>();
         installOne<ReLoginClient, ShellReLogin>();
+        installOne<ActivationClient, ShellActivation>();
+        installOne<CallerIdCloudClient, ShellCallerIdCloud>();
         installOne<FirstLaunchGuideClient, ShellFirstLaunchGuide>();
         installOne<RootPageClient, ShellRootPage>();
         installOne<WebPagesClient, ShellWebPages>();

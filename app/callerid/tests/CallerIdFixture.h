@@ -7,7 +7,7 @@
 #include <atomic>
 #include <mutex>
 
-#include "app/callerid/CalderExecutorHelper.h"
+#include "app/callerid/testing/FakeCallerIdCloudClient.h"
 #include "app/callerid/CallerDBA.h"
 #include "app/callerid/CallerIDModel.h"
 #include "app/foundation/StartupState.h"
@@ -30,11 +30,19 @@ protected:
         platform::Device::setPackageDataDirectory(packageDir_);
         platform::ReachabilitySource::inject(platform::NetworkState::wifi());
         StartupState::setDataInitialized(true);
-        CalderExecutorHelper::setCloudQuery(nullptr);
+        cloud_.answer = [this](const std::vector<std::string>& numbers) {
+            std::function<FakeCallerIdCloudClient::Answer(const std::vector<std::string>&)> answer;
+            {
+                std::lock_guard<std::mutex> lock(cloudMutex_);
+                if (!cloudAnswer_) return FakeCallerIdCloudClient::Answer();
+                cloudQueries_.push_back(numbers);
+                answer = cloudAnswer_;
+            }
+            return answer(numbers);
+        };
     }
     void TearDown() override {
         ASSERT_TRUE(platform::pumpUntilIdle());
-        CalderExecutorHelper::setCloudQuery(nullptr);
         QueryCallerid::resetSharedInstanceForTesting();
         StartupState::setDataInitialized(false);
         platform::ReachabilitySource::inject(platform::NetworkState::none());
@@ -56,13 +64,8 @@ protected:
     // Records the cloud queries and answers them with `answer` (nothing: a failed request).
     void fakeCloud(
         std::function<std::optional<std::vector<CloudCallerIdInfo>>(const std::vector<std::string>&)> answer) {
-        CalderExecutorHelper::setCloudQuery([this, answer](const std::vector<std::string>& numbers) {
-            {
-                std::lock_guard<std::mutex> lock(cloudMutex_);
-                cloudQueries_.push_back(numbers);
-            }
-            return answer(numbers);
-        });
+        std::lock_guard<std::mutex> lock(cloudMutex_);
+        cloudAnswer_ = std::move(answer);
     }
     std::vector<std::vector<std::string>> cloudQueries() {
         std::lock_guard<std::mutex> lock(cloudMutex_);
@@ -112,5 +115,9 @@ protected:
 
     std::string packageDir_;
     std::mutex cloudMutex_;
+    std::function<std::optional<std::vector<CloudCallerIdInfo>>(const std::vector<std::string>&)> cloudAnswer_;
     std::vector<std::vector<std::string>> cloudQueries_;
+    // The cloud query app/shell installs: `cloudAnswer_` once fakeCloud set it; until then
+    // the request fails unrecorded. Queries run on the lookup threads.
+    FakeCallerIdCloudClient cloud_;
 };

@@ -2,7 +2,6 @@
 
 #include <sys/utsname.h>
 
-#include "app/callerid/CalderExecutorHelper.h"
 #include "app/calllog/CallLogDBA.h"
 #include "app/calllog/CallLogDataModel.h"
 #include "app/calllog/CloudCallLogItem.h"
@@ -14,15 +13,6 @@
 #include "app/uikit/FunctionUtility.h"
 #include "platform/dispatch/Clock.h"
 #include "platform/foundation/Device.h"
-
-void RequiredCalderExecutorHelper::install() {
-    CalderFeatureExecutor::setActivationHelper([](int type) { return activateWithType(type); });
-    CalderExecutorHelper::setCloudQuery([](const std::vector<std::string>& numbers) {
-        const Coordinate location = currentLocation();
-        return CalderDataExecutor::queryCallerInfoWithSurvey(false, numbers, std::nullopt, location.latitude != -181.0,
-                                                             location.latitude, location.longitude);
-    });
-}
 
 bool RequiredCalderExecutorHelper::activateWithType(int type) {
     const bool activated = activateZuvi(AppConfiguration::productKey(), kVersion, type);

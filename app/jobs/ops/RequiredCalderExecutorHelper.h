@@ -17,12 +17,9 @@ public:
     static constexpr const char* kVersion = BuildInfo::kBuildNumber;
     static constexpr const char* kChannelCode = "010100";
 
-    // Hands the executor its activation and the caller identification its cloud query.
-    // Call once at start-up.
-    static void install();
-
     // Activates with the product key and this version; a successful "new" or "upgrade"
-    // records the version under KEY_ACTIVATED_PRODUCT_VERSION.
+    // records the version under KEY_ACTIVATED_PRODUCT_VERSION. The feature executor's
+    // activation (app/shell's ActivationClient).
     static bool activateWithType(int type);
     // NO for an empty key or version. Stores the installation identifier once.
     static bool activateZuvi(const std::string& productKey, const std::string& version, int activeType);

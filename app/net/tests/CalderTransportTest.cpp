@@ -11,6 +11,7 @@
 #include "app/net/CalderHttpChannel.h"
 #include "app/net/CalderNetLog.h"
 #include "app/net/CalderSetting.h"
+#include "app/net/testing/FakeActivationClient.h"
 #include "app/net/tests/LoopbackServiceHost.h"
 #include "app/net/HttpSender.h"
 #include "calder/Services.h"
@@ -44,6 +45,9 @@ std::string readFile(const std::string& path) {
 
 class TransportTest : public TempDeviceTest {
 protected:
+    // Activations the server asks for are refused.
+    FakeActivationClient activation_;
+
     void SetUp() override {
         TempDeviceTest::SetUp();
         ASSERT_TRUE(host.start(1'700'000'000.0, ""));

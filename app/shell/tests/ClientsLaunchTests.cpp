@@ -2,6 +2,7 @@
 
 #include "LaunchFixture.h"
 #include "app/account/ui/relogin/AccountPagesClient.h"
+#include "app/callerid/CallerIdCloudClient.h"
 #include "app/calling/AfterCallPagesClient.h"
 #include "app/contacts/ContactStartupClient.h"
 #include "app/dialer/ui/calllog/CallRowsClient.h"
@@ -16,6 +17,7 @@
 #include "app/presentation/ui/FirstLaunchGuideClient.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/NavigationController.h"
+#include "app/net/ActivationClient.h"
 #include "app/net/ReLoginClient.h"
 #include "app/net/ServerVisitsClient.h"
 #include "app/foundation/UserDefaultsManager.h"
@@ -46,6 +48,8 @@ TEST_F(LaunchTest, EveryClientIsInstalledAtLaunch) {
     EXPECT_TRUE(platform::Client<ScheduledTasksClient>::installed());
     EXPECT_TRUE(platform::Client<AccountPagesClient>::installed());
     EXPECT_TRUE(platform::Client<ReLoginClient>::installed());
+    EXPECT_TRUE(platform::Client<ActivationClient>::installed());
+    EXPECT_TRUE(platform::Client<CallerIdCloudClient>::installed());
     EXPECT_TRUE(platform::Client<FirstLaunchGuideClient>::installed());
     EXPECT_TRUE(platform::Client<RootPageClient>::installed());
     EXPECT_TRUE(platform::Client<WebPagesClient>::installed());
@@ -101,4 +105,17 @@ TEST_F(LaunchTest, TheActivationJobSendsNothingForAnAlreadyActivatedBuild) {
         EXPECT_FALSE(UserDefaultsCatalogue::read(UserDefaultsCatalogue::kActivateIdentifier)) << version;
         EXPECT_EQ(version, UserDefaultsCatalogue::read(UserDefaultsCatalogue::kKeyActivatedProductVersion));
     }
+}
+
+// An activation the server asks for reaches the installation's description above the
+// network library: the installation identifier is kept before the request would go out.
+TEST_F(LaunchTest, AnActivationGathersTheInstallationsDescription) {
+    ASSERT_TRUE(launch());
+    CalderFeatureExecutor::getQueue()->sync([] {});
+    platform::ReachabilitySource::inject(platform::NetworkState::none());
+    UserDefaultsCatalogue::remove(UserDefaultsCatalogue::kActivateIdentifier);
+    bool sent = true;
+    CalderFeatureExecutor::getQueue()->sync([&] { sent = CalderFeatureExecutor::activateWithType(1); });
+    EXPECT_FALSE(sent);  // no network
+    EXPECT_TRUE(UserDefaultsCatalogue::read(UserDefaultsCatalogue::kActivateIdentifier));
 }

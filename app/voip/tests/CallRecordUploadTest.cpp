@@ -2,6 +2,7 @@
 // HTTPS server: kept on 2G, sent with the stored log later, never with a secret.
 #include <gtest/gtest.h>
 
+#include "app/net/testing/FakeActivationClient.h"
 #include "app/voip/testing/FakeFreeCallScreensClient.h"
 #include "app/net/ScheduleInternetVisit.h"
 #include "app/net/tests/LoopbackServiceHost.h"
@@ -22,6 +23,9 @@ const Reply kAccepted(200, R"({"result_code":2000})");
 
 class CallRecordUploadTest : public TempDeviceTest {
 protected:
+    // Activations the server asks for are refused.
+    FakeActivationClient activation_;
+
     void SetUp() override {
         TempDeviceTest::SetUp();
         ASSERT_TRUE(host.start(1'700'000'000.0));

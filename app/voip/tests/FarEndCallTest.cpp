@@ -28,6 +28,7 @@
 #include "app/voip/PJSIPManager.h"
 #include "app/voip/testing/FakeFreeCallScreensClient.h"
 #include "app/voip/tests/FreeCallTestSetup.h"
+#include "app/net/testing/FakeActivationClient.h"
 #include "app/net/testing/FakeReLoginClient.h"
 #include "platform/dispatch/Pump.h"
 #include "platform/foundation/SecretStore.h"
@@ -237,6 +238,8 @@ class FarEndCallTest : public TempDeviceTest {
 protected:
     // The call log is uploaded at the call's end without a session: the server ends it.
     FakeReLoginClient reLogin_;
+    // Activations the server asks for are refused.
+    FakeActivationClient activation_;
 
     void SetUp() override {
         TempDeviceTest::SetUp();

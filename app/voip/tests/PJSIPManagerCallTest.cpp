@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "app/net/testing/FakeActivationClient.h"
 #include "app/foundation/settings/testing/FakeFreeCallEngineClient.h"
 #include "app/voip/testing/FakeFreeCallScreensClient.h"
 #include "app/calllog/CallLog.h"
@@ -139,6 +140,9 @@ constexpr int kTurnPort = 34966;
 // moves on only once what was sent has arrived.
 class PJSIPManagerCallTest : public TempDeviceTest {
 protected:
+    // Activations the server asks for are refused.
+    FakeActivationClient activation_;
+
     explicit PJSIPManagerCallTest(std::string edge = platform::testing::processLoopbackHost(66))
         : kEdge(std::move(edge)) {}
     const std::string kEdge;

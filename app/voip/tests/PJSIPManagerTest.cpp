@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include "app/net/testing/FakeActivationClient.h"
 #include "app/uikit/testing/FakeAppContext.h"
 
 #include <algorithm>
@@ -49,6 +50,9 @@ namespace {
 // on the edges here, so registrations fail; only the stack's own states are looked at.
 class PJSIPManagerTest : public TempDeviceTest {
 protected:
+    // Activations the server asks for are refused.
+    FakeActivationClient activation_;
+
     void SetUp() override {
         TempDeviceTest::SetUp();
         platform::Clock::install(std::make_shared<platform::FakeClock>());

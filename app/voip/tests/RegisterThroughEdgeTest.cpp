@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "app/net/testing/FakeActivationClient.h"
 #include "app/voip/testing/FakeFreeCallScreensClient.h"
 #include "app/net/Reachability.h"
 #include "app/voip/EdgeSelector.h"
@@ -26,6 +27,9 @@ namespace {
 // Real time: the peers are other processes.
 class RegisterThroughEdgeTest : public TempDeviceTest {
 protected:
+    // Activations the server asks for are refused.
+    FakeActivationClient activation_;
+
     void SetUp() override {
         TempDeviceTest::SetUp();
         if (!platform::testing::haveProgram("sipp") || !platform::testing::haveProgram("turnserver"))

@@ -14,6 +14,7 @@
 #include "app/voip/PJSIPManager.h"
 #include "app/voip/VoipBackCall.h"
 #include "app/voip/tests/FreeCallTestSetup.h"
+#include "app/net/testing/FakeActivationClient.h"
 #include "app/net/testing/FakeReLoginClient.h"
 #include "platform/dispatch/Clock.h"
 #include "platform/dispatch/Pump.h"
@@ -47,6 +48,8 @@ class VoipBackCallTest : public TempDeviceTest {
 protected:
     // A failed authentication asks the executor for a re-login as well.
     FakeReLoginClient reLogin_;
+    // Activations the server asks for are refused.
+    FakeActivationClient activation_;
 
     void start(const std::string& edgeHost) {
         host = edgeHost;

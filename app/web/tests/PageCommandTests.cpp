@@ -14,6 +14,7 @@
 #include "app/web/FennickWebHandler.h"
 #include "app/web/HandlerWebViewController.h"
 #include "app/web/ScanRootViewController.h"
+#include "app/net/testing/FakeActivationClient.h"
 #include "app/net/testing/FakeReLoginClient.h"
 #include "platform/dispatch/Timer.h"
 #include "platform/foundation/Json.h"
@@ -46,6 +47,8 @@ class PageCommandTest : public webtest::PageTest {
 protected:
     // A share asks the service without a session: the server ends it.
     FakeReLoginClient reLogin_;
+    // Activations the server asks for are refused.
+    FakeActivationClient activation_;
 
     void SetUp() override {
         PageTest::SetUp();

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <thread>
 
+#include "app/callerid/CalderExecutorHelper.h"
 #include "app/calllog/tests/CallLogFixture.h"
 #include "app/net/tests/LoopbackServiceHost.h"
 #include "app/calllog/CloudCallLogItem.h"
@@ -22,6 +23,7 @@
 #include "app/web/LocalStorage.h"
 #include "app/jobs/ops/RequiredCalderExecutorHelper.h"
 #include "app/net/VoipAccountInfo.h"
+#include "app/net/testing/FakeActivationClient.h"
 #include "app/net/testing/FakeReLoginClient.h"
 #include "calder/Services.h"
 #include "platform/dispatch/Clock.h"
@@ -63,12 +65,20 @@ class ServerOperationsTest : public CallLogTest {
 protected:
     // Requests sent before a login end the session on the server.
     FakeReLoginClient reLogin_;
+    // The activation app/shell installs: the helper's, with the device's description.
+    FakeActivationClient activation_;
 
     void SetUp() override {
         CallLogTest::SetUp();
         ASSERT_TRUE(host.start(kStart));
         CalderFeatureExecutor::resetActivationGuardForTesting();
-        RequiredCalderExecutorHelper::install();
+        activation_.activation = [](int type) { return RequiredCalderExecutorHelper::activateWithType(type); };
+        // The cloud query app/shell installs: the caller-information request, without a location.
+        cloud_.answer = [](const std::vector<std::string>& numbers) {
+            const auto location = RequiredCalderExecutorHelper::currentLocation();
+            return CalderDataExecutor::queryCallerInfoWithSurvey(
+                false, numbers, std::nullopt, location.latitude != -181.0, location.latitude, location.longitude);
+        };
         ZuviHistoryManager::deleteAllData();
         for (const char* key :
              {"native_param_city", "native_param_addr", "native_param_location", "native_param_city_cache_time"})
@@ -76,7 +86,6 @@ protected:
         ScheduleInternetVisit::resetForTesting();
     }
     void TearDown() override {
-        CalderFeatureExecutor::setActivationHelper(nullptr);
         host.stop();
         CallLogTest::TearDown();
     }

@@ -6,6 +6,7 @@
 #include "app/foundation/UserDefaultsManager.h"
 #include "app/foundation/usage/tests/LocalUsage.h"
 #include "app/uikit/controls/ScrollViewButton.h"
+#include "app/net/testing/FakeActivationClient.h"
 #include "app/net/testing/FakeReLoginClient.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/EventInjector.h"
@@ -31,6 +32,8 @@ class CenterOperateTest : public CentreTest {
 protected:
     // The logout's request goes out after the session ended.
     FakeReLoginClient reLogin_;
+    // Activations the server asks for are refused.
+    FakeActivationClient activation_;
 
     void TearDown() override {
         for (const auto& alert : platform::AlertView::visibleAlerts()) alert->dismissWithClickedButtonIndex(0, false);

@@ -6,6 +6,7 @@
 #include "app/foundation/settings/testing/FakeFreeCallEngineClient.h"
 #include "app/foundation/UserDefaultsManager.h"
 #include "app/net/CalderFeatureExecutor.h"
+#include "app/net/testing/FakeActivationClient.h"
 #include "app/net/testing/FakeReLoginClient.h"
 #include "app/account/ui/relogin/CalderReLogin.h"
 #include "app/account/ui/relogin/LoginController.h"
@@ -166,6 +167,7 @@ TEST_F(ReLoginTest, UserNotLoggedInSeesNothingButTheRecordIsWritten) {
 TEST_F(ReLoginTest, TheExecutorRunsTheClientsFlow) {
     logIn();
     FakeReLoginClient reLogin;
+    FakeActivationClient activation;  // refuses the activations the server asks for
     reLogin.flow = [] { CalderReLogin::run(); };
     CalderFeatureExecutor::reLogin();
     ASSERT_TRUE(platform::pumpUntil([&] { return prompt() != nullptr; }));

@@ -21,6 +21,7 @@
 #include "app/net/VoipAccountInfo.h"
 #include "app/net/tests/LoopbackServiceHost.h"
 #include "app/uikit/ZuviDialerAppDelegate.h"
+#include "app/net/testing/FakeActivationClient.h"
 #include "app/net/testing/FakeReLoginClient.h"
 #include "platform/dispatch/Pump.h"
 #include "platform/dispatch/Queue.h"
@@ -355,17 +356,18 @@ class LogoutTest : public LoginContractTest {
 protected:
     // The logout's last request goes out after the session ended.
     FakeReLoginClient reLogin_;
+    FakeActivationClient activation_;
 
     void SetUp() override {
         LoginContractTest::SetUp();
         platform::Clock::install(nullptr);
         ASSERT_TRUE(host.start(1'700'000'000.0));
         CalderFeatureExecutor::resetActivationGuardForTesting();
-        CalderFeatureExecutor::setActivationHelper([](int type) {
+        activation_.activation = [](int type) {
             return CalderFeatureExecutor::activateWithName(
                 "product-key", BuildInfo::kBuildNumber, type, std::nullopt, std::nullopt, std::nullopt, std::nullopt,
                 std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt);
-        });
+        };
         for (const char* name :
              {"N_VOIP_LOGINOUT_NOTIFICATION", "N_REFRESH_ZUVI_NODE_ALERT", "N_REFRESH_ALL_VIEW_CONTROLLER"})
             platform::NotificationCenter::defaultCenter().addObserver(
@@ -374,7 +376,6 @@ protected:
     void TearDown() override {
         platform::NotificationCenter::defaultCenter().removeObserver(this);
         EXPECT_TRUE(platform::pumpUntilIdle());
-        CalderFeatureExecutor::setActivationHelper(nullptr);
         host.stop();
         LoginContractTest::TearDown();
     }

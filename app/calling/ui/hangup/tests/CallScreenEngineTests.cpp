@@ -21,6 +21,7 @@
 #include "app/calling/ui/hangup/CallbackWizardViewController.h"
 #include "app/calling/ui/hangup/HangupController.h"
 #include "app/voip/tests/FreeCallTestSetup.h"
+#include "app/net/testing/FakeActivationClient.h"
 #include "app/net/testing/FakeReLoginClient.h"
 #include "platform/sip/testing/LoopbackRelay.h"
 #include "platform/dispatch/Clock.h"
@@ -62,6 +63,8 @@ class CallScreenEngineTest : public TempDeviceTest {
 public:
     // The call-back and the call's end reach the service without a session.
     FakeReLoginClient reLogin_;
+    // Activations the server asks for are refused.
+    FakeActivationClient activation_;
 
     FakeAppContext appContext_;
 

@@ -3,6 +3,7 @@
 // application's, local usage records, and a page stand-in that records what content asks
 // of it. Header-only, for this folder's tests.
 #include <gtest/gtest.h>
+#include "app/net/testing/FakeActivationClient.h"
 #include "app/uikit/testing/FakeAppContext.h"
 
 #include <memory>
@@ -36,6 +37,9 @@ public:
 
 class HangupTest : public TempDeviceTest {
 public:
+    // Activations the server asks for are refused.
+    FakeActivationClient activation_;
+
     FakeAppContext appContext_;
 
 protected:

@@ -12,6 +12,7 @@
 #include "app/account/ui/relogin/LoginController.h"
 #include "app/account/ui/relogin/testing/FakeAccountPagesClient.h"
 #include "app/foundation/settings/testing/FakeFreeCallEngineClient.h"
+#include "app/net/testing/FakeActivationClient.h"
 #include "app/net/testing/FakeReLoginClient.h"
 #include "app/rewards/ui/stream/FlowBusinessFailViewController.h"
 #include "app/rewards/ui/stream/FlowEditViewController.h"
@@ -267,6 +268,7 @@ TEST_F(FlowExtractionTest, AClosedStepStillShowsItsAnswerAndClosesOnce) {
 // most one login page.
 TEST_F(FlowExtractionTest, Code4004LogsInAgainWithOneLoginPageAtMost) {
     FakeReLoginClient reLogin;
+    FakeActivationClient activation;  // refuses the activations the server asks for
     reLogin.flow = [] { CalderReLogin::run(); };
     host.server.on("POST", "/voip/exchange_traffic", Reply(200, R"({"result_code":4004})"));
     for (const char* answer : {"Ok", "Cancel"}) {
