@@ -13,7 +13,6 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "app/account/ui/alerts/CheckboxAlertView.h"
 #include "app/callerid/YellowCityDataManager.h"
 #include "app/calllog/CallLog.h"
 #include "app/contacts/AddressBookAccessUtility.h"
@@ -39,7 +38,6 @@
 #include "app/net/ScheduleInternetVisit.h"
 #include "app/net/ServerRecords.h"
 #include "app/foundation/settings/AppSettingsModel.h"
-#include "app/uikit/CheckboxAlertViewHandler.h"
 #include "app/uikit/DefaultUIAlertViewHandler.h"
 #include "app/uikit/sheets/Toast.h"
 #include "app/jobs/schedule/UpdateZipScheduleTask.h"
@@ -289,7 +287,6 @@ void ShellAppDelegate::redirectNSLogToDocuments() {
 void ShellAppDelegate::installStartupPieces() {
     static std::once_flag once;
     std::call_once(once, [] {
-        CheckboxAlertView::installAsAlertMaker();
         HandlerWebViewController::installAsWebPageMaker();
         NumberPersonMappingModel::connectNumberLayer();
         ZuviMembersManager::connectToContacts();

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <mutex>
 
+#include "app/account/ui/alerts/CheckboxAlertView.h"
 #include "app/account/ui/login/LoginPages.h"
 #include "app/account/ui/relogin/CalderReLogin.h"
 #include "app/account/ui/relogin/DefaultLoginController.h"
@@ -64,7 +65,6 @@
 #include "app/shell/push/XinGePushManager.h"
 #include "app/shell/root/LocalServicesTabClient.h"
 #include "app/shell/root/RootScrollViewController.h"
-#include "app/uikit/CheckboxAlertViewHandler.h"
 #include "app/uikit/DefaultUIAlertViewHandler.h"
 #include "app/uikit/AppContext.h"
 #include "app/web/CommonWebViewController.h"
@@ -179,7 +179,7 @@ public:
         DefaultUIAlertViewHandler::showAlertViewWithOnlyOkButton(title, std::nullopt, nullptr);
     }
     void showCheckboxAlert(const std::string& title) override {
-        CheckboxAlertViewHandler::showAlertTitle(title, UserDefaultsCatalogue::kTaskBonusDailyAlert.name);
+        CheckboxAlertView::showAlertTitle(title, UserDefaultsCatalogue::kTaskBonusDailyAlert.name);
     }
     void showToast(const std::string& text) override {
         auto windows = platform::Application::sharedApplication().windows();

@@ -12,7 +12,7 @@
 #include "app/contactlist/ui/FilterContactResultListView.h"
 #include "app/contactlist/ui/SearchResultViewController.h"
 #include "app/shell/root/YellowPageMainTabController.h"
-#include "app/uikit/CheckboxAlertViewHandler.h"
+#include "app/account/ui/alerts/CheckboxAlertView.h"
 #include "app/uikit/DefaultUIAlertViewHandler.h"
 #include "app/uikit/ScreenMetrics.h"
 #include "app/uikit/skin/WithSkin.h"
@@ -270,7 +270,7 @@ void RootScrollViewController::showPendingBonus() {
     if (message.empty()) return;
     switch (UserDefaultsCatalogue::read(UserDefaultsCatalogue::kAppTaskBonusAlertId)) {
     case 0: DefaultUIAlertViewHandler::showAlertViewDismissIn(message, std::nullopt, 5); break;
-    case 1: CheckboxAlertViewHandler::showAlertTitle(message, TASK_BONUS_DAILY_ALERT.name); break;
+    case 1: CheckboxAlertView::showAlertTitle(message, TASK_BONUS_DAILY_ALERT.name); break;
     case 2: {
         auto windows = platform::Application::sharedApplication().windows();
         if (!windows.empty()) Toast::makeToast(*windows.front(), message, 2, std::string(ToastPositionUpKeyboard));

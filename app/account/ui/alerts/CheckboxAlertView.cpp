@@ -1,14 +1,15 @@
 #include "app/account/ui/alerts/CheckboxAlertView.h"
 
 #include "app/foundation/UserDefaultsCatalogue.h"
-#include "app/uikit/CheckboxAlertViewHandler.h"
 #include "app/uikit/ScreenMetrics.h"
 #include "app/uikit/controls/ZVButton.h"
 #include "app/uikit/skin/ZVDialerResourceManager.h"
 #include "app/uikit/AppContext.h"
 #include "platform/dispatch/Queue.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/Window.h"
 
 namespace {
 platform::Font light(double size) {
@@ -74,11 +75,12 @@ std::shared_ptr<CheckboxAlertView> CheckboxAlertView::initWithTitleAndKey(const 
     return v;
 }
 
-void CheckboxAlertView::installAsAlertMaker() {
-    CheckboxAlertViewHandler::setAlertMaker(
-        [](const std::string& title, const std::string& key) -> std::shared_ptr<platform::View> {
-            return initWithTitleAndKey(title, key);
-        });
+void CheckboxAlertView::showAlertTitle(const std::string& title, const std::string& key) {
+    auto windows = platform::Application::sharedApplication().windows();
+    if (windows.empty()) return;
+    auto view = initWithTitleAndKey(title, key);
+    windows.front()->addSubview(view);
+    windows.front()->bringSubviewToFront(view.get());
 }
 
 CheckboxAlertView::~CheckboxAlertView() { platform::NotificationCenter::defaultCenter().removeObserver(this); }

@@ -16,8 +16,8 @@ class ZVButton;
 class CheckboxAlertView : public platform::View {
 public:
     static std::shared_ptr<CheckboxAlertView> initWithTitleAndKey(const std::string& title, const std::string& key);
-    // Makes CheckboxAlertViewHandler show this alert.
-    static void installAsAlertMaker();
+    // Puts a new alert on top of the application's first window; nothing without a window.
+    static void showAlertTitle(const std::string& title, const std::string& key);
 
     using View::View;
     ~CheckboxAlertView() override;

@@ -1,7 +1,7 @@
 #include "app/rewards/ui/bonus/TaskBonusManager.h"
 
 #include "app/foundation/UserDefaultsCatalogue.h"
-#include "app/uikit/CheckboxAlertViewHandler.h"
+#include "app/account/ui/alerts/CheckboxAlertView.h"
 #include "app/uikit/DefaultUIAlertViewHandler.h"
 #include "app/uikit/AppContext.h"
 #include "app/uikit/sheets/Toast.h"
@@ -128,7 +128,7 @@ void TaskBonusManager::doTaskFunction(int taskID) {
                 DefaultUIAlertViewHandler::showAlertViewWithOkBlock(alertText, std::nullopt, [] {});
                 break;
             case Show::Checkbox:
-                CheckboxAlertViewHandler::showAlertTitle(shortText, UserDefaultsCatalogue::kTaskBonusDailyAlert.name);
+                CheckboxAlertView::showAlertTitle(shortText, UserDefaultsCatalogue::kTaskBonusDailyAlert.name);
                 break;
             case Show::Toast: {
                 auto windows = platform::Application::sharedApplication().windows();

@@ -17,7 +17,7 @@
 #include "app/contactlist/ui/AllViewController.h"
 #include "app/contactlist/ui/FilterContactResultListView.h"
 #include "app/shell/root/YellowPageMainTabController.h"
-#include "app/uikit/CheckboxAlertViewHandler.h"
+#include "app/account/ui/alerts/CheckboxAlertView.h"
 #include "app/uikit/sheets/Toast.h"
 #include "app/uikit/skin/ZVDialerResourceManager.h"
 #include "app/uikit/controls/ZVHeaderButton.h"
@@ -289,11 +289,17 @@ TEST_F(RootPageTest, PendingBonusShowsOnlyWithTheDialPadInFront) {
         for (const auto& v : window_->subviews()) n += std::dynamic_pointer_cast<ToastView>(v) != nullptr;
         return n;
     };
-    std::vector<std::pair<std::string, std::string>> checkboxes;
-    CheckboxAlertViewHandler::setAlertMaker([&](const std::string& title, const std::string& key) {
-        checkboxes.emplace_back(title, key);
-        return std::shared_ptr<platform::View>();
-    });
+    // The check-box alerts on the window (title, key), then closes them.
+    auto checkboxAlerts = [&] {
+        std::vector<std::pair<std::string, std::string>> out;
+        const auto views = window_->subviews();
+        for (const auto& v : views)
+            if (auto alert = std::dynamic_pointer_cast<CheckboxAlertView>(v)) {
+                out.emplace_back(alert->titleLabel()->text(), alert->key());
+                alert->removeFromSuperview();
+            }
+        return out;
+    };
     struct Case {
         int kind;
         size_t alerts, checkboxes;
@@ -301,7 +307,6 @@ TEST_F(RootPageTest, PendingBonusShowsOnlyWithTheDialPadInFront) {
     } cases[] = {{0, 1, 0, 0}, {1, 0, 1, 0}, {2, 0, 0, 1}, {7, 0, 0, 0}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.kind);
-        checkboxes.clear();
         UserDefaultsManager::setObjectForKey(platform::Value("bonus +5"), APP_TASK_BONUS.name);
         UserDefaultsManager::setIntValueForKey(c.kind, APP_TASK_BONUS_ALERT_ID.name);
         const int toastsBefore = toasts();
@@ -310,6 +315,7 @@ TEST_F(RootPageTest, PendingBonusShowsOnlyWithTheDialPadInFront) {
         if (c.alerts) {
             EXPECT_EQ("bonus +5", platform::AlertView::visibleAlerts()[0]->title());
         }
+        const auto checkboxes = checkboxAlerts();
         ASSERT_EQ(c.checkboxes, checkboxes.size());
         if (c.checkboxes) {
             EXPECT_EQ(std::make_pair(std::string("bonus +5"), std::string(TASK_BONUS_DAILY_ALERT.name)), checkboxes[0]);
@@ -319,7 +325,6 @@ TEST_F(RootPageTest, PendingBonusShowsOnlyWithTheDialPadInFront) {
         EXPECT_EQ(0, UserDefaultsManager::intValueForKey(APP_TASK_BONUS_ALERT_ID.name));
         for (auto& alert : platform::AlertView::visibleAlerts()) alert->dismissWithClickedButtonIndex(0, false);
     }
-    CheckboxAlertViewHandler::setAlertMaker({});
     // The plain alert closes by itself after five seconds.
     UserDefaultsManager::setObjectForKey(platform::Value("bonus"), APP_TASK_BONUS.name);
     UserDefaultsManager::setIntValueForKey(0, APP_TASK_BONUS_ALERT_ID.name);

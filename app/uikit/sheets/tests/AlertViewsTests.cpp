@@ -3,7 +3,6 @@
 #include "app/uikit/skin/tests/SkinTestSupport.h"
 #include "app/foundation/UserDefaultsManager.h"
 #include "app/uikit/controls/BlockUserView.h"
-#include "app/uikit/CheckboxAlertViewHandler.h"
 #include "app/uikit/sheets/FennickAlertView.h"
 #include "app/uikit/ZuviDialerAppDelegate.h"
 #include "platform/foundation/Localization.h"
@@ -87,24 +86,6 @@ TEST_F(AlertViewsTest, BlockUserViewCancelsAndClosesOnBackground) {
     EventInjector::runDueTimers();
     EXPECT_FALSE(v->isVisible());
     EXPECT_EQ(1, d->cancels);
-}
-
-TEST_F(AlertViewsTest, CheckboxAlertGoesOnTopOfTheFirstWindowOnceAMakerIsInstalled) {
-    auto other = std::make_shared<platform::View>(platform::Rect{0, 0, 10, 10});
-    window->addSubview(other);
-    CheckboxAlertViewHandler::setAlertMaker(nullptr);
-    CheckboxAlertViewHandler::showAlertTitle("Daily reward", "REWARD_DONT_SHOW");
-    EXPECT_EQ(other, window->subviews().back());
-
-    std::string made;
-    CheckboxAlertViewHandler::setAlertMaker([&](const std::string& title, const std::string& key) {
-        made = title + "/" + key;
-        return std::make_shared<platform::View>(platform::Rect{0, 0, 320, 568});
-    });
-    CheckboxAlertViewHandler::showAlertTitle("Daily reward", "REWARD_DONT_SHOW");
-    EXPECT_EQ("Daily reward/REWARD_DONT_SHOW", made);
-    EXPECT_NE(other, window->subviews().back());
-    CheckboxAlertViewHandler::setAlertMaker(nullptr);
 }
 
 }  // namespace

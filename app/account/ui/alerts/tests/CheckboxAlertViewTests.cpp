@@ -2,13 +2,13 @@
 
 #include "app/account/ui/alerts/CheckboxAlertView.h"
 #include "app/foundation/UserDefaultsManager.h"
-#include "app/uikit/CheckboxAlertViewHandler.h"
 #include "app/uikit/controls/ZVButton.h"
 #include "app/uikit/ZuviDialerAppDelegate.h"
 #include "platform/dispatch/Clock.h"
 #include "platform/foundation/Device.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/testing/TempDevice.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/EventInjector.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Screen.h"
@@ -23,11 +23,9 @@ protected:
     void SetUp() override {
         TempDeviceTest::SetUp();
         platform::Clock::install(std::make_shared<platform::FakeClock>());
-        CheckboxAlertView::installAsAlertMaker();
         makeWindow();
     }
     void TearDown() override {
-        CheckboxAlertViewHandler::setAlertMaker(nullptr);
         window.reset();
         platform::Clock::install(nullptr);
         TempDeviceTest::TearDown();
@@ -37,7 +35,7 @@ protected:
         window->makeKeyAndVisible();
     }
     std::shared_ptr<CheckboxAlertView> show(const std::string& key) {
-        CheckboxAlertViewHandler::showAlertTitle("今日获得 10 分钟", key);
+        CheckboxAlertView::showAlertTitle("今日获得 10 分钟", key);
         return std::dynamic_pointer_cast<CheckboxAlertView>(window->subviews().back());
     }
     static platform::Point centerOf(const platform::View& v) {
@@ -45,6 +43,19 @@ protected:
     }
     std::shared_ptr<platform::Window> window;
 };
+
+TEST_F(CheckboxAlertViewTest, GoesOnTopOfTheFirstWindowAndNowhereWithoutOne) {
+    auto other = std::make_shared<platform::View>(platform::Rect{0, 0, 10, 10});
+    window->addSubview(other);
+    auto alert = show("K");
+    ASSERT_NE(nullptr, alert);
+    EXPECT_EQ("K", alert->key());
+    alert->removeFromSuperview();
+
+    window.reset();
+    ASSERT_TRUE(platform::Application::sharedApplication().windows().empty());
+    CheckboxAlertView::showAlertTitle("今日获得 10 分钟", "K");  // nothing to put it on
+}
 
 TEST_F(CheckboxAlertViewTest, DoNotShowAgainStoresTheKeyAndCloses) {
     auto alert = show("TASK_BONUS_DAILY_ALERT");

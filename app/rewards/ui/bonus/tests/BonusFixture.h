@@ -1,7 +1,7 @@
 #pragma once
 // A phone for the bonus tests: the application's window and navigation on a temporary
 // device with a fake clock in Beijing's winter of 2023 (the device itself in New York),
-// claims answered by a scripted runner on the main thread, the check-box alert recorded.
+// claims answered by a scripted runner on the main thread.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -11,7 +11,7 @@
 
 #include "app/rewards/ui/bonus/TaskBonusManager.h"
 #include "app/foundation/UserDefaultsManager.h"
-#include "app/uikit/CheckboxAlertViewHandler.h"
+#include "app/account/ui/alerts/CheckboxAlertView.h"
 #include "app/uikit/tests/FunctionUtilityWiringFixture.h"
 #include "platform/dispatch/Pump.h"
 #include "platform/dispatch/Queue.h"
@@ -42,14 +42,10 @@ protected:
                 }
             });
         });
-        CheckboxAlertViewHandler::setAlertMaker([this](const std::string& title, const std::string& key) {
-            checkboxAlerts.push_back(title + "|" + key);
-            return std::shared_ptr<platform::View>();
-        });
     }
     void TearDown() override {
         takeAlerts();
-        CheckboxAlertViewHandler::setAlertMaker(nullptr);
+        takeCheckboxAlerts();
         TaskBonusManager::setRunnerForTesting(nullptr);
         platform::Device::setTimeZoneName("Asia/Shanghai");
         FunctionUtilityWiringFixture::TearDown();
@@ -65,6 +61,17 @@ protected:
         }
         EXPECT_TRUE(platform::pumpUntilIdle());
         return titles;
+    }
+    // The check-box alerts on the window ("title|key"), then closes them.
+    std::vector<std::string> takeCheckboxAlerts() const {
+        std::vector<std::string> out;
+        const auto views = window_->subviews();  // closing changes the window's list
+        for (const auto& v : views)
+            if (auto alert = std::dynamic_pointer_cast<CheckboxAlertView>(v)) {
+                out.push_back(alert->titleLabel()->text() + "|" + alert->key());
+                alert->removeFromSuperview();
+            }
+        return out;
     }
     // The texts of the toasts on the window.
     std::vector<std::string> toasts() const {
@@ -82,5 +89,4 @@ protected:
     int bonus = 0;
     TaskBonusResultInfo info;
     std::vector<int> claims;
-    std::vector<std::string> checkboxAlerts;
 };

@@ -114,13 +114,12 @@ TEST_F(BonusTest, SuccessTexts) {
         UDM::setBoolValueForKey(c.dailyAlertOff, "TASK_BONUS_DAILY_ALERT");
         UDM::setBoolValueForKey(false, "NEWER_WIZARD_READ");
         UDM::setObjectForKey(platform::Value("kept"), "APP_TASK_BONUS");
-        checkboxAlerts.clear();
         bonus = c.bonus;
         TaskBonusManager().doTaskFunction(c.task);
         ASSERT_TRUE(platform::pumpUntilIdle());
         EXPECT_EQ(c.toasts, toasts());
         EXPECT_EQ(c.alerts, takeAlerts());
-        EXPECT_EQ(c.checkbox, checkboxAlerts);
+        EXPECT_EQ(c.checkbox, takeCheckboxAlerts());
         EXPECT_EQ(c.task == 26, UDM::boolValueForKey("NEWER_WIZARD_READ"));
         EXPECT_EQ(c.task == 24 || c.task == 27 ? "" : "kept", UDM::stringForKey("APP_TASK_BONUS").value_or("?"));
         for (const auto& v : window_->subviews())
