@@ -74,7 +74,6 @@
 #include "app/uikit/AppContext.h"
 #include "app/voip/EdgeSelector.h"
 #include "app/voip/ZuviMembersManager.h"
-#include "app/web/HandlerWebViewController.h"
 #include "platform/addressbook/AddressBook.h"
 #include "platform/dispatch/Queue.h"
 #include "platform/dispatch/RunLoop.h"
@@ -287,7 +286,6 @@ void ShellAppDelegate::redirectNSLogToDocuments() {
 void ShellAppDelegate::installStartupPieces() {
     static std::once_flag once;
     std::call_once(once, [] {
-        HandlerWebViewController::installAsWebPageMaker();
         NumberPersonMappingModel::connectNumberLayer();
         ZuviMembersManager::connectToContacts();
         installPageHooks();

@@ -67,7 +67,9 @@
 #include "app/shell/root/RootScrollViewController.h"
 #include "app/uikit/DefaultUIAlertViewHandler.h"
 #include "app/uikit/AppContext.h"
+#include "app/uikit/BrowserPageClient.h"
 #include "app/web/CommonWebViewController.h"
+#include "app/web/HandlerWebViewController.h"
 #include "app/web/WebPagesClient.h"
 #include "app/rewards/ui/bonus/LumenShare.h"
 #include "app/rewards/ui/stream/TaeClient.h"
@@ -284,6 +286,16 @@ public:
     }
 };
 
+// The UI kit's web addresses open in the in-app browser with the page commands.
+class ShellBrowserPages final : public BrowserPageClient {
+public:
+    std::shared_ptr<platform::ViewController> makeBrowserPage(const std::string& url,
+                                                              const std::optional<std::string>& title,
+                                                              bool scriptBridge) override {
+        return HandlerWebViewController::make(url, title, scriptBridge);
+    }
+};
+
 // The first-launch guide's login and privacy page.
 class ShellFirstLaunchGuide final : public FirstLaunchGuideClient {
 public:
@@ -434,6 +446,7 @@ void ShellClients::install() {
         installOne<ReLoginClient, ShellReLogin>();
         installOne<ActivationClient, ShellActivation>();
         installOne<CallerIdCloudClient, ShellCallerIdCloud>();
+        installOne<BrowserPageClient, ShellBrowserPages>();
         installOne<FirstLaunchGuideClient, ShellFirstLaunchGuide>();
         installOne<RootPageClient, ShellRootPage>();
         installOne<WebPagesClient, ShellWebPages>();

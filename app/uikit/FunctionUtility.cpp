@@ -11,6 +11,7 @@
 #include "app/foundation/analytics/ZVAnalyticManager.h"
 #include "app/uikit/DefaultUIAlertViewHandler.h"
 #include "app/uikit/AppContext.h"
+#include "app/uikit/BrowserPageClient.h"
 #include "platform/dispatch/Clock.h"
 #include "platform/foundation/Date.h"
 #include "platform/foundation/Device.h"
@@ -286,7 +287,8 @@ bool FunctionUtility::openUrlWithTitle(const std::string& target, const Text& ti
     Page page;
     if (target.starts_with("http")) {
         // The script bridge only for the application's own hosts over HTTPS.
-        if (s.makeWebPage) page = s.makeWebPage(target, title, AppConfiguration::isServiceHttpsUrl(target));
+        page = platform::Client<BrowserPageClient>::get().makeBrowserPage(target, title,
+                                                                          AppConfiguration::isServiceHttpsUrl(target));
     } else {
         std::function<Page()> factory;
         {
@@ -339,11 +341,6 @@ void FunctionUtility::setSeams(Seams s) {
 FunctionUtility::Seams FunctionUtility::currentSeams() {
     platform::MutexLock lock(registry().mutex);
     return registry().seams;
-}
-
-void FunctionUtility::setWebPageMaker(std::function<Page(const std::string&, const Text&, bool)> maker) {
-    platform::MutexLock lock(registry().mutex);
-    registry().seams.makeWebPage = std::move(maker);
 }
 
 void FunctionUtility::registerPage(const std::string& name, std::function<Page()> factory) {

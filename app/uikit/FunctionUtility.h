@@ -108,7 +108,7 @@ public:
     static Text accountSecret();
     static bool setAccountSecret(const Text& secret);
 
-    // Pages. A target beginning with "http" opens as a web page (with the script bridge
+    // Pages. A target beginning with "http" opens in the in-app browser (BrowserPageClient; with the script bridge
     // only for the configured service hosts over HTTPS); any other target is the name of
     // a page in the registry. Returns whether a page was pushed.
     static bool openUrlWithTitle(const std::string& target, const Text& title);
@@ -120,8 +120,6 @@ public:
     struct Seams {
         // Pushes a page, animated, on the application's root navigation controller.
         std::function<void(const Page&)> pushPage;
-        // The web page for an address; `bridge` says whether it may get the script bridge.
-        std::function<Page(const std::string& url, const Text& title, bool bridge)> makeWebPage;
         // Shows an alert with a title, message, cancel and OK titles and an OK action.
         std::function<void(const Text& title, const Text& message, const Text& cancel, const Text& ok,
                            std::function<void()> okAction)>
@@ -137,8 +135,6 @@ public:
     };
     static void setSeams(Seams seams);
     static Seams currentSeams();
-    // Only the web-page maker (the web pages install theirs at start).
-    static void setWebPageMaker(std::function<Page(const std::string&, const Text&, bool)> maker);
     // The fixed registry of pages that targets may name.
     static void registerPage(const std::string& name, std::function<Page()> factory);
     static void resetForTesting();

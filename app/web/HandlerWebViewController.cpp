@@ -1,6 +1,5 @@
 #include "app/web/HandlerWebViewController.h"
 
-#include "app/uikit/FunctionUtility.h"
 #include "app/web/CommonWebView.h"
 #include "app/web/FennickWebHandler.h"
 
@@ -26,12 +25,12 @@ void HandlerWebViewController::webViewDidFinishLoad(platform::WebView& webView) 
     CommonWebViewController::webViewDidFinishLoad(webView);
 }
 
-void HandlerWebViewController::installAsWebPageMaker() {
-    FunctionUtility::setWebPageMaker([](const std::string& url, const FunctionUtility::Text& title, bool bridge) {
-        auto page = std::make_shared<HandlerWebViewController>();
-        page->setUrl_string(url);
-        page->setHeader_title(title);
-        page->setScriptBridgeAllowed(bridge);
-        return std::static_pointer_cast<platform::ViewController>(page);
-    });
+std::shared_ptr<HandlerWebViewController> HandlerWebViewController::make(const std::string& url,
+                                                                         const std::optional<std::string>& title,
+                                                                         bool scriptBridge) {
+    auto page = std::make_shared<HandlerWebViewController>();
+    page->setUrl_string(url);
+    page->setHeader_title(title);
+    page->setScriptBridgeAllowed(scriptBridge);
+    return page;
 }

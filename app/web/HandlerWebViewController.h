@@ -3,6 +3,7 @@
 // web view (when the page may have the script bridge), and the start-up data sent to
 // the page after every finished load. Most callers use this page.
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "app/web/CommonWebViewController.h"
@@ -25,8 +26,9 @@ public:
     void setScriptBridgeAllowed(bool allowed) { scriptBridgeAllowed_ = allowed; }
     FennickWebHandler* webHandler() const { return webHandler_.get(); }
 
-    // Makes the shared helpers open web addresses in this page.
-    static void installAsWebPageMaker();
+    // A page for a web address (the in-app browser of the UI kit's page helpers).
+    static std::shared_ptr<HandlerWebViewController> make(const std::string& url,
+                                                          const std::optional<std::string>& title, bool scriptBridge);
 
 private:
     std::unique_ptr<FennickWebHandler> webHandler_;

@@ -14,6 +14,7 @@
 #include "app/foundation/usage/UsageSettings.h"
 #include "app/net/CalderFeatureExecutor.h"
 #include "app/uikit/FunctionUtility.h"
+#include "app/uikit/testing/FakeBrowserPageClient.h"
 #include "app/web/LocalStorage.h"
 #include "app/web/YellowDetailModel.h"
 #include "app/web/YellowPageSeams.h"
@@ -283,13 +284,9 @@ TEST_F(CallCommercialManagerTest, ForeignClickOpensWithoutBridgeAndReportsWithou
     ASSERT_TRUE(reports.start());
     UserDefaultsManager::setObjectForKey(Value(reports.url("/ad/click?")), "click_commercial_url");
     UserDefaultsManager::setObjectForKey(Value(reports.url("/ad/ed?")), "show_commercial_url");
-    std::vector<std::pair<std::string, bool>> opened;
+    FakeBrowserPageClient browser;
     auto seams = FunctionUtility::currentSeams();
     FunctionUtility::Seams mine = seams;
-    mine.makeWebPage = [&](const std::string& url, const FunctionUtility::Text&, bool bridge) {
-        opened.emplace_back(url, bridge);
-        return std::make_shared<platform::ViewController>();
-    };
     mine.pushPage = [](const FunctionUtility::Page&) {};
     FunctionUtility::setSeams(mine);
 
@@ -302,9 +299,9 @@ TEST_F(CallCommercialManagerTest, ForeignClickOpensWithoutBridgeAndReportsWithou
     client().onShow();
     client().onClick();
     ASSERT_TRUE(reports.waitForRequests(2));
-    ASSERT_EQ(1u, opened.size());
-    EXPECT_EQ("http://evil.example/land", opened[0].first);
-    EXPECT_FALSE(opened[0].second);
+    ASSERT_EQ(1u, browser.requests.size());
+    EXPECT_EQ("http://evil.example/land", browser.requests[0].url);
+    EXPECT_FALSE(browser.requests[0].scriptBridge);
     for (const auto& r : reports.requests()) EXPECT_EQ("", r.header("Cookie"));
     FunctionUtility::setSeams(seams);
 }

@@ -26,7 +26,9 @@
 #include "app/shell/ShellClients.h"
 #include "app/shell/push/RootPageClient.h"
 #include "app/uikit/AppContext.h"
+#include "app/uikit/BrowserPageClient.h"
 #include "app/voip/FreeCallScreensClient.h"
+#include "app/web/HandlerWebViewController.h"
 #include "app/web/WebPagesClient.h"
 #include "platform/base/Client.h"
 #include "platform/dispatch/Queue.h"
@@ -50,6 +52,7 @@ TEST_F(LaunchTest, EveryClientIsInstalledAtLaunch) {
     EXPECT_TRUE(platform::Client<ReLoginClient>::installed());
     EXPECT_TRUE(platform::Client<ActivationClient>::installed());
     EXPECT_TRUE(platform::Client<CallerIdCloudClient>::installed());
+    EXPECT_TRUE(platform::Client<BrowserPageClient>::installed());
     EXPECT_TRUE(platform::Client<FirstLaunchGuideClient>::installed());
     EXPECT_TRUE(platform::Client<RootPageClient>::installed());
     EXPECT_TRUE(platform::Client<WebPagesClient>::installed());
@@ -118,4 +121,18 @@ TEST_F(LaunchTest, AnActivationGathersTheInstallationsDescription) {
     CalderFeatureExecutor::getQueue()->sync([&] { sent = CalderFeatureExecutor::activateWithType(1); });
     EXPECT_FALSE(sent);  // no network
     EXPECT_TRUE(UserDefaultsCatalogue::read(UserDefaultsCatalogue::kActivateIdentifier));
+}
+
+// The UI kit's web addresses open in the in-app browser page with the page commands,
+// carrying the address, the title and whether the page may get the script bridge.
+TEST_F(LaunchTest, WebAddressesOpenInTheBrowserPageWithThePageCommands) {
+    ASSERT_TRUE(launch());
+    for (bool bridge : {true, false}) {
+        auto page = std::dynamic_pointer_cast<HandlerWebViewController>(
+            platform::Client<BrowserPageClient>::get().makeBrowserPage("https://api.zuvi.cn/act", "Title", bridge));
+        ASSERT_TRUE(page);
+        EXPECT_EQ("https://api.zuvi.cn/act", page->url_string());
+        EXPECT_EQ("Title", page->header_title());
+        EXPECT_EQ(bridge, page->scriptBridgeAllowed());
+    }
 }

@@ -5,6 +5,7 @@
 #include "app/foundation/AppConfiguration.h"
 #include "app/foundation/UserDefaultsManager.h"
 #include "app/uikit/FunctionUtility.h"
+#include "app/uikit/testing/FakeBrowserPageClient.h"
 #include "app/uikit/tests/FunctionUtilityFixture.h"
 #include "platform/dispatch/Clock.h"
 #include "platform/dispatch/Pump.h"
@@ -115,14 +116,10 @@ TEST_F(FunctionUtilityTest, ContactAccessAlertByVersion) {
 
 TEST_F(FunctionUtilityTest, PagesOpenByNameFromTheRegistryAndWebPagesWithBridgeOnlyForServiceHosts) {
     int pushed = 0;
-    std::vector<std::pair<std::string, bool>> webPages;
+    FakeBrowserPageClient browser;
     auto fakePage = std::make_shared<platform::ViewController>();
     FunctionUtility::Seams seams;
     seams.pushPage = [&](const FunctionUtility::Page&) { ++pushed; };
-    seams.makeWebPage = [&](const std::string& url, const FunctionUtility::Text&, bool bridge) {
-        webPages.push_back({url, bridge});
-        return fakePage;
-    };
     FunctionUtility::setSeams(seams);
     FunctionUtility::registerPage("FeedbackPage", [&] { return fakePage; });
 
@@ -133,6 +130,8 @@ TEST_F(FunctionUtilityTest, PagesOpenByNameFromTheRegistryAndWebPagesWithBridgeO
     EXPECT_TRUE(FunctionUtility::openUrlWithTitle("https://api.zuvi.cn/page", "t"));
     EXPECT_TRUE(FunctionUtility::openUrlWithTitle("http://api.zuvi.cn/page", "t"));
     EXPECT_TRUE(FunctionUtility::openUrlWithTitle("https://ads.example.com/x", "t"));
+    std::vector<std::pair<std::string, bool>> webPages;
+    for (const auto& r : browser.requests) webPages.emplace_back(r.url, r.scriptBridge);
     EXPECT_EQ((std::vector<std::pair<std::string, bool>>{{"https://api.zuvi.cn/page", true},
                                                          {"http://api.zuvi.cn/page", false},
                                                          {"https://ads.example.com/x", false}}),

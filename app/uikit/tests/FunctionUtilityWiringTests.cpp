@@ -5,6 +5,7 @@
 #include "app/foundation/UserDefaultsManager.h"
 #include "app/uikit/tests/FunctionUtilityWiringFixture.h"
 #include "app/uikit/FunctionUtility.h"
+#include "app/uikit/testing/FakeBrowserPageClient.h"
 #include "app/uikit/ZuviDialerAppDelegate.h"
 #include "platform/dispatch/Clock.h"
 #include "platform/foundation/testing/TempDevice.h"
@@ -52,5 +53,11 @@ TEST_F(FunctionUtilityWiringTest, PagesArePushedOnTheRootNavigationController) {
     platform::EventInjector::advanceClock(1);
     EXPECT_EQ(2u, nav_->viewControllers().size());
     EXPECT_TRUE(FunctionUtility::isPageActive("FeedbackPage"));
-    EXPECT_FALSE(FunctionUtility::openUrlWithTitle("https://www.zuvi.cn/x", "t"));  // no web pages installed
+    // A web address: the browser page.
+    FakeBrowserPageClient browser;
+    EXPECT_TRUE(FunctionUtility::openUrlWithTitle("https://www.zuvi.cn/x", "t"));
+    platform::EventInjector::advanceClock(1);
+    EXPECT_EQ(3u, nav_->viewControllers().size());
+    ASSERT_EQ(1u, browser.requests.size());
+    EXPECT_EQ("https://www.zuvi.cn/x", browser.requests[0].url);
 }

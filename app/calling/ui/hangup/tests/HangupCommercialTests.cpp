@@ -14,6 +14,7 @@
 #include "app/web/YellowPageWebViewController.h"
 #include "calder/Request.h"
 #include "app/uikit/FunctionUtility.h"
+#include "app/uikit/testing/FakeBrowserPageClient.h"
 
 namespace {
 
@@ -145,12 +146,13 @@ TEST_F(HangupCommercialTest, ClicksShareKeepThePageOthersCloseIt) {
     std::vector<std::string> opened;
     FunctionUtility::Seams seams;
     seams.pushPage = [&](const FunctionUtility::Page& p) { opened.push_back(p ? p->title() : ""); };
-    seams.makeWebPage = [&](const std::string& url, const FunctionUtility::Text&, bool) {
+    FunctionUtility::setSeams(seams);
+    FakeBrowserPageClient browser;
+    browser.page = [](const FakeBrowserPageClient::Request& r) {
         auto p = std::make_shared<platform::ViewController>();
-        p->setTitle(url);
+        p->setTitle(r.url);
         return p;
     };
-    FunctionUtility::setSeams(seams);
     heard.clear();
     visits.clear();
     storeAd(ad("plain_2", "brandx", "{}"));
