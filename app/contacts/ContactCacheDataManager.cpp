@@ -10,7 +10,7 @@
 #include "app/contacts/ContactModelNew.h"
 #include "app/contacts/ContactPropertyCacheManager.h"
 #include "app/contacts/NumberPersonMappingModel.h"
-#include "app/contacts/PersonDBA.h"
+#include "app/contacts/Person.h"
 #include "app/contacts/PhoneDataModel.h"
 #include "app/contacts/SyncContactWhenAppEnterForground.h"
 #include "app/contacts/ZVAddressBookWrapper.h"
@@ -65,13 +65,13 @@ void ContactCacheDataManager::resetForTesting() {
 
 ContactCacheDataManager::ContactCacheDataManager() = default;
 
-ContactCacheDataManager::Contacts ContactCacheDataManager::allContacts(std::vector<ABRecordRef>* listed) {
+ContactCacheDataManager::Contacts ContactCacheDataManager::allContacts() {
     // Cached names stay in the tables while access is refused, but nothing is shown
     // from them, and the tables are left as they are.
     if (!AddressBookAccessUtility::isAccessible()) return {};
     Contacts contacts = ContactCacheProvider::allCacheConacts();
     if (contacts.empty()) {
-        contacts = PersonDBA::queryAllContactsWhenNonCache(listed);
+        contacts = Person::queryAllContactsWhenNonCache();
         platform::WriterLock lock(lock_);
         needSync_ = true;
     }
@@ -85,12 +85,8 @@ void ContactCacheDataManager::loadInitialData() {
         loaded_ = true;
     }
     const bool accessible = AddressBookAccessUtility::isAccessible();
-    // Made before anything below can change a person: changes wait for the fill.
-    auto properties = ContactPropertyCacheManager::shareManagerForLaunch();
     NumberPersonMappingModel::connectNumberLayer();
-    std::vector<ABRecordRef> listed;
-    Contacts contacts = allContacts(&listed);
-    const bool fromBook = needSyncCacheContactsToDBAfterRestart();
+    Contacts contacts = allContacts();
     auto engine = TallisEngine::instance();
     {
         platform::WriterLock lock(lock_);
@@ -116,14 +112,6 @@ void ContactCacheDataManager::loadInitialData() {
         engine->keepShortKeywords();
         platform::Queue::main()->async([] { platform::NotificationCenter::defaultCenter().post(N_ENGINE_INIT); });
     });
-
-    // The property cache from the people this load read (their other properties read
-    // now, on this thread, whose reference listed them); after a load from the tables,
-    // from the follow-up's read; without access, empty.
-    if (fromBook)
-        properties->fillWithPeople(PersonDBA::searchInfoOf(std::move(listed)));
-    else if (!accessible)
-        properties->fillWithPeople({});
 
     // What the free-call layer builds from the filled cache, then the launch's group
     // synchronisation.
@@ -151,12 +139,9 @@ void ContactCacheDataManager::synConactsToDBAfterInit() {
         needSync_ = false;
     }
     if (fromTables) {
-        // The tables may be behind the address book: merge what changed since. The
-        // property cache is filled from the same read.
-        Contacts searchInfo;
-        SyncContactWhenAppEnterForground::SyncDBAndABAdressBookConsistency(&searchInfo);
+        // The tables may be behind the address book: merge what changed since.
+        SyncContactWhenAppEnterForground::SyncDBAndABAdressBookConsistency();
         ZVAddressBookWrapper::ReleaseAddressBookForCurrentThread();
-        ContactPropertyCacheManager::shareManagerForLaunch()->fillWithPeople(std::move(searchInfo));
         return;
     }
     if (auto contacts = getAllCacheContact()) ContactCacheProvider::insertContactCacheData(*contacts);

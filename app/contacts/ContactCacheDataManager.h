@@ -5,9 +5,6 @@
 // engine in one block on the engine queue, after which N_ENGINE_INIT is posted on the
 // main thread. Later changes come through the change commands.
 //
-// The launch reads the address book once, for this cache and the contact property cache
-// both: the load when the tables are empty, else the follow-up work's merge.
-//
 // Readers on any thread see the cache whole: writers hold the lock exclusively, readers
 // share it, and records are replaced, never edited in place.
 #include <cstdint>
@@ -18,7 +15,6 @@
 #include <string>
 #include <vector>
 
-#include "app/contacts/AddressBookTypes.h"
 #include "platform/base/Mutex.h"
 
 class ContactCacheDataModel;
@@ -46,15 +42,13 @@ public:
     ContactCacheDataManager();
 
     // The start-up source: the tables' contacts, else the address book's (then the
-    // tables are filled after the load, and `listed`, when given, keeps the people read).
-    // Nothing without access to the address book.
-    Contacts allContacts(std::vector<ABRecordRef>* listed = nullptr);
+    // tables are filled after the load). Nothing without access to the address book.
+    Contacts allContacts();
     // The start-up load; runs on the start-up load thread and returns while the engine
     // block and the follow-up work run.
     void loadInitialData();
     // The follow-up work of the load: fills the empty tables from the cache, or, when the
-    // cache came from the tables, merges the address book's changes since and fills the
-    // property cache from the same read.
+    // cache came from the tables, merges the address book's changes since.
     void synConactsToDBAfterInit();
     // Waits until the follow-up work of the load has run. For tests and benchmarks.
     void waitForFollowUp();

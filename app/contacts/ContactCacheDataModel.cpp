@@ -126,21 +126,6 @@ void ContactCacheDataModel::setCreateDate(std::optional<std::string> date) {
     createDate_ = std::move(date);
 }
 
-std::optional<ContactCacheDataModel::Labels> ContactCacheDataModel::emailsAsSet() const {
-    platform::MutexLock lock(mutex_);
-    return emails_;
-}
-
-std::optional<std::string> ContactCacheDataModel::noteAsSet() const {
-    platform::MutexLock lock(mutex_);
-    return note_;
-}
-
-std::optional<std::string> ContactCacheDataModel::createDateAsSet() const {
-    platform::MutexLock lock(mutex_);
-    return createDate_;
-}
-
 void ContactCacheDataModel::initNumberToEngine(TallisEngine& engine) const {
     for (const auto& phone : phones)
         if (phone) engine.initNumberToContactWithNumberWithPhoneID(personID, phone->number(), phone->phoneID());

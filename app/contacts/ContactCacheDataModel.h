@@ -84,10 +84,6 @@ public:
     void setNote(std::optional<std::string> note);
     std::optional<std::string> createDate();
     void setCreateDate(std::optional<std::string> date);
-    // The three as set, without going back to the address book: for a record read whole.
-    std::optional<Labels> emailsAsSet() const;
-    std::optional<std::string> noteAsSet() const;
-    std::optional<std::string> createDateAsSet() const;
 
     // Engine feeding (the launch load gives the engine every name at once).
     void initNumberToEngine(TallisEngine& engine) const;

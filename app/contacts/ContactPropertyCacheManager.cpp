@@ -25,12 +25,6 @@ std::shared_ptr<ContactPropertyCacheManager> ContactPropertyCacheManager::shareM
     return gPropertyCacheInstance;
 }
 
-std::shared_ptr<ContactPropertyCacheManager> ContactPropertyCacheManager::shareManagerForLaunch() {
-    platform::MutexLock lock(gPropertyCacheInstanceMutex);
-    if (!gPropertyCacheInstance) gPropertyCacheInstance = std::make_shared<ContactPropertyCacheManager>();
-    return gPropertyCacheInstance;
-}
-
 void ContactPropertyCacheManager::resetForTesting() {
     std::shared_ptr<ContactPropertyCacheManager> old;
     {
@@ -48,41 +42,27 @@ const std::vector<int32_t>& ContactPropertyCacheManager::propertys() const {
 }
 
 void ContactPropertyCacheManager::initWithAllSearchAttrInPersons() {
-    auto self = shared_from_this();
-    startFill([self] {
-        auto book = ZVAddressBookWrapper::CreateAddressBookRefForCurrentThread();
-        self->initContactsPropertyCache(book ? std::optional(PersonDBA::getAsyncAllContact(book)) : std::nullopt);
-    });
-}
-
-void ContactPropertyCacheManager::fillWithPeople(std::vector<Record> people) {
-    auto self = shared_from_this();
-    startFill([self, people = std::move(people)] { self->initContactsPropertyCache(people); });
-}
-
-void ContactPropertyCacheManager::startFill(std::function<void()> fill) {
-    platform::MutexLock lock(fillMutex_);
-    if (fillQueue_) return;
     fillQueue_ = platform::Queue::serial("contact property cache fill");
-    fillQueue_->async([fill = std::move(fill)] {
-        fill();
-        // The changes held back during the fill read people through this thread's reference.
-        ZVAddressBookWrapper::ReleaseAddressBookForCurrentThread();
-    });
+    auto self = shared_from_this();
+    fillQueue_->async([self] { self->initContactsPropertyCache(); });
 }
 
-void ContactPropertyCacheManager::initContactsPropertyCache(const std::optional<std::vector<Record>>& people) {
+void ContactPropertyCacheManager::initContactsPropertyCache() {
+    auto book = ZVAddressBookWrapper::CreateAddressBookRefForCurrentThread();
     std::map<int32_t, std::shared_ptr<ContactPropertyCacheModel>> models;
-    if (people)
+    const bool read = book && !propertys().empty();
+    if (read) {
+        auto people = PersonDBA::getAsyncAllContact(book);
         for (int32_t property : propertys())
-            models[property] = ContactPropertyCacheModel::initWithPersonListAttributeName(*people, property);
+            models[property] = ContactPropertyCacheModel::initWithPersonListAttributeName(people, property);
+    }
     {
-        // Changes that came before or during the fill were held back; they are applied
-        // now, each with the person read afresh, so none is lost.
+        // Changes that came during the fill were held back; they are applied now, each
+        // with the person read afresh, so none is lost.
         platform::MutexLock changes(changeMutex_);
         {
             platform::WriterLock lock(lock_);
-            if (people) models_ = std::move(models);
+            if (read) models_ = std::move(models);
             filled_ = true;
         }
         auto pending = std::move(pending_);
@@ -90,15 +70,11 @@ void ContactPropertyCacheManager::initContactsPropertyCache(const std::optional<
         for (const auto& [person, type] : pending) apply(person, type);
     }
     platform::NotificationCenter::defaultCenter().post(N_CONTACT_DETAIL_INIT);
+    ZVAddressBookWrapper::ReleaseAddressBookForCurrentThread();
 }
 
 void ContactPropertyCacheManager::waitForFill() {
-    std::shared_ptr<platform::Queue> queue;
-    {
-        platform::MutexLock lock(fillMutex_);
-        queue = fillQueue_;
-    }
-    if (queue) queue->sync([] {});
+    if (fillQueue_) fillQueue_->sync([] {});
 }
 
 bool ContactPropertyCacheManager::isPersonDetailInit() const {
@@ -140,7 +116,14 @@ void ContactPropertyCacheManager::apply(int32_t personID, int32_t type) {
     // The person is read once, before the models are locked, so readers never wait for
     // the address book.
     std::shared_ptr<ContactCacheDataModel> fresh;
-    if (type != 1) fresh = PersonDBA::getConatctInfoByRecordID(personID);
+    if (type != 1) {
+        fresh = PersonDBA::getConatctInfoByRecordID(personID);
+        if (fresh) {
+            (void)fresh->emails();
+            (void)fresh->note();
+            (void)fresh->createDate();
+        }
+    }
     platform::WriterLock lock(lock_);
     for (int32_t property : propertys()) {
         auto it = models_.find(property);

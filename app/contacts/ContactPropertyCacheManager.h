@@ -6,13 +6,10 @@
 // instead of the address book.
 //
 // The shared manager fills itself once, on a thread of its own, when first used, and
-// posts N_CONTACT_DETAIL_INIT from that thread when done. At launch it is filled instead
-// from the contact cache's read of the address book, so the book is read once. The
-// change commands then apply one call per changed person; a change that arrives before
-// or during the fill is applied after it. Readers on any thread get copies, never a
-// model in the middle of a change.
+// posts N_CONTACT_DETAIL_INIT from that thread when done. The change commands then apply
+// one call per changed person; a change that arrives during the fill is applied after
+// it. Readers on any thread get copies, never a model in the middle of a change.
 #include <cstdint>
-#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -21,7 +18,6 @@
 #include "platform/base/Mutex.h"
 
 class AttributeModel;
-class ContactCacheDataModel;
 class ContactPropertyCacheModel;
 namespace platform {
 class Queue;
@@ -34,13 +30,8 @@ public:
     using Entry = std::shared_ptr<const AttributeModel>;
     using Models = std::map<int32_t, std::shared_ptr<const ContactPropertyCacheModel>>;
 
-    using Record = std::shared_ptr<ContactCacheDataModel>;
-
     // The shared manager; the first call starts the fill and returns at once.
     static std::shared_ptr<ContactPropertyCacheManager> shareManager();
-    // The shared manager for the launch: when there is none yet, one that waits for the
-    // launch's read of the book (fillWithPeople) instead of reading it itself.
-    static std::shared_ptr<ContactPropertyCacheManager> shareManagerForLaunch();
     // Waits for the fill of the shared manager, then forgets it (tests, benchmarks).
     static void resetForTesting();
 
@@ -59,17 +50,13 @@ public:
     // The twelve property ids, in the order the fill and changes visit them.
     const std::vector<int32_t>& propertys() const;
 
-    // Starts the fill that reads the book (the shared manager does it at creation).
+    // Starts the fill (the shared manager does it at creation).
     void initWithAllSearchAttrInPersons();
-    // Starts the fill from people read whole, in record-id order (PersonDBA::searchInfoOf).
-    // Either fill runs once: a later start of either does nothing.
-    void fillWithPeople(std::vector<Record> people);
     // Waits until the fill has finished (tests, benchmarks).
     void waitForFill();
 
 private:
-    void startFill(std::function<void()> fill);
-    void initContactsPropertyCache(const std::optional<std::vector<Record>>& people);
+    void initContactsPropertyCache();
     void apply(int32_t personID, int32_t type) REQUIRES(changeMutex_);
 
     mutable platform::SharedMutex lock_;  // the models; readers share it
@@ -77,6 +64,5 @@ private:
     bool filled_ GUARDED_BY(lock_) = false;
     platform::Mutex changeMutex_;  // one change (read and apply) at a time; the fill's hand-over
     std::vector<std::pair<int32_t, int32_t>> pending_ GUARDED_BY(changeMutex_);  // changes during the fill
-    platform::Mutex fillMutex_;
-    std::shared_ptr<platform::Queue> fillQueue_ GUARDED_BY(fillMutex_);  // set when the fill starts
+    std::shared_ptr<platform::Queue> fillQueue_;
 };

@@ -11,7 +11,6 @@ namespace ab = platform::ab;
 namespace {
 
 // The record's value of the property: a text or a list; false for a property not cached.
-// Records come read whole (the fill's and each change's), so nothing is read again.
 bool readValue(ContactCacheDataModel& r, int32_t property, AttributeModel::Value& out) {
     auto text = [&](const std::optional<std::string>& v) { out = v.value_or(""); };
     auto list = [&](const AttributeModel::Labels& v) { out = v; };
@@ -20,14 +19,14 @@ bool readValue(ContactCacheDataModel& r, int32_t property, AttributeModel::Value
     case ab::kPersonOrganizationProperty: text(r.company); return true;
     case ab::kPersonJobTitleProperty: text(r.jobTitle); return true;
     case ab::kPersonDepartmentProperty: text(r.department); return true;
-    case ab::kPersonEmailProperty: list(r.emailsAsSet().value_or(AttributeModel::Labels{})); return true;
+    case ab::kPersonEmailProperty: list(r.emails().value_or(AttributeModel::Labels{})); return true;
     case ab::kPersonURLProperty: list(r.URLs); return true;
     case ab::kPersonAddressProperty: list(r.address); return true;
     case ab::kPersonInstantMessageProperty: list(r.IMs); return true;
     case ab::kPersonBirthdayProperty: text(r.birthday); return true;
-    case ab::kPersonCreationDateProperty: text(r.createDateAsSet()); return true;
+    case ab::kPersonCreationDateProperty: text(r.createDate()); return true;
     case ab::kPersonDateProperty: list(r.dates); return true;
-    case ab::kPersonNoteProperty: text(r.noteAsSet()); return true;
+    case ab::kPersonNoteProperty: text(r.note()); return true;
     default: return false;
     }
 }

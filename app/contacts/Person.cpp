@@ -3,6 +3,7 @@
 #include "app/contacts/ContactCacheDataModel.h"
 #include "app/contacts/PersonDBA.h"
 
+Person::Contacts Person::queryAllContactsWhenNonCache() { return PersonDBA::queryAllContactsWhenNonCache(); }
 Person::Contacts Person::queryAllContacts() { return PersonDBA::queryAllContacts(); }
 Person::Contacts Person::queryAllContactsHavePhones() { return PersonDBA::queryAllContactsHavePhones(); }
 std::shared_ptr<ContactCacheDataModel> Person::getConatctInfoByRecordID(int32_t personID) {

@@ -18,6 +18,7 @@ public:
     using Contacts = std::vector<std::shared_ptr<ContactCacheDataModel>>;
     using Labels = std::vector<LabelDataModel>;
 
+    static Contacts queryAllContactsWhenNonCache();
     static Contacts queryAllContacts();
     static Contacts queryAllContactsHavePhones();
     static std::shared_ptr<ContactCacheDataModel> getConatctInfoByRecordID(int32_t personID);

@@ -1,6 +1,5 @@
 #include "app/contacts/PersonDBA.h"
 
-#include <algorithm>
 #include <optional>
 
 #include "app/contacts/ContactCacheDataModel.h"
@@ -67,38 +66,19 @@ std::string textProperty(const ABRecordRef& record, PropertyID property) {
     return record->text(property).value_or("");
 }
 
-// The twelve searchable properties of the person, read into the contact.
-void readSearchInfo(const ABRecordRef& record, ContactCacheDataModel& contact) {
-    contact.address = PersonDBA::getAddressByRecord(record).value_or(PersonDBA::Labels{});
-    contact.setEmails(PersonDBA::getEmailsByRecord(record));
-    contact.IMs = PersonDBA::getIMsByRecord(record).value_or(PersonDBA::Labels{});
-    contact.URLs = PersonDBA::getURLsByRecord(record).value_or(PersonDBA::Labels{});
-    contact.dates = PersonDBA::getDatesByRecord(record).value_or(PersonDBA::Labels{});
-    contact.setNote(PersonDBA::getNoteByRecord(record));
-    contact.nickName = PersonDBA::getNickNameByRecord(record);
-    contact.birthday = PersonDBA::getBirthdayByRecord(record);
-    contact.jobTitle = PersonDBA::getJobTitleByRecord(record);
-    contact.department = PersonDBA::getDepartmentByRecord(record);
-    contact.company = PersonDBA::getCompanyByRecord(record);
-    contact.setCreateDate(PersonDBA::getCreateDateByRecord(record));
-}
-
 }  // namespace
 
 // ---- bulk readers ----
 
-PersonDBA::Contacts PersonDBA::allCacaheABDataContact(uint32_t sortOrdering, std::vector<ABRecordRef>* listed) {
+PersonDBA::Contacts PersonDBA::allCacaheABDataContact(uint32_t sortOrdering) {
     Contacts out;
     if (!accessible()) return out;
-    auto people = peopleOfCurrentThread(sortOrdering);
-    out.reserve(people.size());
-    for (const auto& record : people) {
+    for (const auto& record : peopleOfCurrentThread(sortOrdering)) {
         auto contact = contactCacheDataModelByRecord(record);
         if (!contact) continue;
         for (const auto& phone : contact->phones) phone->setPhoneID(ContactCacheDataModel::getCurrentPhoneId());
         out.push_back(std::move(contact));
     }
-    if (listed) *listed = std::move(people);
     return out;
 }
 
@@ -120,15 +100,11 @@ PersonDBA::Contacts PersonDBA::getAllContactHavePhones(uint32_t sortOrdering) {
     return out;
 }
 
-PersonDBA::Contacts PersonDBA::getAsyncAllContactWhenAddressBookChanged(const ABAddressBookRef& addressBook,
-                                                                        std::vector<ABRecordRef>* listed) {
+PersonDBA::Contacts PersonDBA::getAsyncAllContactWhenAddressBookChanged(const ABAddressBookRef& addressBook) {
     Contacts out;
     if (!accessible() || !addressBook) return out;
-    auto people = addressBook->allPeople();
-    out.reserve(people.size());
-    for (const auto& record : people)
+    for (const auto& record : addressBook->allPeople())
         if (auto contact = contactCacheDataModelByRecord(record)) out.push_back(std::move(contact));
-    if (listed) *listed = std::move(people);
     return out;
 }
 
@@ -142,25 +118,7 @@ PersonDBA::Contacts PersonDBA::getAsyncAllContact(const ABAddressBookRef& addres
 
 PersonDBA::Contacts PersonDBA::getAllContactSortByFirstName() { return getAllContact(0); }
 PersonDBA::Contacts PersonDBA::getAllContactSortByLastName() { return getAllContact(1); }
-PersonDBA::Contacts PersonDBA::queryAllContactsWhenNonCache(std::vector<ABRecordRef>* listed) {
-    return allCacaheABDataContact(nameDisplayOrdering(), listed);
-}
-
-PersonDBA::Contacts PersonDBA::searchInfoOf(std::vector<ABRecordRef> listed) {
-    std::erase(listed, nullptr);
-    std::sort(listed.begin(), listed.end(),
-              [](const ABRecordRef& a, const ABRecordRef& b) { return a->recordID() < b->recordID(); });
-    Contacts out;
-    out.reserve(listed.size());
-    for (const auto& record : listed) {
-        auto contact = std::make_shared<ContactCacheDataModel>();
-        contact->personID = record->recordID();
-        readSearchInfo(record, *contact);
-        out.push_back(std::move(contact));
-    }
-    return out;
-}
-
+PersonDBA::Contacts PersonDBA::queryAllContactsWhenNonCache() { return allCacaheABDataContact(nameDisplayOrdering()); }
 PersonDBA::Contacts PersonDBA::queryAllContacts() { return getAllContact(nameDisplayOrdering()); }
 PersonDBA::Contacts PersonDBA::queryAllContactsHavePhones() { return getAllContactHavePhones(nameDisplayOrdering()); }
 
@@ -192,7 +150,18 @@ std::shared_ptr<ContactCacheDataModel> PersonDBA::contactCacheDataModelFullSearc
     const ABRecordRef& record) {
     auto contact = contactCacheDataModelByRecord(record);
     if (!contact) return nullptr;
-    readSearchInfo(record, *contact);
+    contact->address = getAddressByRecord(record).value_or(Labels{});
+    contact->setEmails(getEmailsByRecord(record));
+    contact->IMs = getIMsByRecord(record).value_or(Labels{});
+    contact->URLs = getURLsByRecord(record).value_or(Labels{});
+    contact->dates = getDatesByRecord(record).value_or(Labels{});
+    contact->setNote(getNoteByRecord(record));
+    contact->nickName = getNickNameByRecord(record);
+    contact->birthday = getBirthdayByRecord(record);
+    contact->jobTitle = getJobTitleByRecord(record);
+    contact->department = getDepartmentByRecord(record);
+    contact->company = getCompanyByRecord(record);
+    contact->setCreateDate(getCreateDateByRecord(record));
     return contact;
 }
 

@@ -37,21 +37,14 @@ public:
 
     // Bulk readers: an empty list while CONTACT_ACCESSIBILITY is NO. Sort ordering 0 sorts
     // by first name, 1 by last name.
-    // With `listed`, the launch's one read of the book: the people as listed are kept
-    // there, for searchInfoOf to read the rest of on the same thread.
-    static Contacts allCacaheABDataContact(uint32_t sortOrdering, std::vector<ABRecordRef>* listed = nullptr);
+    static Contacts allCacaheABDataContact(uint32_t sortOrdering);
     static Contacts getAllContact(uint32_t sortOrdering);
     static Contacts getAllContactHavePhones(uint32_t sortOrdering);
-    static Contacts getAsyncAllContactWhenAddressBookChanged(const ABAddressBookRef& addressBook,
-                                                             std::vector<ABRecordRef>* listed = nullptr);
+    static Contacts getAsyncAllContactWhenAddressBookChanged(const ABAddressBookRef& addressBook);
     static Contacts getAsyncAllContact(const ABAddressBookRef& addressBook);
     static Contacts getAllContactSortByFirstName();
     static Contacts getAllContactSortByLastName();
-    static Contacts queryAllContactsWhenNonCache(std::vector<ABRecordRef>* listed = nullptr);
-    // Records of the listed people holding only the id and the twelve searchable
-    // properties (as contactCacheDataModelFullSearchInfoByRecord reads them), in record-id
-    // order: what the contact property cache is filled from.
-    static Contacts searchInfoOf(std::vector<ABRecordRef> listed);
+    static Contacts queryAllContactsWhenNonCache();
     static Contacts queryAllContacts();
     static Contacts queryAllContactsHavePhones();
 

@@ -75,7 +75,7 @@ void SyncContactWhenAppEnterForground::startSyncUpdateCache() {
 
 void SyncContactWhenAppEnterForground::SynContractCacheWhenAdreessBookChange() { SyncDBAndABAdressBookConsistency(); }
 
-void SyncContactWhenAppEnterForground::SyncDBAndABAdressBookConsistency(std::vector<Record>* searchInfo) {
+void SyncContactWhenAppEnterForground::SyncDBAndABAdressBookConsistency() {
     platform::MutexLock run(gRunMutex);
     auto book = ZVAddressBookWrapper::RetrieveAddressBookRefForCurrentThread();
     if (!book) return;
@@ -84,10 +84,8 @@ void SyncContactWhenAppEnterForground::SyncDBAndABAdressBookConsistency(std::vec
     if (!mayReadAddressBook()) return;
     auto cache = ContactCacheDataManager::instance();
     auto cached = cache->getAllCacheContact().value_or(ContactCacheDataManager::Contacts{});
-    std::vector<ABRecordRef> listed;
-    auto current = PersonDBA::getAsyncAllContactWhenAddressBookChanged(book, &listed);
+    auto current = PersonDBA::getAsyncAllContactWhenAddressBookChanged(book);
     if (!mayReadAddressBook()) return;
-    if (searchInfo) *searchInfo = PersonDBA::searchInfoOf(std::move(listed));
     auto commands = mergeConactsABAddressBookToDBCache(cached, current);
     if (commands.empty()) return;
     ContactCacheChangeCommandManager::executeChangeModels(commands);

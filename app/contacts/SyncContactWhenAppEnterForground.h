@@ -45,10 +45,8 @@ public:
     static void startSyncUpdateCache();
     static void SynContractCacheWhenAdreessBookChange();
     // One run on the calling thread. Posts N_SYSTEM_CONTACT_DATA_CHANGED on the main
-    // queue when it changed anything. With `searchInfo`, the run's read of the book also
-    // gives the people's searchable properties (PersonDBA::searchInfoOf); it stays empty
-    // when the book could not be read.
-    static void SyncDBAndABAdressBookConsistency(std::vector<Record>* searchInfo = nullptr);
+    // queue when it changed anything.
+    static void SyncDBAndABAdressBookConsistency();
     // Cached records against the address book's: deletions and delete/add pairs of the
     // persons modified since (a strictly later time), in cache order, then additions in
     // address-book order.

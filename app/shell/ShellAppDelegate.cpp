@@ -389,10 +389,10 @@ void ShellAppDelegate::runStartupLoad() {
     loadStep("ZVAddressBookWrapper::CreateAddressBookRefForCurrentThread",
              [] { ZVAddressBookWrapper::RetrieveThreadIdForCurrentThread(true); });
     loadStep("DataBaseModel::instance", [] { DataBaseModel::instance(); });
-    // The cache's start-up hooks run the group synchronisation after the load; the
-    // contact property cache is filled from the load's read of the book.
+    // The cache's start-up hooks run the group synchronisation after the load.
     loadStep("ContactCacheDataManager::loadInitialData",
              [] { ContactCacheDataManager::instance()->loadInitialData(); });
+    loadStep("ContactPropertyCacheManager::shareManager", [] { ContactPropertyCacheManager::shareManager(); });
     loadStep("YellowCityDataManager::initCallerTellSearch", [] { YellowCityDataManager::initCallerTellSearch(); });
     loadStep("PhonePadModel::loadInitialData", [&] { neighbours.loadPhonePadInitialData(); });
     loadStep("StartupState::setDataInitialized", [] { StartupState::setDataInitialized(true); });

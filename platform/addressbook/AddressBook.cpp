@@ -19,7 +19,6 @@ std::atomic<bool> gRequestAnswer{true};
 std::atomic<uint32_t> gNameFormat{0};
 std::atomic<int> gSaveFailures{0};
 std::atomic<int> gRenameFailures{0};
-std::atomic<uint64_t> gPeopleListings{0};
 
 bool takeFailure(std::atomic<int>& counter) {
     int left = counter.load();
@@ -175,7 +174,6 @@ void AddressBook::refreshIfClean() {
 std::vector<std::shared_ptr<Person>> AddressBook::allPeople() {
     std::vector<std::shared_ptr<Person>> out;
     if (!allowed()) return out;
-    if (!outside_) gPeopleListings.fetch_add(1);
     refreshIfClean();
     platform::MutexLock lock(state_->mutex);
     for (const auto& [id, data] : state_->people)
@@ -468,12 +466,10 @@ RecordID AddressBookDevice::addSource(SourceType type, const std::string& name) 
 
 void AddressBookDevice::failNextSaves(int count) { gSaveFailures = count; }
 void AddressBookDevice::failNextRenames(int count) { gRenameFailures = count; }
-uint64_t AddressBookDevice::peopleListings() { return gPeopleListings.load(); }
 
 void AddressBookDevice::reset() {
     gSaveFailures = 0;
     gRenameFailures = 0;
-    gPeopleListings = 0;
     gStatus = static_cast<int>(AuthorizationStatus::NotDetermined);
     gRequestAnswer = true;
     gNameFormat = 0;

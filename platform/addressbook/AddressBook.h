@@ -123,11 +123,7 @@ public:
     // The next `count` saves, or group renames, fail (tests).
     static void failNextSaves(int count = 1);
     static void failNextRenames(int count = 1);
-    // How many times a reference of this application has listed every person (allPeople,
-    // with access): what the application reads of the whole book (tests).
-    static uint64_t peopleListings();
-    // Status NotDetermined, request granted, first name first, no armed failures, no
-    // listings counted (tests).
+    // Status NotDetermined, request granted, first name first, no armed failures (tests).
     static void reset();
 };
 

@@ -2,10 +2,7 @@
 
 #include "app/contacts/ContactCacheDataManager.h"
 #include "app/contacts/ContactCacheDataModel.h"
-#include "app/contacts/AttributeModel.h"
 #include "app/contacts/ContactCacheProvider.h"
-#include "app/contacts/ContactPropertyCacheManager.h"
-#include "app/contacts/ContactPropertyCacheModel.h"
 #include "app/contacts/NumberPersonMappingModel.h"
 #include "app/contacts/PhoneDataModel.h"
 #include "app/contacts/SyncContactInApp.h"
@@ -108,88 +105,10 @@ TEST_F(ContactCacheLoadTest, WarmStartLoadsFromTheTablesThenMerges) {
               tables());
 }
 
-// Every property's entries as "<person id> <text>", a list's values by their description.
-std::vector<std::string> propertyEntries(const ContactPropertyCacheManager& m) {
-    std::vector<std::string> out;
-    for (const auto& [property, model] : m.allCachePropertyValuesDict())
-        for (const auto& entry : model->contactPropertyValues()) {
-            std::string line = std::to_string(property) + ": " + std::to_string(entry->personID);
-            if (entry->text()) line += " " + *entry->text();
-            if (entry->labels())
-                for (const auto& l : *entry->labels())
-                    line += " " + l.labelKey.value_or("") + "=" + l.labelValue.description();
-            out.push_back(std::move(line));
-        }
-    return out;
-}
-
-// The load reads the book once for the contact cache and the property cache both: on a
-// first start its own read, on a later one (tables filled) the follow-up's merge. The
-// property cache then answers as one that reads the book itself.
-TEST_F(ContactCacheLoadTest, OneReadOfTheBookFillsTheCacheAndThePropertyCache) {
-    auto ann = addPerson([&](ab::Person& p) {
-        p.setText(ab::kPersonFirstNameProperty, "Annread");
-        p.setText(ab::kPersonOrganizationProperty, "Acme");
-        p.setText(ab::kPersonNoteProperty, "met at the fair");
-        p.setMultiValue(ab::kPersonEmailProperty, multi({{"work", platform::Value("ann@acme.test")}}));
-        p.setMultiValue(ab::kPersonPhoneProperty, multi({{"mobile", platform::Value("13900000001")}}));
-    });
-    auto gus = addPerson([&](ab::Person& p) {
-        p.setText(ab::kPersonFirstNameProperty, "Gusread");
-        p.setText(ab::kPersonOrganizationProperty, "Gone Co");
-    });
-    auto plain = addNamed("Plainread", {{"mobile", "13900000003"}});
-    ab::RecordID nia = 0;
-    for (const bool later : {false, true}) {
-        SCOPED_TRACE(later ? "later start" : "first start");
-        if (later) {
-            // A new process on the same device, whose book changed since.
-            ContactCacheDataManager::resetForTesting();
-            ZVAddressBookWrapper::resetForTesting();
-            engineInits_ = 0;
-            nia = addPerson([&](ab::Person& p) {
-                p.setText(ab::kPersonFirstNameProperty, "Niaread");
-                p.setText(ab::kPersonOrganizationProperty, "New Co");
-            });
-            auto book = ab::AddressBookDevice::outsideBook();
-            ASSERT_TRUE(book->removeRecord(book->personWithRecordID(gus)));
-            ASSERT_TRUE(book->save());
-        }
-        const auto listingsBefore = ab::AddressBookDevice::peopleListings();
-        auto cache = load();
-        auto properties = ContactPropertyCacheManager::shareManager();
-        properties->waitForFill();
-        ASSERT_TRUE(platform::pumpUntilIdle());
-        EXPECT_EQ(1u, ab::AddressBookDevice::peopleListings() - listingsBefore);
-
-        const std::vector<int32_t> people =
-            later ? std::vector<int32_t>{ann, plain, nia} : std::vector<int32_t>{ann, gus, plain};
-        EXPECT_EQ(people, cache->getAllCacheContactID().value_or(std::vector<int32_t>{}));
-        EXPECT_EQ(std::vector<int32_t>{ann}, engineIDs("Annread"));
-        EXPECT_TRUE(properties->isPersonDetailInit());
-        std::vector<std::string> companies;
-        for (const auto& e : properties->valuesByPropertyID(ab::kPersonOrganizationProperty)
-                                 .value_or(std::vector<ContactPropertyCacheManager::Entry>{}))
-            companies.push_back(*e->text());
-        const std::vector<std::string> expected = {"Acme", later ? "New Co" : "Gone Co"};
-        EXPECT_EQ(expected, companies);
-
-        auto own = std::make_shared<ContactPropertyCacheManager>();
-        own->initWithAllSearchAttrInPersons();
-        own->waitForFill();
-        EXPECT_EQ(propertyEntries(*own), propertyEntries(*properties));
-    }
-}
-
 TEST_F(ContactCacheLoadTest, AccessRefusedShowsNothingAndKeepsTheTables) {
     ASSERT_TRUE(ContactCacheProvider::insertContactCacheData({record(801, "Refusedname", {"13955550801"})}));
     ab::AddressBookDevice::setAuthorizationStatus(ab::AuthorizationStatus::Denied);
     auto cache = load();
-    // The property cache does not wait for a read that will not come.
-    auto properties = ContactPropertyCacheManager::shareManager();
-    properties->waitForFill();
-    EXPECT_TRUE(properties->isPersonDetailInit());
-    EXPECT_FALSE(properties->valuesByPropertyID(ab::kPersonCreationDateProperty));
     EXPECT_FALSE(cache->getAllCacheContact());
     EXPECT_TRUE(engineIDs("Refusedname").empty());
     EXPECT_EQ(-1, NumberPersonMappingModel::getCachePersonIDByNumber(std::string("13955550801")));

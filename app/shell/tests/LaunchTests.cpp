@@ -8,8 +8,6 @@
 #include "LaunchFixture.h"
 #include "app/calling/ui/popups/VoipInternationalRoamingView.h"
 #include "app/contacts/ContactGroupSyncService.h"
-#include "app/contacts/AttributeModel.h"
-#include "app/contacts/ContactPropertyCacheManager.h"
 #include "app/contacts/SyncContactWhenAppEnterForground.h"
 #include "app/foundation/AppConfiguration.h"
 #include "app/foundation/UserDefaultsManager.h"
@@ -96,6 +94,7 @@ TEST_F(LaunchTest, StartUpLoadRunsItsStepsInOrderAndTheWindowRenders) {
         "load ZVAddressBookWrapper::CreateAddressBookRefForCurrentThread",
         "load DataBaseModel::instance",
         "load ContactCacheDataManager::loadInitialData",
+        "load ContactPropertyCacheManager::shareManager",
         "load YellowCityDataManager::initCallerTellSearch",
         "load PhonePadModel::loadInitialData",
         "load StartupState::setDataInitialized",
@@ -242,44 +241,6 @@ TEST_F(LaunchTest, TheStartUpLoadBuildsTheFreeCallPiecesAndSynchronisesGroups) {
     for (const auto& person : ab::AddressBookDevice::outsideBook()->allPeople())
         names.push_back(person->text(ab::kPersonFirstNameProperty).value_or(""));
     EXPECT_NE(names.end(), std::find(names.begin(), names.end(), "V Zuvi免费电话"));
-}
-
-// The launch reads the address book once, for the contact cache and the property cache
-// both; a change of the book afterwards still reaches both.
-TEST_F(LaunchTest, TheLaunchReadsTheAddressBookOnceAndLaterChangesReachBothCaches) {
-    auto organisations = [] {
-        std::vector<std::string> out;
-        auto properties = ContactPropertyCacheManager::shareManager();
-        properties->waitForFill();
-        for (const auto& e : properties->valuesByPropertyID(ab::kPersonOrganizationProperty)
-                                 .value_or(std::vector<ContactPropertyCacheManager::Entry>{}))
-            out.push_back(*e->text());
-        return out;
-    };
-    auto addWorker = [](const std::string& first, const std::string& company) {
-        auto book = ab::AddressBookDevice::outsideBook();
-        auto person = ab::Person::create();
-        person->setText(ab::kPersonFirstNameProperty, first);
-        person->setText(ab::kPersonOrganizationProperty, company);
-        EXPECT_TRUE(book->addRecord(person));
-        EXPECT_TRUE(book->save());
-        return person->recordID();
-    };
-    const auto carol = addWorker("Carol", "Acme");
-    ASSERT_TRUE(launch());
-    EXPECT_EQ((std::vector<std::string>{"Acme"}), organisations());
-    EXPECT_EQ(1u, ab::AddressBookDevice::peopleListings());
-    auto cache = ContactCacheDataManager::instance();
-    EXPECT_TRUE(cache->isCacheItem(carol));
-
-    // Another application adds a person while this one is in the background.
-    ApplicationLifecycle::enterBackground();
-    const auto dora = addWorker("Dora", "Beta");
-    ASSERT_TRUE(platform::pumpUntilIdle());
-    SyncContactWhenAppEnterForground::waitForRuns();
-    ASSERT_TRUE(platform::pumpUntilIdle());
-    EXPECT_TRUE(cache->isCacheItem(dora));
-    EXPECT_EQ((std::vector<std::string>{"Acme", "Beta"}), organisations());
 }
 
 // The product-user directory starts with the load: the numbers stored by an earlier run are
