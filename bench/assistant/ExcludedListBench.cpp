@@ -15,7 +15,7 @@
 #include "app/contacts/PhoneDataModel.h"
 #include "app/settings/ui/assistant/ExcludedListForSmartDialViewController.h"
 #include "app/calling/IPExcudeNumberModelManager.h"
-#include "app/foundation/UserDefaultsManager.h"
+#include "app/foundation/UserDefaultsCatalogue.h"
 #include "app/numbers/PhoneNumber.h"
 #include "bench/support/SyntheticBook.h"
 #include "platform/foundation/Device.h"
@@ -51,7 +51,7 @@ struct Book {
             kept.push_back(bench::personNumber(i * 397, 0));
             kept.push_back(bench::personNumber(i * 397, 1));
         }
-        UserDefaultsManager::removeObjectForKey(IPExcudeNumberModelManager::kExcludedMembersKey);
+        UserDefaultsCatalogue::remove(IPExcudeNumberModelManager::kExcludedMembersKey);
         IPExcudeNumberModelManager::sharedManager().resetForTesting();
         IPExcudeNumberModelManager::sharedManager().addItemsToExcludedList(kept);
     }

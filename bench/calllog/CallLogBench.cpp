@@ -16,7 +16,7 @@
 #include "app/callerid/CallerIDModel.h"
 #include "app/foundation/StartupState.h"
 #include "app/contacts/NumberPersonMappingModel.h"
-#include "app/foundation/UserDefaultsManager.h"
+#include "app/foundation/UserDefaultsCatalogue.h"
 #include "app/foundation/database/AdvancedCalllog.h"
 #include "app/foundation/database/DataBaseModel.h"
 #include "app/numbers/PhoneNumber.h"
@@ -71,7 +71,6 @@ private:
         PhoneNumber::sharedInstance()->setupTallisWithSimMncNetworkMncResidentAreaCodeRoaming("46000", "46000", "10",
                                                                                               false);
         StartupState::setDataInitialized(true);
-        CallLog::installHooks();
         for (int caller = 0; caller < kCallers; ++caller)
             if (callerPerson(caller) > 0)
                 NumberPersonMappingModel::setPersonID(callerPerson(caller),
@@ -186,7 +185,7 @@ void BM_CopyTenThousandSystemCalls(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         fillHistory(0);
-        UserDefaultsManager::setIntValueForKey(0, LAST_SYN_SYSTEMCALLLOG_ROWID);
+        UserDefaultsCatalogue::write(LAST_SYN_SYSTEMCALLLOG_ROWID, 0);
         state.ResumeTiming();
         if (!AdvancedSyncCalllog::copySystemCalllogToZVDialer(AdvancedCalllog::getZVDialerDBPath()))
             state.SkipWithError("not copied");

@@ -28,6 +28,7 @@
 // holds them (each contact's keys as it was added), so among keys of equal score it cuts
 // where the engine cuts. x_cpu_p50 and x_cpu_p99 set the scan's figures beside the front
 // end's of the same length (filled in once both ran).
+#include <any>
 #include <benchmark/benchmark.h>
 
 #include <algorithm>

@@ -21,6 +21,7 @@
 #include "app/presentation/PresentationXMLParser.h"
 #include "app/presentation/Presentations.h"
 #include "app/presentation/XMLParser.h"
+#include "app/presentation/testing/ScopedPelhamLogSink.h"
 #include "app/uikit/skin/ZVDialerResourceManager.h"
 #include "platform/foundation/Device.h"
 #include "platform/foundation/Files.h"
@@ -60,12 +61,12 @@ struct Scratch {
     std::string home;
     std::shared_ptr<BenchHost> host = std::make_shared<BenchHost>();
     std::shared_ptr<EntranceIcon> icon;
+    ScopedPelhamLogSink quiet{[](const std::string&) {}};
 
     Scratch() {
         char tmpl[] = "/tmp/dialer-bench-centre-XXXXXX";
         home = mkdtemp(tmpl) ? tmpl : "/tmp";
         platform::Device::setHomeDirectory(home);
-        pelham_log::setSink([](const std::string&) {});
         platform::ReachabilitySource::inject(platform::NetworkState::wifi());
         ZVDialerResourceManager::resetSharedManager();
         PresentationSystem::resetForTesting();
@@ -87,7 +88,6 @@ struct Scratch {
     ~Scratch() {
         icon.reset();
         PresentationSystem::resetForTesting();
-        pelham_log::setSink(nullptr);
         ZVDialerResourceManager::resetSharedManager();
         platform::Files::remove(home);
     }

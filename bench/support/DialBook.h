@@ -27,7 +27,7 @@
 namespace bench {
 
 // A new device folder (removed by the caller) as home; then `prepare` (with the folder),
-// a Chinese SIM in area 10 and the call history's hooks.
+// a Chinese SIM in area 10.
 inline std::string startDialDevice(const std::string& label,
                                    const std::function<void(const std::string& home)>& prepare = {}) {
     const std::string home = makeTempHome(label);
@@ -35,7 +35,6 @@ inline std::string startDialDevice(const std::string& label,
     if (prepare) prepare(home);
     PhoneNumber::sharedInstance()->setupTallisWithSimMncNetworkMncResidentAreaCodeRoaming("46000", "46000", "10",
                                                                                           false);
-    CallLog::installHooks();
     return home;
 }
 
