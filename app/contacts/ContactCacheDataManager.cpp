@@ -85,7 +85,6 @@ void ContactCacheDataManager::loadInitialData() {
         loaded_ = true;
     }
     const bool accessible = AddressBookAccessUtility::isAccessible();
-    NumberPersonMappingModel::connectNumberLayer();
     Contacts contacts = allContacts();
     auto engine = TallisEngine::instance();
     {

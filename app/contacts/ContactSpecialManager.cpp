@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "app/contacts/ContactSpecialInfo.h"
-#include "app/contacts/ProductUserDirectoryLink.h"
+#include "app/contacts/ProductUserLists.h"
 #include "app/foundation/UserDefaultsCatalogue.h"
 
 std::shared_ptr<ContactSpecialManager> ContactSpecialManager::instance() {
@@ -23,14 +23,14 @@ ContactSpecialManager::Entries ContactSpecialManager::getSpecialArray() {
 }
 
 int32_t ContactSpecialManager::getZuvierNumber() {
-    const auto counts = ProductUserDirectoryLink::counts();
+    const auto counts = ProductUserLists::counts();
     return UserDefaultsCatalogue::read(UserDefaultsCatalogue::kVoipFirstVisitZuviPageWithAlert) ? counts.fresh
                                                                                                 : counts.all;
 }
 
 void ContactSpecialManager::generateSpecial(int32_t type) {
     if (type != kFreeCallFriendsType) return;
-    const auto counts = ProductUserDirectoryLink::counts();
+    const auto counts = ProductUserLists::counts();
     const bool shown = UserDefaultsCatalogue::read(UserDefaultsCatalogue::kIsVoipOn) && counts.all > 0;
     const int32_t number = getZuvierNumber();
     platform::MutexLock lock(mutex_);

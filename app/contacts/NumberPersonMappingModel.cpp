@@ -8,8 +8,6 @@
 #include "app/contacts/ContactCacheDataManager.h"
 #include "app/contacts/ContactCacheDataModel.h"
 #include "app/contacts/PhoneDataModel.h"
-#include "app/contacts/SimNormalizedContactCacheChangeCommand.h"
-#include "app/numbers/MagicUltis.h"
 #include "app/numbers/PhoneNumber.h"
 #include "app/search/TallisEngine.h"
 #include "platform/base/Mutex.h"
@@ -37,7 +35,6 @@ Mapping& mapping() {
 }
 
 void store(int32_t personID, const std::string& key, std::optional<std::string> number) {
-    NumberPersonMappingModel::connectNumberLayer();
     auto& m = mapping();
     platform::MutexLock lock(m.mutex);
     m.byKey[key] = Entry{personID, std::move(number), ++m.next};
@@ -110,14 +107,6 @@ void NumberPersonMappingModel::rebuildFromCache() {
             if (!m.byKey.count(key)) m.byKey[key] = Entry{contact->personID, phone->number(), ++m.next};
         }
     m.revision.fetch_add(1, std::memory_order_release);
-}
-
-void NumberPersonMappingModel::connectNumberLayer() {
-    static std::once_flag once;
-    std::call_once(once, [] {
-        MagicUltis::setContactLookup([](const std::string& number) { return queryContactIDByNumber(number); });
-        SimNormalizedContactCacheChangeCommand::connect();
-    });
 }
 
 void NumberPersonMappingModel::clear() {

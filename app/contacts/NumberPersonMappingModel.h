@@ -32,11 +32,6 @@ public:
     // phone whose fresh form has no entry (two phones that shared an old key) is added.
     static void rebuildFromCache();
 
-    // Connects the number layer's own questions (whether a number belongs to a contact,
-    // and the renormalisation of the contacts' numbers) to the contact cache. Done by the
-    // first registration; callable any number of times. The launch calls it before it
-    // sets up the number core, so that new number rules reach the stored numbers.
-    static void connectNumberLayer();
     // Empties the map. For tests and for a start that shows no contact.
     static void clear();
     // Moves with every change of the map, so that an answer kept from it can tell it is stale.

@@ -6,7 +6,7 @@
 #include "app/contacts/Favorites.h"
 #include "app/contacts/NotiPersonChangeData.h"
 #include "app/contacts/PersonDBA.h"
-#include "app/contacts/ProductUserDirectoryLink.h"
+#include "app/contacts/ProductUserLists.h"
 #include "app/contacts/SyncContactInApp.h"
 #include "app/contacts/ZVAddressBookWrapper.h"
 #include "platform/addressbook/AddressBook.h"
@@ -32,7 +32,7 @@ bool deletePerson(int32_t personID, bool single) {
     if (!person || !book->removeRecord(person)) return false;
     if (!saveOrRevertPerson(book, "deletion")) return false;
 
-    ProductUserDirectoryLink::deleteFriendIfRefreash(personID, single);
+    ProductUserLists::remove(personID, single);
     auto record = ContactCacheDataManager::instance()->contactCacheItem(personID);
     if (single)
         SyncContactInApp::deletePerson(record);

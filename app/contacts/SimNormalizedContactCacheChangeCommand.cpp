@@ -2,7 +2,6 @@
 
 #include "app/contacts/NumberPersonMappingModel.h"
 #include "app/numbers/PhoneNumber.h"
-#include "app/numbers/SmartDailerSettingModel.h"
 
 SimNormalizedContactCacheChangeCommand::SimNormalizedContactCacheChangeCommand(Action action)
     : action_(std::move(action)) {}
@@ -31,9 +30,4 @@ void SimNormalizedContactCacheChangeCommand::onExecute() {
     excuteCache();
     excuteMapping();
     executeDB();
-}
-
-void SimNormalizedContactCacheChangeCommand::connect() {
-    SmartDailerSettingModel::setRenormaliser(
-        [](const std::function<void()>& action) { SimNormalizedContactCacheChangeCommand(action).onExecute(); });
 }

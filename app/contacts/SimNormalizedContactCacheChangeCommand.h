@@ -39,9 +39,6 @@ public:
     // The table rows rewritten (none until executeDB ran, or when it failed).
     const std::optional<std::vector<ContactCacheProvider::NumberRewrite>>& rewrittenRows() const { return rows_; }
 
-    // Makes this command the number settings' renormalisation. Callable any number of times.
-    static void connect();
-
 private:
     Action action_;
     std::vector<ContactCacheDataManager::NumberChange> changes_;

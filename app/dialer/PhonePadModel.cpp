@@ -21,6 +21,7 @@
 #include "app/search/SearchItemModel.h"
 #include "app/search/TallisEngine.h"
 #include "app/dialer/search/ZVSearchFrontEnds.h"
+#include "app/dialer/testing/ScopedCallerLookup.h"
 #include "app/uikit/DefaultUIAlertViewHandler.h"
 #include "platform/base/Utf.h"
 #include "platform/dispatch/Queue.h"
@@ -34,8 +35,9 @@ platform::Mutex gSharedMutex;
 std::shared_ptr<PhonePadModel> gShared GUARDED_BY(gSharedMutex);
 std::atomic<bool> gHasShared{false};
 
+// Empty but in tests (testing/ScopedCallerLookup.h): the caller-id flow.
 platform::Mutex gHookMutex;
-PhonePadModel::CallerLookup gCallerLookup GUARDED_BY(gHookMutex);
+phone_pad::CallerLookup gCallerLookup GUARDED_BY(gHookMutex);
 
 void post(const char* name, platform::Value userInfo = platform::Value()) {
     platform::NotificationCenter::defaultCenter().post(name, nullptr, std::move(userInfo));
@@ -66,7 +68,7 @@ public:
         queue_->async([self = shared_from_this()] {
             std::optional<std::string> number = self->take();
             if (!number) return;
-            CallerLookup lookup;
+            phone_pad::CallerLookup lookup;
             {
                 platform::MutexLock lock(gHookMutex);
                 lookup = gCallerLookup;
@@ -113,8 +115,6 @@ void PhonePadModel::resetSharedForTesting() {
         old.swap(gShared);
     }
     old.reset();
-    platform::MutexLock lock(gHookMutex);
-    gCallerLookup = nullptr;
 }
 
 PhonePadModel::PhonePadModel() {
@@ -130,9 +130,11 @@ PhonePadModel::~PhonePadModel() {
     if (s && s->thread) s->thread->stopRunLoop();
 }
 
-void PhonePadModel::setCallerLookup(CallerLookup lookup) {
+// Declared for tests in testing/ScopedCallerLookup.h.
+phone_pad::CallerLookup phone_pad::exchangeCallerLookupForTesting(CallerLookup lookup) {
     platform::MutexLock lock(gHookMutex);
-    gCallerLookup = std::move(lookup);
+    std::swap(gCallerLookup, lookup);
+    return lookup;
 }
 
 bool PhonePadModel::isResultListEmpty() {

@@ -80,12 +80,6 @@ public:
     // The dial search front end, once loaded (any thread).
     std::shared_ptr<ZVDailerSearch> searchEngine() const;
 
-    // Hooks. The caller lookup runs on the lookup worker with the normalised number and
-    // hands a useful identity to the block on the main thread (default: the caller-id
-    // flow). The message gesture's composer is presented by the root navigation controller.
-    using CallerLookup =
-        std::function<void(const std::string& number, std::function<void(const std::shared_ptr<CallerIDInfoModel>&)>)>;
-    static void setCallerLookup(CallerLookup lookup);
     // Whether the shared model's current result list is empty (the gesture layer asks).
     static bool isResultListEmpty();
 

@@ -4,6 +4,7 @@
 
 #include "app/foundation/UserDefaultsCatalogue.h"
 #include "app/foundation/database/AdvancedCalllog.h"
+#include "app/numbers/NumberContactsClient.h"
 #include "platform/base/Mutex.h"
 #include "platform/foundation/Files.h"
 #include "platform/foundation/Regex.h"
@@ -27,16 +28,8 @@ std::string digits(const MagicUltis::Number& number) {
     return number ? tallis::FormatPhoneNumber::digitNumber(*number) : std::string();
 }
 
-platform::Mutex gContactLookupMutex;
-MagicUltis::ContactLookup gContactLookup GUARDED_BY(gContactLookupMutex);
-
 bool belongsToContact(const std::string& number) {
-    MagicUltis::ContactLookup lookup;
-    {
-        platform::MutexLock lock(gContactLookupMutex);
-        lookup = gContactLookup;
-    }
-    return lookup && lookup(number) > 0;
+    return platform::Client<NumberContactsClient>::get().contactOwning(number) > 0;
 }
 
 tallis::PhoneNumberPtr numberObject(const std::string& number, int type) {
@@ -397,11 +390,6 @@ void MagicUltis::initAttr() {
         return;
     }
     fd_ = file;
-}
-
-void MagicUltis::setContactLookup(ContactLookup lookup) {
-    platform::MutexLock lock(gContactLookupMutex);
-    gContactLookup = std::move(lookup);
 }
 
 void MagicUltis::clearCache() {

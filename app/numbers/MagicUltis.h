@@ -87,11 +87,6 @@ public:
     void initAttr();
     void clearCache();
 
-    // Who owns a number: a person id above 0 for a contact's number. The contact cache
-    // answers once it is loaded; until then no number belongs to a contact.
-    using ContactLookup = std::function<int32_t(const std::string&)>;
-    static void setContactLookup(ContactLookup lookup);
-
     // The built-in dial profiles.
     void setupInternalProfile();
     void setupProfileCustom();

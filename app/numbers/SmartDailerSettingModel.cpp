@@ -6,6 +6,7 @@
 #include "app/foundation/LanguageUtil.h"
 #include "app/foundation/UserDefaultsCatalogue.h"
 #include "app/foundation/analytics/ZVAnalyticManager.h"
+#include "app/numbers/NumberContactsClient.h"
 #include "app/numbers/PhoneNumber.h"
 #include "platform/base/Mutex.h"
 #include "platform/dispatch/Queue.h"
@@ -47,21 +48,9 @@ std::shared_ptr<platform::Queue> renormalisationQueue() {
     return *queue;
 }
 
-platform::Mutex gRenormaliserMutex;
-SmartDailerSettingModel::Renormaliser gRenormaliser GUARDED_BY(gRenormaliserMutex);
-
-SmartDailerSettingModel::Renormaliser renormaliser() {
-    platform::MutexLock lock(gRenormaliserMutex);
-    return gRenormaliser;
-}
-
 void startRenormalisation(std::function<void()> action) {
-    renormalisationQueue()->async([action = std::move(action)] {
-        if (auto run = renormaliser())
-            run(action);
-        else if (action)
-            action();
-    });
+    renormalisationQueue()->async(
+        [action = std::move(action)] { platform::Client<NumberContactsClient>::get().renormalise(action); });
 }
 
 std::string stored(const UserDefaultsKeyText& key) { return UserDefaultsCatalogue::read(key).value_or(""); }
@@ -277,21 +266,13 @@ bool SmartDailerSettingModel::renormaliseIfRulesChanged() {
     platform::MutexLock lock(gChangeMutex);
     const int stored = UserDefaultsCatalogue::read(UserDefaultsCatalogue::kNumberRulesVersion);
     if (stored == tallis::kNumberRulesVersion) return false;
-    // Stored only once the rows were rewritten; without the contact layer nothing was,
-    // and the next set-up tries again.
+    // Stored only once the rows were rewritten: a launch that ends before tries again.
     renormalisationQueue()->async([] {
-        auto run = renormaliser();
-        if (!run) return;
-        run(nullptr);
+        platform::Client<NumberContactsClient>::get().renormalise(nullptr);
         UserDefaultsCatalogue::write(UserDefaultsCatalogue::kNumberRulesVersion, tallis::kNumberRulesVersion);
         UserDefaultsCatalogue::synchronize();
     });
     return true;
-}
-
-void SmartDailerSettingModel::setRenormaliser(Renormaliser renormaliser) {
-    platform::MutexLock lock(gRenormaliserMutex);
-    gRenormaliser = std::move(renormaliser);
 }
 
 void SmartDailerSettingModel::waitForRenormalisation() {

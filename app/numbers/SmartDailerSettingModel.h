@@ -81,12 +81,6 @@ public:
     // next launch. Returns whether one was started.
     static bool renormaliseIfRulesChanged();
 
-    // One renormalisation, run on the renormalisation thread: hands the change to the
-    // number core (the action; none for new number rules) and rewrites the contacts'
-    // stored normalised forms. The contact layer sets it; without one only the action runs.
-    using Renormaliser = std::function<void(const std::function<void()>& action)>;
-    static void setRenormaliser(Renormaliser renormaliser);
-
     // Waits until every renormalisation started so far has finished (tests, shutdown).
     static void waitForRenormalisation();
 

@@ -20,7 +20,6 @@
 #include "app/contacts/ContactCacheDataManager.h"
 #include "app/contacts/ContactGroupSyncService.h"
 #include "app/contacts/ContactPropertyCacheManager.h"
-#include "app/contacts/NumberPersonMappingModel.h"
 #include "app/contacts/SyncContactWhenAppEnterForground.h"
 #include "app/contacts/ZVAddressBookWrapper.h"
 #include "app/foundation/AppConfiguration.h"
@@ -286,8 +285,6 @@ void ShellAppDelegate::redirectNSLogToDocuments() {
 void ShellAppDelegate::installStartupPieces() {
     static std::once_flag once;
     std::call_once(once, [] {
-        NumberPersonMappingModel::connectNumberLayer();
-        ZuviMembersManager::connectToContacts();
         installPageHooks();
         LocalPageRegistry::install();
         ReachablePages::install();

@@ -20,6 +20,8 @@
 #include "app/contactpage/ui/ContactInfoManager.h"
 #include "app/contacts/AddressBookAccessUtility.h"
 #include "app/contacts/ContactStartupClient.h"
+#include "app/contacts/NumberPersonMappingModel.h"
+#include "app/contacts/SimNormalizedContactCacheChangeCommand.h"
 #include "app/contactinfo/ui/screens/ContactScreensClient.h"
 #include "app/contactlist/ui/GroupSelector.h"
 #include "app/dialer/PhonePadModel.h"
@@ -40,6 +42,7 @@
 #include "app/net/ReLoginClient.h"
 #include "app/net/ScheduleInternetVisit.h"
 #include "app/net/ServerVisitsClient.h"
+#include "app/numbers/NumberContactsClient.h"
 #include "app/notifications/NotificationAlertManger.h"
 #include "app/notifications/NotificationsClient.h"
 #include "app/account/ui/centre/PersonalCenterController.h"
@@ -216,6 +219,19 @@ public:
     void buildProductUserLists() override { ZuviMembersManager::generateInitialData(); }
     void checkServiceContact() override {
         if (AddressBookAccessUtility::isAccessible()) VoipUtils::checkBackCallNumberPerson();
+    }
+};
+
+// The number layer's questions to the contact cache: a number's owner (from the number
+// map, else the contact engine), and the contacts' numbers renormalised after a change of
+// the number settings or rules.
+class ShellNumberContacts final : public NumberContactsClient {
+public:
+    int32_t contactOwning(const std::string& number) override {
+        return NumberPersonMappingModel::queryContactIDByNumber(number);
+    }
+    void renormalise(const std::function<void()>& action) override {
+        SimNormalizedContactCacheChangeCommand(action).onExecute();
     }
 };
 
@@ -441,6 +457,7 @@ void ShellClients::install() {
         installOne<UsageSessionClient, ShellUsageSession>();
         installOne<ServerVisitsClient, ShellServerVisits>();
         installOne<ContactStartupClient, ShellContactStartup>();
+        installOne<NumberContactsClient, ShellNumberContacts>();
         installOne<ScheduledTasksClient, ShellScheduledTasks>();
         installOne<AccountPagesClient, ShellAccountPages>();
         installOne<ReLoginClient, ShellReLogin>();

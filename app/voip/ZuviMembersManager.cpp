@@ -10,7 +10,7 @@
 #include "app/contacts/ContactCacheDataModel.h"
 #include "app/contacts/NotiPersonChangeData.h"
 #include "app/contacts/PhoneDataModel.h"
-#include "app/contacts/ProductUserDirectoryLink.h"
+#include "app/contacts/ProductUserLists.h"
 #include "app/contacts/SyncContactWhenAppEnterForground.h"
 #include "app/foundation/UserDefaultsCatalogue.h"
 #include "app/net/CalderFeatureExecutor.h"
@@ -38,8 +38,8 @@ struct State {
     platform::Mutex mutex;
     std::unordered_map<std::string, bool> numbers GUARDED_BY(mutex);
     std::vector<std::string> newNumbers GUARDED_BY(mutex);
-    std::vector<int32_t> newPersons GUARDED_BY(mutex);
-    std::vector<int32_t> users GUARDED_BY(mutex);
+    // The user and new-person lists are the contact layer's ProductUserLists, written
+    // under this lock so that they change together with the map and the new numbers.
 
     // The class lock: the listener list, and the rebuild that precedes telling them.
     platform::Mutex listenerMutex ACQUIRED_BEFORE(mutex);
@@ -104,7 +104,7 @@ std::vector<int32_t> generateZuviArray() {
         // No number known as a user's: no contact is one, and no number needs normalising.
         platform::MutexLock lock(s.mutex);
         if (std::none_of(s.numbers.begin(), s.numbers.end(), [](const auto& entry) { return entry.second; })) {
-            s.users.clear();
+            ProductUserLists::setUsers({});
             return {};
         }
     }
@@ -119,7 +119,7 @@ std::vector<int32_t> generateZuviArray() {
             }
         }
     }
-    s.users = users;
+    ProductUserLists::setUsers(users);
     return users;
 }
 
@@ -135,15 +135,16 @@ void generateNewZuviArray() {
         platform::MutexLock lock(s.mutex);
         if (s.newNumbers.empty()) return;
         const std::unordered_set<std::string> fresh(s.newNumbers.begin(), s.newNumbers.end());
+        std::vector<int32_t> persons;
         for (const auto& contact : contacts) {
-            if (std::find(s.newPersons.begin(), s.newPersons.end(), contact.personID) != s.newPersons.end()) continue;
             for (const auto& number : contact.numbers) {
                 if (fresh.contains(number)) {
-                    s.newPersons.push_back(contact.personID);
+                    persons.push_back(contact.personID);
                     break;
                 }
             }
         }
+        ProductUserLists::addNewPersons(persons);
         toSave = s.newNumbers;
     }
     saveNewNumbers(toSave);
@@ -242,16 +243,10 @@ void ZuviMembersManager::init() {
     platform::MutexLock lock(s.mutex);
     s.numbers = std::move(numbers);
     s.newNumbers = std::move(newNumbers);
-    s.newPersons.clear();
+    ProductUserLists::clearNewPersons();
 }
 
 void ZuviMembersManager::deInit() { platform::NotificationCenter::defaultCenter().removeObserver(&kObserverTag); }
-
-void ZuviMembersManager::connectToContacts() {
-    ProductUserDirectoryLink::install(&ZuviMembersManager::deleteFriendIfRefreash, [] {
-        return ProductUserDirectoryLink::Counts{getZuvierArrayCount(), getNewZuvierArraycount()};
-    });
-}
 
 void ZuviMembersManager::generateInitialData() {
     generateNewZuviArray();
@@ -302,12 +297,7 @@ bool ZuviMembersManager::insertNumberAndIfFennickUserAndIfRefreshNow(const std::
 void ZuviMembersManager::getZuvierAndKeys(ContactModelNew::Sections& sections, ContactModelNew::Keys& keys) {
     std::vector<int32_t> users;
     std::vector<int32_t> newPersons;
-    {
-        auto& s = state();
-        platform::MutexLock lock(s.mutex);
-        users = s.users;
-        newPersons = s.newPersons;
-    }
+    ProductUserLists::read(users, newPersons);
     ContactModelNew::Keys indexKeys;
     ContactModelNew::buildIndexArrayToNewContactsContainerAndKeyContainers(users, sections, indexKeys);
     if (!newPersons.empty()) {
@@ -321,17 +311,7 @@ void ZuviMembersManager::getZuvierAndKeys(ContactModelNew::Sections& sections, C
     keys.insert(keys.end(), indexKeys.begin(), indexKeys.end());
 }
 
-int32_t ZuviMembersManager::getZuvierArrayCount() {
-    auto& s = state();
-    platform::MutexLock lock(s.mutex);
-    return static_cast<int32_t>(s.users.size());
-}
-
-int32_t ZuviMembersManager::getNewZuvierArraycount() {
-    auto& s = state();
-    platform::MutexLock lock(s.mutex);
-    return static_cast<int32_t>(s.newPersons.size());
-}
+int32_t ZuviMembersManager::getZuvierArrayCount() { return ProductUserLists::counts().all; }
 
 bool ZuviMembersManager::ifAlertNumberShown() {
     if (!voipOn() || UserDefaultsCatalogue::read(UserDefaultsCatalogue::kVoipFirstVisitZuviPageWithAlert)) return true;
@@ -342,21 +322,11 @@ void ZuviMembersManager::removeAllNewZuvier() {
     {
         auto& s = state();
         platform::MutexLock lock(s.mutex);
-        s.newPersons.clear();
+        ProductUserLists::clearNewPersons();
         s.newNumbers.clear();
     }
     saveNewNumbers({});
     platform::NotificationCenter::defaultCenter().post(kRefreshAllViewControllers);
-}
-
-void ZuviMembersManager::deleteFriendIfRefreash(int32_t personID, bool refresh) {
-    {
-        auto& s = state();
-        platform::MutexLock lock(s.mutex);
-        std::erase(s.newPersons, personID);
-        std::erase(s.users, personID);
-    }
-    if (refresh) platform::NotificationCenter::defaultCenter().post(N_REFRESH_ZUVI_NODE_ALERT);
 }
 
 bool ZuviMembersManager::queryZuvisForAllNumber(const std::vector<std::string>& numbers) {
@@ -424,8 +394,8 @@ void ZuviMembersManager::resetForTesting() {
     platform::MutexLock lock(s.mutex);
     s.numbers.clear();
     s.newNumbers.clear();
-    s.newPersons.clear();
-    s.users.clear();
+    ProductUserLists::setUsers({});
+    ProductUserLists::clearNewPersons();
     s.engineReady = false;
     s.busy = false;
 }

@@ -3,8 +3,10 @@
 // product (a number map loaded from the table zuvi_numbers and kept in step with it), the
 // contacts holding such numbers (the user list), and the numbers and contacts found since
 // the user last looked (the new-number list, kept in user defaults under
-// NEW_ZUVIER_NUMBER_ARRAY, and the new-person list). The server is asked, in batches of
-// at most 100 numbers, only while free calls are on (IS_VOIP_ON) and a network is there.
+// NEW_ZUVIER_NUMBER_ARRAY, and the new-person list). The two lists of contacts are the
+// contact layer's ProductUserLists, which also takes a deleted person out of them. The
+// server is asked, in batches of at most 100 numbers, only while free calls are on
+// (IS_VOIP_ON) and a network is there.
 //
 // Class operations only, safe from any thread: the map and lists are replaced under one
 // lock, so a reader never sees a half-made write. Server queries run on the global queue;
@@ -15,9 +17,8 @@
 #include <vector>
 
 #include "app/contacts/ContactModelNew.h"
+#include "app/contacts/ProductUserLists.h"
 #include "app/voip/ZuviNumbersDBA.h"
-
-inline constexpr const char* N_REFRESH_ZUVI_NODE_ALERT = "N_REFRESH_ZUVI_NODE_ALERT";
 
 class ZuvisChangeDelegate {
 public:
@@ -32,8 +33,6 @@ public:
     static void init();
     // Stops observing (nothing in the application calls it).
     static void deInit();
-    // Hands the contact layer (below this one) the deletion and the two counts.
-    static void connectToContacts();
     // The start-up rebuild on the calling thread, then N_REFRESH_ZUVI_NODE_ALERT (the
     // contact cache's start-up load asks for it, through ContactStartupClient).
     static void generateInitialData();
@@ -57,14 +56,10 @@ public:
     // there are new persons, then the index sections of the user list.
     static void getZuvierAndKeys(ContactModelNew::Sections& sections, ContactModelNew::Keys& keys);
     static int32_t getZuvierArrayCount();
-    static int32_t getNewZuvierArraycount();
     // Whether the product-user count badge stays hidden.
     static bool ifAlertNumberShown();
     // Empties both new lists, saves the empty list, posts N_REFRESH_ALL_VIEW_CONTROLLER.
     static void removeAllNewZuvier();
-    // The person leaves both lists; with refresh, N_REFRESH_ZUVI_NODE_ALERT is posted (no
-    // sender) on the calling thread. The table, the map and the new numbers stay.
-    static void deleteFriendIfRefreash(int32_t personID, bool refresh);
 
     // The steps of a query, on the calling thread (never the main thread).
     // Sends the numbers in batches of 100 with the server's pause between batches; YES

@@ -25,6 +25,7 @@
 #include "app/contacts/PersonDBA.h"
 #include "app/contacts/SyncContactWhenAppEnterForground.h"
 #include "app/contacts/ZVAddressBookWrapper.h"
+#include "app/contacts/testing/ContactNumbersLink.h"
 #include "app/contacts/testing/FakeContactStartupClient.h"
 #include "app/foundation/UserDefaultsManager.h"
 #include "app/foundation/database/DataBaseModel.h"
@@ -61,7 +62,8 @@ public:
         platform::Device::setHomeDirectory(home_);
         ab::AddressBookDevice::setAuthorizationStatus(ab::AuthorizationStatus::Authorized);
         UserDefaultsManager::setObjectForKey(platform::Value(true), "CONTACT_ACCESSIBILITY");
-        NumberPersonMappingModel::connectNumberLayer();
+        // The number layer asks the contact layer, as in the application.
+        static ContactNumbersLink contactNumbers;
         PhoneNumber::sharedInstance()->setupTallisWithSimMncNetworkMncResidentAreaCodeRoaming("46000", "46000", "10",
                                                                                               false);
         SmartDailerSettingModel::waitForRenormalisation();

@@ -21,6 +21,7 @@
 #include "app/contacts/ContactCacheDataManager.h"
 #include "app/contacts/ContactCacheDataModel.h"
 #include "app/contacts/NumberPersonMappingModel.h"
+#include "app/contacts/testing/ContactNumbersLink.h"
 #include "app/contacts/PhoneDataModel.h"
 #include "app/search/SearchItemModel.h"
 #include "app/search/TallisEngine.h"
@@ -196,6 +197,9 @@ int main(int argc, char** argv) {
         return 2;
     }
 
+    // The number layer asks the contact cache who owns a number, as in the application;
+    // made first, so that it outlives the device's wait for the renormalisations.
+    ContactNumbersLink contactNumbers;
     TemporaryDevice device;
     platform::Carrier carrier;
     carrier.mobileCountryCode = "460";

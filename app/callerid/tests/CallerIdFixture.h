@@ -24,6 +24,10 @@ protected:
     void SetUp() override {
         NumberLayerTest::SetUp();
         NumberPersonMappingModel::clear();
+        // A contact's number is told apart from a stranger's, as in the application.
+        contacts_.owner = [](const std::string& number) {
+            return NumberPersonMappingModel::queryContactIDByNumber(number);
+        };
         setup();
         packageDir_ = home_ + "/package";
         platform::Files::createDirectories(packageDir_);

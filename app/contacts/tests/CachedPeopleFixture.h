@@ -14,7 +14,7 @@
 #include "app/contacts/FavoritesDBA.h"
 #include "app/contacts/NotiPersonChangeData.h"
 #include "app/contacts/PhoneDataModel.h"
-#include "app/contacts/ProductUserDirectoryLink.h"
+#include "app/contacts/ProductUserLists.h"
 #include "ContactFixture.h"
 #include "platform/foundation/NotificationCenter.h"
 
@@ -31,7 +31,8 @@ protected:
     }
     void TearDown() override {
         for (auto token : tokens_) platform::NotificationCenter::defaultCenter().removeObserverToken(token);
-        ProductUserDirectoryLink::install(nullptr, nullptr);
+        ProductUserLists::setUsers({});
+        ProductUserLists::clearNewPersons();
         for (int32_t id : ContactCacheDataManager::instance()->getAllCacheContactID().value_or(std::vector<int32_t>{}))
             DeleteContactCacheChangeCommand(ContactCacheDataManager::instance()->contactCacheItem(id)).onExecuteMulti();
         ContactCacheDataManager::resetForTesting();

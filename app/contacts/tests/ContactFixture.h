@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "app/contacts/ZVAddressBookWrapper.h"
+#include "app/contacts/testing/ContactNumbersLink.h"
 #include "app/foundation/UserDefaultsManager.h"
 #include "app/foundation/database/DataBaseModel.h"
 #include "app/numbers/MagicUltis.h"
@@ -42,6 +43,7 @@ protected:
         platform::Telephony::setCarrier(carrier);
         PhoneNumber::sharedInstance()->setupTallisWithSimMncNetworkMncResidentAreaCodeRoaming("46000", "46000", "10",
                                                                                               false);
+        SmartDailerSettingModel::waitForRenormalisation();
     }
     void TearDown() override {
         SmartDailerSettingModel::waitForRenormalisation();
@@ -55,6 +57,9 @@ protected:
         platform::Clock::install(nullptr);
         TempDeviceTest::TearDown();
     }
+
+    // The number layer asks this contact layer, as in the application.
+    ContactNumbersLink numbers_;
 
     using Entries = std::vector<std::pair<std::optional<std::string>, platform::Value>>;
     static ab::MultiValue multi(const Entries& entries) {

@@ -8,6 +8,7 @@
 #include "app/contacts/ContactSpecialManager.h"
 #include "app/contacts/testing/FakeContactStartupClient.h"
 #include "CachedPeopleFixture.h"
+#include "app/contacts/ProductUserLists.h"
 
 namespace {
 
@@ -62,7 +63,8 @@ TEST_F(ContactIndexTest, SectionsFavouritesAndSpecialEntries) {
     cache(9, "\u00C9mile");
     ASSERT_TRUE(Favorites::addFavoriteByRecordIdArray({1, 77}));  // 77 is not cached
     UserDefaultsManager::setObjectForKey(platform::Value(true), "IS_VOIP_ON");
-    ProductUserDirectoryLink::install(nullptr, [] { return ProductUserDirectoryLink::Counts{3, 1}; });
+    ProductUserLists::setUsers({1, 4, 5});  // three product users, one of them new
+    ProductUserLists::addNewPersons({4});
 
     auto model = ContactModelNew::getSharedContactModel();
     model->buildAZtoAllContacts();

@@ -8,11 +8,6 @@ namespace {
 
 class RenormalisationTest : public CacheTest {
 protected:
-    void SetUp() override {
-        CacheTest::SetUp();
-        NumberPersonMappingModel::connectNumberLayer();
-        SmartDailerSettingModel::waitForRenormalisation();
-    }
     using Rows = std::map<std::pair<int32_t, std::string>, std::string>;
 };
 

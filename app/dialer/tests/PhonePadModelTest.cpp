@@ -12,6 +12,7 @@
 #include "app/foundation/UserDefaultsManager.h"
 #include "app/numbers/SearchResultModel.h"
 #include "app/search/TallisEngine.h"
+#include "app/dialer/testing/ScopedCallerLookup.h"
 #include "app/dialer/tests/PhonePadFixture.h"
 #include "app/gesture/GestureUtility.h"
 #include "app/numbers/MagicUltis.h"
@@ -34,7 +35,7 @@ class PhonePadModelTest : public PhonePadTest {
 protected:
     void SetUp() override {
         PhonePadTest::SetUp();
-        PhonePadModel::setCallerLookup([this](const std::string& number, auto answer) {
+        lookup_.emplace([this](const std::string& number, auto answer) {
             std::shared_ptr<CallerIDInfoModel> info;
             {
                 std::lock_guard lock(mutex_);
@@ -68,6 +69,7 @@ protected:
     std::mutex mutex_;
     std::vector<std::string> looked_;
     std::shared_ptr<CallerIDInfoModel> answer_;
+    std::optional<ScopedCallerLookup> lookup_;  // records the lookups, answers with answer_
 };
 
 TEST_F(PhonePadModelTest, InputBroadcastComesBeforeTheListOfTheSameInput) {
@@ -240,7 +242,7 @@ TEST_F(PhonePadModelTest, QuickTypingLooksUpOnlyTheNewestNumber) {
     std::mutex gateMutex;
     std::condition_variable gateOpened;
     bool open = false;
-    PhonePadModel::setCallerLookup([&](const std::string& number, auto) {
+    ScopedCallerLookup gated([&](const std::string& number, auto) {
         {
             std::lock_guard lock(mutex_);
             looked_.push_back(number);

@@ -9,6 +9,7 @@
 #include "app/numbers/MagicUltis.h"
 #include "app/numbers/PhoneNumber.h"
 #include "app/numbers/SmartDailerSettingModel.h"
+#include "app/numbers/testing/FakeNumberContactsClient.h"
 #include "platform/dispatch/Clock.h"
 #include "platform/dispatch/Pump.h"
 #include "platform/dispatch/Thread.h"
@@ -41,6 +42,9 @@ protected:
         platform::Clock::install(nullptr);
         TempDeviceTest::TearDown();
     }
+    // No number is a contact's; a renormalisation runs only its action.
+    FakeNumberContactsClient contacts_;
+
     static void setSim(const std::string& mcc, const std::string& mnc) {
         platform::Carrier carrier;
         carrier.mobileCountryCode = mcc;

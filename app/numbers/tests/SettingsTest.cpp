@@ -202,20 +202,15 @@ TEST_F(SettingsTest, ReportsTheSimProfilesEnabledRules) {
 }
 
 // The rows themselves are rewritten by the contact layer (its own tests); here the
-// renormaliser only counts its runs.
+// contact layer's client only counts its runs.
 class RenormalisationTest : public NumberLayerTest {
 protected:
-    void TearDown() override {
-        SmartDailerSettingModel::waitForRenormalisation();
-        SmartDailerSettingModel::setRenormaliser(nullptr);
-        NumberLayerTest::TearDown();
-    }
     std::vector<bool> runs;  // whether each run had an action
     void countRuns() {
-        SmartDailerSettingModel::setRenormaliser([this](const std::function<void()>& action) {
+        contacts_.renormaliser = [this](const std::function<void()>& action) {
             runs.push_back(bool(action));
             if (action) action();
-        });
+        };
     }
 };
 
@@ -254,18 +249,24 @@ TEST_F(RenormalisationTest, SettingsChangeFromSeveralThreadsAtOnce) {
     EXPECT_TRUE(SmartDailerSettingModel::isChinaSim());
 }
 
-// New number rules: the version is stored once a renormaliser has rewritten the rows;
-// without one (no contact layer) nothing is stored, so the next set-up tries again.
+// New number rules: the version is stored only once the contact layer has rewritten the
+// rows, so a launch that ends during the rewrite tries again at the next set-up.
 TEST_F(RenormalisationTest, NewNumberRulesStoreTheVersionOnlyOnceRewritten) {
+    const auto version = [] {
+        return UserDefaultsManager::intValueForKeyDefaultValue(SmartDailerSettingModel::kNumberRulesVersionKey.name, 0);
+    };
+    std::vector<int> versionDuringRewrite;
+    contacts_.renormaliser = [&](const std::function<void()>& action) {
+        if (action)
+            action();
+        else
+            versionDuringRewrite.push_back(version());
+    };
     setup();
     SmartDailerSettingModel::waitForRenormalisation();
-    EXPECT_EQ(0,
-              UserDefaultsManager::intValueForKeyDefaultValue(SmartDailerSettingModel::kNumberRulesVersionKey.name, 0));
-    countRuns();
-    EXPECT_TRUE(SmartDailerSettingModel::renormaliseIfRulesChanged());
-    SmartDailerSettingModel::waitForRenormalisation();
-    EXPECT_EQ(std::vector<bool>{false}, runs);
-    EXPECT_EQ(UserDefaultsManager::intValueForKey(SmartDailerSettingModel::kNumberRulesVersionKey.name),
-              tallis::kNumberRulesVersion);
+    EXPECT_EQ(std::vector<int>{0}, versionDuringRewrite);
+    EXPECT_EQ(tallis::kNumberRulesVersion, version());
     EXPECT_FALSE(SmartDailerSettingModel::renormaliseIfRulesChanged());
+    SmartDailerSettingModel::waitForRenormalisation();
+    EXPECT_EQ(1u, versionDuringRewrite.size());
 }

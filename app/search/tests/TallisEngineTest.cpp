@@ -11,6 +11,7 @@
 #include "app/search/CityGroupModel.h"
 #include "app/search/SearchItemModel.h"
 #include "app/search/TallisEngine.h"
+#include "app/numbers/testing/FakeNumberContactsClient.h"
 #include "platform/dispatch/Clock.h"
 #include "platform/dispatch/Pump.h"
 #include "platform/foundation/testing/TempDevice.h"
@@ -22,6 +23,7 @@ namespace {
 
 class TallisEngineTest : public TempDeviceTest {
 protected:
+    FakeNumberContactsClient numberContacts_;  // no number is a contact's
     void SetUp() override {
         TempDeviceTest::SetUp();
         clock_ = std::make_shared<platform::FakeClock>(1'700'000'000.0);

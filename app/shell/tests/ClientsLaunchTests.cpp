@@ -5,6 +5,7 @@
 #include "app/callerid/CallerIdCloudClient.h"
 #include "app/calling/AfterCallPagesClient.h"
 #include "app/contacts/ContactStartupClient.h"
+#include "app/contacts/NumberPersonMappingModel.h"
 #include "app/dialer/ui/calllog/CallRowsClient.h"
 #include "app/foundation/BuildInfo.h"
 #include "app/foundation/UserDefaultsCatalogue.h"
@@ -20,6 +21,8 @@
 #include "app/net/ActivationClient.h"
 #include "app/net/ReLoginClient.h"
 #include "app/net/ServerVisitsClient.h"
+#include "app/numbers/NumberContactsClient.h"
+#include "app/numbers/SmartDailerSettingModel.h"
 #include "app/foundation/UserDefaultsManager.h"
 #include "platform/foundation/Localization.h"
 #include "platform/ui/EventInjector.h"
@@ -57,6 +60,7 @@ TEST_F(LaunchTest, EveryClientIsInstalledAtLaunch) {
     EXPECT_TRUE(platform::Client<RootPageClient>::installed());
     EXPECT_TRUE(platform::Client<WebPagesClient>::installed());
     EXPECT_TRUE(platform::Client<AppContext>::installed());
+    EXPECT_TRUE(platform::Client<NumberContactsClient>::installed());
 }
 
 // Pages reach the launch's root navigation controller and notification scheduler through
@@ -135,4 +139,22 @@ TEST_F(LaunchTest, WebAddressesOpenInTheBrowserPageWithThePageCommands) {
         EXPECT_EQ("Title", page->header_title());
         EXPECT_EQ(bridge, page->scriptBridgeAllowed());
     }
+}
+
+// The number layer reaches the contact cache: after the home area code changes, a contact's
+// local number is known under its new form only, and the number layer finds its owner.
+TEST_F(LaunchTest, ANewAreaCodeRenormalisesTheContactsNumbers) {
+    addNamed("Carol", "87654321");
+    launch();
+    auto settings = SmartDailerSettingModel::settings();
+    settings->setResidentAreaCode(std::string("10"));
+    SmartDailerSettingModel::waitForRenormalisation();
+    const int32_t carol = NumberPersonMappingModel::getCachePersonIDByNumber(std::string("01087654321"));
+    ASSERT_GT(carol, 0);
+
+    settings->setResidentAreaCode(std::string("21"));
+    SmartDailerSettingModel::waitForRenormalisation();
+    EXPECT_EQ(carol, NumberPersonMappingModel::getCachePersonIDByNumber(std::string("02187654321")));
+    EXPECT_EQ(-1, NumberPersonMappingModel::getCachePersonIDByNumber(std::string("01087654321")));
+    EXPECT_EQ(carol, platform::Client<NumberContactsClient>::get().contactOwning("02187654321"));
 }

@@ -7,6 +7,7 @@
 #include "app/numbers/PhoneNumber.h"
 #include "app/numbers/SmartDailerSettingModel.h"
 #include "app/voip/VoipUtils.h"
+#include "app/numbers/testing/FakeNumberContactsClient.h"
 #include "platform/addressbook/ABPerson.h"
 #include "platform/addressbook/AddressBook.h"
 #include "platform/dispatch/Pump.h"
@@ -20,6 +21,7 @@ namespace {
 
 class ServiceContactTest : public TempDeviceTest {
 protected:
+    FakeNumberContactsClient numberContacts_;  // no number is a contact's
     void SetUp() override {
         TempDeviceTest::SetUp();
         ZVAddressBookWrapper::resetForTesting();

@@ -11,7 +11,7 @@
 #include "app/contacts/ContactCacheDataModel.h"
 #include "app/contacts/NotiPersonChangeData.h"
 #include "app/contacts/PhoneDataModel.h"
-#include "app/contacts/ProductUserDirectoryLink.h"
+#include "app/contacts/ProductUserLists.h"
 #include "app/contacts/tests/ContactFixture.h"
 #include "app/net/CalderFeatureExecutor.h"
 #include "app/net/CalderSetting.h"
@@ -80,7 +80,6 @@ protected:
         ASSERT_TRUE(platform::pumpUntilIdle());
         for (auto token : tokens) platform::NotificationCenter::defaultCenter().removeObserverToken(token);
         ZuviMembersManager::resetForTesting();
-        ProductUserDirectoryLink::install(nullptr, nullptr);
         platform::HttpClient::clearHostMap();
         platform::HttpClient::setTrustedCertificates("");
         ContactCacheDataManager::resetForTesting();
@@ -285,22 +284,22 @@ TEST_F(ZuviMembersManagerTest, ANewProductUserComesFirstUnderNewFriends) {
     EXPECT_EQ(1, std::get<ContactModelNew::Record>(fresh[0])->personID);
     EXPECT_EQ(2u, sections.at("P").size());
     EXPECT_EQ(2, ZuviMembersManager::getZuvierArrayCount());
-    EXPECT_EQ(1, ZuviMembersManager::getNewZuvierArraycount());
+    EXPECT_EQ(1, ProductUserLists::counts().fresh);
 }
 
 TEST_F(ZuviMembersManagerTest, RemovingTheNewFriendsEmptiesBothListsAndSaysSo) {
     addContact(1, {mobile(1)});
     ZuviMembersManager::insertNumberAndIfFennickUserAndIfRefreshNow(mobile(1), true, true);
     ASSERT_TRUE(platform::pumpUntilIdle());
-    ASSERT_EQ(1, ZuviMembersManager::getNewZuvierArraycount());
+    ASSERT_EQ(1, ProductUserLists::counts().fresh);
     auto refreshes = count("N_REFRESH_ALL_VIEW_CONTROLLER");
     ZuviMembersManager::removeAllNewZuvier();
-    EXPECT_EQ(0, ZuviMembersManager::getNewZuvierArraycount());
+    EXPECT_EQ(0, ProductUserLists::counts().fresh);
     EXPECT_EQ(Value::Array{}, UserDefaultsManager::arrayForKey("NEW_ZUVIER_NUMBER_ARRAY"));
     EXPECT_EQ(1, *refreshes);
     // The new-number list went too: a rebuild finds no new person.
     ZuviMembersManager::generateInitialData();
-    EXPECT_EQ(0, ZuviMembersManager::getNewZuvierArraycount());
+    EXPECT_EQ(0, ProductUserLists::counts().fresh);
     EXPECT_EQ(1, ZuviMembersManager::getZuvierArrayCount());
 }
 
@@ -388,18 +387,17 @@ TEST_F(ZuviMembersManagerTest, StartUpLoadsTheTableAndRebuildsTheLists) {
     EXPECT_EQ(-1, ZuviMembersManager::isNumberRegistered(mobile(1)));
 
     ZuviMembersManager::init();
-    ZuviMembersManager::connectToContacts();
     auto alerts = count(N_REFRESH_ZUVI_NODE_ALERT);
     ZuviMembersManager::generateInitialData();
     EXPECT_EQ(1, *alerts);
     EXPECT_EQ(1, ZuviMembersManager::isNumberRegistered(mobile(1)));
     EXPECT_EQ(0, ZuviMembersManager::isNumberRegistered(mobile(2)));
-    EXPECT_EQ(1, ProductUserDirectoryLink::counts().all);
-    EXPECT_EQ(1, ProductUserDirectoryLink::counts().fresh);
+    EXPECT_EQ(1, ProductUserLists::counts().all);
+    EXPECT_EQ(1, ProductUserLists::counts().fresh);
 
-    ProductUserDirectoryLink::deleteFriendIfRefreash(1, true);
-    EXPECT_EQ(0, ProductUserDirectoryLink::counts().all);
-    EXPECT_EQ(0, ProductUserDirectoryLink::counts().fresh);
+    ProductUserLists::remove(1, true);  // the person was deleted
+    EXPECT_EQ(0, ZuviMembersManager::getZuvierArrayCount());
+    EXPECT_EQ(0, ProductUserLists::counts().fresh);
     EXPECT_EQ(2, *alerts);
     EXPECT_EQ(1, ZuviMembersManager::isNumberRegistered(mobile(1))) << "the table and map stay";
 }

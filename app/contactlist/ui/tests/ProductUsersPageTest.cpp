@@ -20,7 +20,6 @@
 #include "app/contacts/NotiPersonChangeData.h"
 #include "app/contacts/ContactModelNew.h"
 #include "app/contacts/PhoneDataModel.h"
-#include "app/contacts/ProductUserDirectoryLink.h"
 #include "app/contacts/tests/ContactFixture.h"
 #include "app/dialer/ui/operation/LongGestureController.h"
 #include "app/uikit/ZuviDialerAppDelegate.h"
@@ -78,7 +77,6 @@ protected:
         root_.reset();
         platform::Application::sharedApplication().resetForTesting();
         ZuviMembersManager::resetForTesting();
-        ProductUserDirectoryLink::install(nullptr, nullptr);
         ContactCacheDataManager::resetForTesting();
         ContactTest::TearDown();
     }

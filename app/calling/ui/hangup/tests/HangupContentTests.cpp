@@ -3,6 +3,7 @@
 #include "app/calling/ui/call/ZVCallActionController.h"
 #include "app/notifications/testing/FakeNotificationsClient.h"
 #include "app/numbers/PhoneNumber.h"
+#include "app/numbers/testing/FakeNumberContactsClient.h"
 #include "app/web/HandlerWebViewController.h"
 
 namespace {
@@ -12,6 +13,7 @@ using UDM = UserDefaultsManager;
 class HangupContentTest : public HangupTest {
 protected:
     FakeNotificationsClient notifications_;
+    FakeNumberContactsClient numberContacts_;  // a redial's number is no contact's
     std::shared_ptr<HangupViewModelGenerator> generator(const HangupModel& m) {
         return HangupViewModelGenerator::initWithHangupModelAndDelegate(m, page);
     }
