@@ -66,7 +66,7 @@ void DefaultsMigration::setDefaultKeys() {
     if (v < 5170) {
         UserDefaultsCatalogue::write(UserDefaultsCatalogue::kVoipEnableCellData, true);
         if (UserDefaultsCatalogue::read(UserDefaultsCatalogue::kZuviUserHasLogin)) {
-            auto add = LaunchNeighbours::current().addMessageBoxMessage;
+            const auto add = &LaunchNeighbours::addMessageBoxMessage;
             add("新规则", "从今天起，每天启动Zuvi都可以获得免费分钟数，每月最多可得400分钟。（分享功能不再赠送50分钟）",
                 2, "", 0);
             add("新玩法", "每月400分钟不够用？快去活动大厅看看，还有更多奖励哦！", 2, "", 0);

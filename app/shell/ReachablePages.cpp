@@ -4,7 +4,6 @@
 #include "app/account/ui/centre/AbsHeadView.h"
 #include "app/foundation/settings/AppSettingsModel.h"
 #include "app/shell/push/LocalPageRegistry.h"
-#include "app/settings/ui/assistant/SmartDailViewController.h"
 #include "app/settings/ui/DefaultSettingViewController.h"
 #include "app/settings/SettingPageModel.h"
 #include "app/settings/SettingsCreator.h"
@@ -55,9 +54,4 @@ bool ReachablePages::open(const std::string& name) {
     if (!page) return false;
     navigation->pushViewController(page, true);
     return true;
-}
-
-void ReachablePages::install() {
-    // The settings' and the personal centre's "dialling assistant" rows.
-    SettingsPageMakers::dialAssistant() = [] { return std::make_shared<SmartDailViewController>(); };
 }

@@ -21,6 +21,4 @@ public:
     // Pushes a new page of that name on the root navigation controller; false for an
     // unknown name or when there is no navigation controller yet.
     static bool open(const std::string& name);
-    // Fills the dialling assistant's maker of the settings pages.
-    static void install();
 };

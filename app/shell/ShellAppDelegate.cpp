@@ -174,7 +174,7 @@ void ShellAppDelegate::doLaunch(platform::Application& app, const platform::Laun
     else
         app.registerForRemoteNotificationTypes(7);
     normalLaunchWithOptions(options);
-    LaunchNeighbours::current().startPushApp();
+    LaunchNeighbours::startPushApp();
     // The activation jobs run once per launch, whatever (and whether) the push
     // registration answers.
     platform::runOnMain([] { ScheduleInternetVisit::onAppDidBecomeActive(); });
@@ -286,8 +286,6 @@ void ShellAppDelegate::installStartupPieces() {
     static std::once_flag once;
     std::call_once(once, [] {
         installPageHooks();
-        LocalPageRegistry::install();
-        ReachablePages::install();
         // The phone's message composer shows on its own screen.
         platform::MessageComposeViewController::install();
         // The whole attribution index, once the numbers asked for show it pays, is
@@ -326,8 +324,7 @@ void ShellAppDelegate::normalLaunchWithOptions(const platform::LaunchOptions& op
     Reachability::startNotify();
     loadInitialData();
 
-    const auto neighbours = LaunchNeighbours::current();
-    auto navigation = std::make_shared<platform::NavigationController>(neighbours.makeRootPage());
+    auto navigation = std::make_shared<platform::NavigationController>(LaunchNeighbours::makeRootPage());
     navigation->setNavigationBarHidden(true);
     setActiveNavigationController(navigation);
     window_->setRootViewController(navigation);
@@ -350,7 +347,7 @@ void ShellAppDelegate::loadFeatureGuideIfNecessary() {
     if (UserDefaultsCatalogue::read(UserDefaultsCatalogue::kFirstLaunchVersion)) return;
     enteringFeatureGuideTip_ = true;
     if (auto navigation = activeNavigationController())
-        navigation->pushViewController(LaunchNeighbours::current().makeFeatureGuidePage(), false);
+        navigation->pushViewController(LaunchNeighbours::makeFeatureGuidePage(), false);
 }
 
 // The start-up load.
@@ -365,7 +362,6 @@ void ShellAppDelegate::loadInitialData() {
 }
 
 void ShellAppDelegate::runStartupLoad() {
-    const auto neighbours = LaunchNeighbours::current();
     auto settings = SmartDailerSettingModel::settings();
     loadStep("PhoneNumber::setupTallis", [&] {
         PhoneNumber::sharedInstance()->setupTallisWithSimMncNetworkMncResidentAreaCodeRoaming(
@@ -391,7 +387,7 @@ void ShellAppDelegate::runStartupLoad() {
              [] { ContactCacheDataManager::instance()->loadInitialData(); });
     loadStep("ContactPropertyCacheManager::shareManager", [] { ContactPropertyCacheManager::shareManager(); });
     loadStep("YellowCityDataManager::initCallerTellSearch", [] { YellowCityDataManager::initCallerTellSearch(); });
-    loadStep("PhonePadModel::loadInitialData", [&] { neighbours.loadPhonePadInitialData(); });
+    loadStep("PhonePadModel::loadInitialData", [&] { LaunchNeighbours::loadPhonePadInitialData(); });
     loadStep("StartupState::setDataInitialized", [] { StartupState::setDataInitialized(true); });
     loadStep("ZVAddressBookWrapper::ReleaseAddressBookForCurrentThread",
              [] { ZVAddressBookWrapper::ReleaseAddressBookForCurrentThread(); });
@@ -401,18 +397,17 @@ void ShellAppDelegate::runStartupLoad() {
     loadStep("PJSIPManager::checkInit", [] { (void)PJSIPManager::checkInit(); });
     loadStep("initialDataLoaded", [this] { initialDataLoaded(); });
     loadStep("ScheduleInternetVisit::onAppDataLoaded", [] { ScheduleInternetVisit::onAppDataLoaded(); });
-    loadStep("ScheduleTaskManager::addScheduleTasks", [&] { neighbours.addLaunchScheduleTasks(); });
-    loadStep("ZVFeedbackManager::start", [&] { neighbours.feedbackStart(); });
-    loadStep("TaeClient::initTae", [&] { neighbours.taeInit(); });
-    loadStep("QQShareController::registerQQApi", [&] { neighbours.registerQQApi(); });
+    loadStep("ScheduleTaskManager::addScheduleTasks", [&] { LaunchNeighbours::addLaunchScheduleTasks(); });
+    loadStep("ZVFeedbackManager::start", [&] { LaunchNeighbours::feedbackStart(); });
+    loadStep("TaeClient::initTae", [&] { LaunchNeighbours::taeInit(); });
+    loadStep("QQShareController::registerQQApi", [&] { LaunchNeighbours::registerQQApi(); });
     loadStep("ZVUncaughtExceptionHandler::attachHandler", [] { ZVUncaughtExceptionHandler::attachHandler(); });
     loadFinished_.store(true);
 }
 
 void ShellAppDelegate::launchNetworkOperation() {
-    const auto neighbours = LaunchNeighbours::current();
-    neighbours.rateAppSetLoadZuviTime();
-    neighbours.initPelham();
+    LaunchNeighbours::rateAppSetLoadZuviTime();
+    LaunchNeighbours::initPelham();
     auto checker = std::make_shared<AutoUpdate>();
     {
         platform::MutexLock lock(mutex_);
@@ -427,7 +422,7 @@ void ShellAppDelegate::initialDataLoaded() {
         return;
     }
     skipBackupAttributeForDefaultFiles();
-    LaunchNeighbours::current().notifyForegroundNotification(platform::Application::sharedApplication());
+    LaunchNeighbours::notifyForegroundNotification(platform::Application::sharedApplication());
 }
 
 void ShellAppDelegate::initializeCarrier() {
@@ -487,16 +482,15 @@ void ShellAppDelegate::willResignActive(platform::Application& app) {
 void ShellAppDelegate::didEnterBackground(platform::Application& app) {
     saveEverything();
     if (!addressBookAccessibility()) return;
-    const auto neighbours = LaunchNeighbours::current();
     platform::NotificationCenter::defaultCenter().post(N_APP_DID_ENTER_BACKGROUND);
     keepAliveInBackground(app);
-    neighbours.notifyBackgroundNotification(app);
+    LaunchNeighbours::notifyBackgroundNotification(app);
     ZVAnalyticManager::sharedManager()->saveStatus();
     SyncContactWhenAppEnterForground::applicationDidEnterBackground();
-    neighbours.beginScheduleTasks();
+    LaunchNeighbours::beginScheduleTasks();
     DialerUsageRecord::recordCrashReport();
     UsageRecorder::send();
-    neighbours.pelhamEnterBackground();
+    LaunchNeighbours::pelhamEnterBackground();
     if (remoteToLocalNotification_) app.scheduleLocalNotification(*remoteToLocalNotification_);
     remoteToLocalNotification_.reset();
 }
@@ -511,10 +505,9 @@ void ShellAppDelegate::keepAliveInBackground(platform::Application& app) {
 
 void ShellAppDelegate::willEnterForeground(platform::Application& app) {
     if (!addressBookAccessibility()) return;
-    const auto neighbours = LaunchNeighbours::current();
     if (app.applicationIconBadgeNumber() > 0) {
-        platform::Queue::global()->async([refresh = neighbours.requestPublicNumbers] {
-            refresh();
+        platform::Queue::global()->async([] {
+            LaunchNeighbours::requestPublicNumbers();
             platform::Queue::main()->async(
                 [] { platform::NotificationCenter::defaultCenter().post(N_PUBLIC_NUMBER_UPDATE); });
         });
@@ -522,13 +515,13 @@ void ShellAppDelegate::willEnterForeground(platform::Application& app) {
     needHandleRemoteNotification_ = true;
     if (Reachability::network() >= 2) {
         if (auto checker = autoApp()) checker->autoUpdate();
-        neighbours.rateAppCheck();
+        LaunchNeighbours::rateAppCheck();
     }
-    neighbours.notifyForegroundNotification(app);
+    LaunchNeighbours::notifyForegroundNotification(app);
     if (!appNewStarted_) ScheduleInternetVisit::onAppDidBecomeActive();
     appNewStarted_ = false;
     (void)PJSIPManager::checkInit();
-    neighbours.checkShowAlertOnForeground();
+    LaunchNeighbours::checkShowAlertOnForeground();
 }
 
 void ShellAppDelegate::didBecomeActive(platform::Application&) {
@@ -547,7 +540,7 @@ void ShellAppDelegate::didBecomeActiveFromStartOrPause() {
     platform::NotificationCenter::defaultCenter().post(N_APPLICATION_BECOME_ACTIVE);
     // Disarms the address-book listener 0.5 s later on the main queue.
     SyncContactWhenAppEnterForground::applicationDidBecomeActive();
-    LaunchNeighbours::current().checkIncomingCall();
+    LaunchNeighbours::checkIncomingCall();
     app.cancelAllLocalNotifications();
     UserDefaultsCatalogue::write(UserDefaultsCatalogue::kVoipIncomingAlertBadgeNumber, 0);
 }

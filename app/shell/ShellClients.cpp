@@ -60,6 +60,7 @@
 #include "app/rewards/ui/stream/FlowEditViewController.h"
 #include "app/serviceaccounts/ui/MessageBoxManager.h"
 #include "app/settings/ui/SettingsPageMakers.h"
+#include "app/settings/ui/assistant/SmartDailViewController.h"
 #include "app/settings/ui/freecall/EditVoipViewController.h"
 #include "app/shell/ReachablePages.h"
 #include "app/shell/ShellAppContext.h"
@@ -69,6 +70,7 @@
 #include "app/shell/root/LocalServicesTabClient.h"
 #include "app/shell/root/RootScrollViewController.h"
 #include "app/uikit/DefaultUIAlertViewHandler.h"
+#include "app/uikit/FunctionUtility.h"
 #include "app/uikit/AppContext.h"
 #include "app/uikit/BrowserPageClient.h"
 #include "app/web/CommonWebViewController.h"
@@ -449,6 +451,11 @@ public:
 void ShellClients::install() {
     static std::once_flag once;
     std::call_once(once, [] {
+        // Advertisement targets that name a page class open the registry's pages.
+        for (const auto& name : LocalPageRegistry::names())
+            FunctionUtility::registerPage(name, [name] { return LocalPageRegistry::make(name); });
+        // The settings' and the personal centre's "dialling assistant" rows.
+        SettingsPageMakers::dialAssistant() = [] { return std::make_shared<SmartDailViewController>(); };
         installOne<FreeCallEngineClient, ShellFreeCallEngine>();
         installOne<FreeCallScreensClient, ShellFreeCallScreens>();
         installOne<CallRowsClient, ShellCallRows>();

@@ -10,7 +10,6 @@
 #include "app/foundation/AppConfiguration.h"
 #include "app/account/ui/centre/PersonalCenterController.h"
 #include "app/serviceaccounts/ui/PublicNumberListController.h"
-#include "app/uikit/FunctionUtility.h"
 #include "app/uikit/ScreenMetrics.h"
 #include "app/uikit/AppContext.h"
 #include "app/uikit/skinpage/SkinSettingViewController.h"
@@ -105,9 +104,4 @@ std::shared_ptr<platform::ViewController> LocalPageRegistry::makeCouponPage(cons
     page->view()->setFrame({0, 0, screenWidth(), applicationFrameHeight() - 50 + headerBarTopOffset()});
     page->loadURL();
     return page;
-}
-
-void LocalPageRegistry::install() {
-    // Advertisement targets that name a page class open the same pages.
-    for (const auto& name : names()) FunctionUtility::registerPage(name, [name] { return make(name); });
 }

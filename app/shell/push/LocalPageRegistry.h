@@ -1,8 +1,8 @@
 #pragma once
 // The fixed registry of pages that outside data (pushes, presentation actions) may open
 // by name, and the web page such data opens (the shell's clients hand them to the
-// presentation library, the login contract and the web pages' commands). install() lets
-// advertisement targets that name a page class open the same pages. Main thread.
+// presentation library, the login contract and the web pages' commands). The shell's
+// install lets advertisement targets that name a page class open the same pages. Main thread.
 #include <functional>
 #include <memory>
 #include <string>
@@ -28,7 +28,6 @@ public:
     static bool openWebPage(const std::string& url, const std::string& title, bool bridgeAllowed, bool pelham = false);
     // An https address on one of the application's own service hosts.
     static bool isAllowListedHttps(const std::string& url);
-    static void install();
     // The pages a login made for the market and the coupons opens: the in-app browser with the
     // page commands (its script bridge only for our own hosts), and the local-services web
     // page, already loading.

@@ -3,7 +3,6 @@
 #include "LaunchFixture.h"
 #include "app/foundation/UserDefaultsManager.h"
 #include "app/net/AutoUpdate.h"
-#include "app/shell/LaunchNeighbours.h"
 #include "app/shell/push/testing/FakeRootPageClient.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/kits/PaymentKits.h"
@@ -18,11 +17,6 @@ using platform::Value;
 
 namespace {
 
-class RootStandIn : public platform::ViewController {
-public:
-    std::string className() const override { return "RootScrollViewController"; }
-};
-
 class PushEntriesTest : public LaunchTest {
 protected:
     void SetUp() override {
@@ -33,9 +27,6 @@ protected:
         platform::XGPush::resetForTesting();
         platform::PaymentKit::resetForTesting();
         platform::DialLinks::resetToDefaults();
-        LaunchNeighbours n;
-        n.makeRootPage = [] { return std::make_shared<RootStandIn>(); };
-        LaunchNeighbours::set(n);
         ShellAppDelegate::installStartupPieces();
         platform::NotificationCenter::defaultCenter().addObserver(
             this, "N_JUMP_TO_REGISTER_INDEX_PAGE", nullptr,
@@ -43,7 +34,6 @@ protected:
     }
     void TearDown() override {
         platform::NotificationCenter::defaultCenter().removeObserver(this);
-        LaunchNeighbours::set({});
         for (const auto& alert : platform::AlertView::visibleAlerts())
             alert->dismissWithClickedButtonIndex(alert->cancelButtonIndex(), false);
         platform::ButtonPanel::dismissAllWithoutCallbacks();
@@ -127,8 +117,7 @@ TEST_F(PushEntriesTest, PushThatOpensOrLaunchesTheApplicationIsHandledOnce) {
 
 TEST_F(PushEntriesTest, DialLinkOverAPushedPagePopsSelectsTheDialPadAsksAndCalls) {
     auto d = launch();
-    // Put in after the launch has installed the application's own: the root page here is a
-    // stand-in, so the tab chosen on it is recorded.
+    // Put in over the application's own, so that the tab chosen on the root page is recorded.
     FakeRootPageClient rootPage;
     std::vector<int> tabs;
     rootPage.select = [&tabs](platform::ViewController&, int tab) { tabs.push_back(tab); };

@@ -74,7 +74,6 @@ protected:
         window_ = std::make_shared<platform::Window>(platform::Screen::mainScreen().bounds());
         window_->setRootViewController(navigation_);
         window_->makeKeyAndVisible();
-        LocalPageRegistry::install();
         // The account pages as the application makes them.
         useLoginPages(accountPages_);
         accountPages_.marketPage = &LocalPageRegistry::makeMarketPage;
