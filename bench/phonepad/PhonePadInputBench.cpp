@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "app/dialer/PhonePadModel.h"
+#include "app/dialer/testing/ScopedCallerLookup.h"
 #include "app/foundation/database/DataBaseModel.h"
 #include "bench/support/DialBook.h"
 #include "platform/dispatch/Pump.h"
@@ -58,7 +59,8 @@ std::vector<std::string>& environment() {
             out.push_back(numbers[i]);
             out.push_back("1" + std::to_string(30 + pick(60)) + std::to_string(10'000'000 + pick(89'999'999)));
         }
-        PhonePadModel::setCallerLookup([](const std::string&, auto) {});
+        // The lookups answer nothing: the bench times the input, not the caller-id flow.
+        static ScopedCallerLookup noLookup([](const std::string&, auto) {});
         PhonePadModel::getSharedPhonePadModel()->loadInitialData();
         platform::pumpUntilIdle();
         return out;
