@@ -18,7 +18,16 @@ using platform::Value;
 
 namespace {
 
-std::shared_ptr<platform::Queue> parsingQueue() { return platform::Queue::global(platform::Queue::Priority::High); }
+// The index and the coupon pages are parsed and applied one after the other, in the order
+// they were asked for: each sets the query id the next coupon page continues from, so a
+// slow index parse must not end after a coupon page that came later.
+std::shared_ptr<platform::Queue> parsingQueue() {
+    static auto* queue = new std::shared_ptr<platform::Queue>(platform::Queue::serial("local-services index"));
+    return *queue;
+}
+
+// A coupon page's request waits for the network, so it does not hold up the parsing.
+std::shared_ptr<platform::Queue> requestQueue() { return platform::Queue::global(platform::Queue::Priority::High); }
 
 std::shared_ptr<IndexData> parse(const std::optional<Value::Dictionary>& document) {
     if (!document) return nullptr;
@@ -62,7 +71,7 @@ void LocalServicesStore::requestFirstCoupons() {
 }
 
 void LocalServicesStore::requestCoupons(const std::string& queryId) {
-    parsingQueue()->async([queryId] { couponPage(queryId); });
+    requestQueue()->async([queryId] { couponPage(queryId); });
 }
 
 void LocalServicesStore::deployPackagedPages() {
