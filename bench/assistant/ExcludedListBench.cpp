@@ -13,6 +13,7 @@
 #include "app/contacts/ContactCacheDataModel.h"
 #include "app/contacts/NumberPersonMappingModel.h"
 #include "app/contacts/PhoneDataModel.h"
+#include "app/contacts/testing/ContactNumbersLink.h"
 #include "app/settings/ui/assistant/ExcludedListForSmartDialViewController.h"
 #include "app/calling/IPExcudeNumberModelManager.h"
 #include "app/foundation/UserDefaultsCatalogue.h"
@@ -32,6 +33,8 @@ struct Book {
         home = bench::makeTempHome("assistant");
         platform::UserDefaults::resetAll();
         platform::Device::setHomeDirectory(home);
+        // The number layer asks the contact layer, as in the application.
+        static ContactNumbersLink contactNumbers;
         PhoneNumber::sharedInstance()->setupTallisWithSimMncNetworkMncResidentAreaCodeRoaming("46000", "46000", "10",
                                                                                               false);
         ContactCacheDataManager::resetForTesting();

@@ -14,6 +14,7 @@
 
 #include "app/callerid/CallerDBA.h"
 #include "app/callerid/CallerIDModel.h"
+#include "app/contacts/testing/ContactNumbersLink.h"
 #include "app/foundation/StartupState.h"
 #include "app/callerid/QueryCallerid.h"
 #include "app/foundation/database/DataBaseModel.h"
@@ -67,6 +68,8 @@ private:
         platform::Device::setHomeDirectory(home_);
         platform::Device::setPackageDataDirectory(home_ + "/package");         // nothing packaged
         platform::ReachabilitySource::inject(platform::NetworkState::none());  // no cloud
+        // The number layer asks the contact layer, as in the application.
+        static ContactNumbersLink contactNumbers;
         PhoneNumber::sharedInstance()->setupTallisWithSimMncNetworkMncResidentAreaCodeRoaming("46000", "46000", "10",
                                                                                               false);
         StartupState::setDataInitialized(true);

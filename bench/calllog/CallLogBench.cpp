@@ -14,6 +14,7 @@
 #include "app/calllog/ZVQueryCallogDefault.h"
 #include "app/callerid/CallerDBA.h"
 #include "app/callerid/CallerIDModel.h"
+#include "app/contacts/testing/ContactNumbersLink.h"
 #include "app/foundation/StartupState.h"
 #include "app/contacts/NumberPersonMappingModel.h"
 #include "app/foundation/UserDefaultsCatalogue.h"
@@ -68,6 +69,8 @@ private:
         platform::Device::setHomeDirectory(home_);
         platform::Device::setPackageDataDirectory(home_ + "/package");
         platform::ReachabilitySource::inject(platform::NetworkState::none());
+        // The number layer asks the contact layer, as in the application.
+        static ContactNumbersLink contactNumbers;
         PhoneNumber::sharedInstance()->setupTallisWithSimMncNetworkMncResidentAreaCodeRoaming("46000", "46000", "10",
                                                                                               false);
         StartupState::setDataInitialized(true);

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "app/contacts/testing/ContactNumbersLink.h"
 #include "app/foundation/StartupState.h"
 #include "app/calllog/CallLogDBA.h"
 #include "app/contactpage/ContactHistoryInfo.h"
@@ -87,6 +88,8 @@ private:
         platform::Files::createDirectories(home_ + "/package");
         platform::Files::copyFile(DIALER_NUMBERATTR_IMG, home_ + "/package/numberAttr.img");
         platform::ReachabilitySource::inject(platform::NetworkState::none());
+        // The number layer asks the contact layer, as in the application.
+        static ContactNumbersLink contactNumbers;
         PhoneNumber::sharedInstance()->setupTallisWithSimMncNetworkMncResidentAreaCodeRoaming("46000", "46000", "10",
                                                                                               false);
         StartupState::setDataInitialized(true);

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "app/contacts/testing/ContactNumbersLink.h"
 #include "app/foundation/database/DataBaseModel.h"
 #include "app/numbers/PhoneNumber.h"
 #include "app/voip/ZuviMembersManager.h"
@@ -81,6 +82,8 @@ int main(int argc, char** argv) {
     carrier.mobileCountryCode = "460";
     carrier.mobileNetworkCode = "00";
     platform::Telephony::setCarrier(carrier);
+    // The number layer asks the contact layer, as in the application.
+    static ContactNumbersLink contactNumbers;
     PhoneNumber::sharedInstance()->setupTallisWithSimMncNetworkMncResidentAreaCodeRoaming("46000", "46000", "10",
                                                                                           false);
     DataBaseModel::instance();

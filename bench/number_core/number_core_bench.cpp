@@ -28,6 +28,7 @@
 #include <string>
 #include <vector>
 
+#include "app/numbers/testing/FakeNumberContactsClient.h"
 #include "app/numbers/PhoneNumber.h"
 #include "platform/foundation/Device.h"
 #include "platform/foundation/Files.h"
@@ -138,6 +139,8 @@ void setUpCore() {
         static char home[] = "/tmp/dialer-bench-number-core-XXXXXX";  // the number layer's settings
         if (!mkdtemp(home)) std::abort();
         platform::Device::setHomeDirectory(home);
+        // No number belongs to a contact: the benchmark has no contact layer.
+        static FakeNumberContactsClient contactNumbers;
         PhoneNumber::sharedInstance()->setupTallisWithSimMncNetworkMncResidentAreaCodeRoaming("46000", "46000", "10",
                                                                                               false);
         if (!tallis::buildAttributionIndex()) std::fprintf(stderr, "no attribution index\n");

@@ -18,6 +18,7 @@
 #include "app/contacts/ContactCacheDataModel.h"
 #include "app/contacts/NumberPersonMappingModel.h"
 #include "app/contacts/PhoneDataModel.h"
+#include "app/contacts/testing/ContactNumbersLink.h"
 #include "app/foundation/database/DataBaseModel.h"
 #include "app/numbers/PhoneNumber.h"
 #include "app/search/TallisEngine.h"
@@ -33,6 +34,8 @@ inline std::string startDialDevice(const std::string& label,
     const std::string home = makeTempHome(label);
     platform::Device::setHomeDirectory(home);
     if (prepare) prepare(home);
+    // The number layer asks the contact layer, as in the application.
+    static ContactNumbersLink contactNumbers;
     PhoneNumber::sharedInstance()->setupTallisWithSimMncNetworkMncResidentAreaCodeRoaming("46000", "46000", "10",
                                                                                           false);
     return home;

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "app/contacts/testing/ContactNumbersLink.h"
 #include "app/foundation/settings/AppSettingsModel.h"
 #include "app/numbers/PhoneNumber.h"
 #include "bench/support/SyntheticBook.h"
@@ -27,6 +28,8 @@ public:
         carrier.mobileCountryCode = "460";
         carrier.mobileNetworkCode = "00";
         platform::Telephony::setCarrier(carrier);
+        // The number layer asks the contact layer, as in the application.
+        static ContactNumbersLink contactNumbers;
         PhoneNumber::sharedInstance()->setupTallisWithSimMncNetworkMncResidentAreaCodeRoaming("46000", "46000", "10",
                                                                                               false);
         AppSettingsModel::appSettings()->setDisplay_location(true);
