@@ -20,8 +20,7 @@
 #include "app/contactpage/ui/ContactInfoManager.h"
 #include "app/contacts/AddressBookAccessUtility.h"
 #include "app/contacts/ContactStartupClient.h"
-#include "app/contacts/NumberPersonMappingModel.h"
-#include "app/contacts/SimNormalizedContactCacheChangeCommand.h"
+#include "app/contacts/NumberContacts.h"
 #include "app/contactinfo/ui/screens/ContactScreensClient.h"
 #include "app/contactlist/ui/GroupSelector.h"
 #include "app/dialer/PhonePadModel.h"
@@ -221,19 +220,6 @@ public:
     void buildProductUserLists() override { ZuviMembersManager::generateInitialData(); }
     void checkServiceContact() override {
         if (AddressBookAccessUtility::isAccessible()) VoipUtils::checkBackCallNumberPerson();
-    }
-};
-
-// The number layer's questions to the contact cache: a number's owner (from the number
-// map, else the contact engine), and the contacts' numbers renormalised after a change of
-// the number settings or rules.
-class ShellNumberContacts final : public NumberContactsClient {
-public:
-    int32_t contactOwning(const std::string& number) override {
-        return NumberPersonMappingModel::queryContactIDByNumber(number);
-    }
-    void renormalise(const std::function<void()>& action) override {
-        SimNormalizedContactCacheChangeCommand(action).onExecute();
     }
 };
 
@@ -464,7 +450,7 @@ void ShellClients::install() {
         installOne<UsageSessionClient, ShellUsageSession>();
         installOne<ServerVisitsClient, ShellServerVisits>();
         installOne<ContactStartupClient, ShellContactStartup>();
-        installOne<NumberContactsClient, ShellNumberContacts>();
+        installOne<NumberContactsClient, NumberContacts>();
         installOne<ScheduledTasksClient, ShellScheduledTasks>();
         installOne<AccountPagesClient, ShellAccountPages>();
         installOne<ReLoginClient, ShellReLogin>();
