@@ -33,7 +33,7 @@
 #include "app/gesture/ui/pages/GestureActionPickerViewController.h"
 #include "app/gesture/ui/pages/GestureEditViewController.h"
 #include "app/jobs/ops/CalderDataExecutor.h"
-#include "app/jobs/ops/RequiredCalderExecutorHelper.h"
+#include "app/jobs/ops/ServerOperationClients.h"
 #include "app/jobs/schedule/ScheduledTasksClient.h"
 #include "app/localservices/UpdateService.h"
 #include "app/net/ActivationClient.h"
@@ -273,23 +273,6 @@ public:
     void reLogin() override { CalderReLogin::run(); }
 };
 
-// The feature executor's activation, with the installation's and the device's description.
-class ShellActivation final : public ActivationClient {
-public:
-    bool activate(int type) override { return RequiredCalderExecutorHelper::activateWithType(type); }
-};
-
-// The caller identification's cloud query: the server operations' caller-information
-// request, with the location when there is one.
-class ShellCallerIdCloud final : public CallerIdCloudClient {
-public:
-    std::optional<std::vector<CloudCallerIdInfo>> query(const std::vector<std::string>& numbers) override {
-        const auto location = RequiredCalderExecutorHelper::currentLocation();
-        return CalderDataExecutor::queryCallerInfoWithSurvey(false, numbers, std::nullopt, location.latitude != -181.0,
-                                                             location.latitude, location.longitude);
-    }
-};
-
 // The UI kit's web addresses open in the in-app browser with the page commands.
 class ShellBrowserPages final : public BrowserPageClient {
 public:
@@ -454,8 +437,8 @@ void ShellClients::install() {
         installOne<ScheduledTasksClient, ShellScheduledTasks>();
         installOne<AccountPagesClient, ShellAccountPages>();
         installOne<ReLoginClient, ShellReLogin>();
-        installOne<ActivationClient, ShellActivation>();
-        installOne<CallerIdCloudClient, ShellCallerIdCloud>();
+        installOne<ActivationClient, ServerActivation>();
+        installOne<CallerIdCloudClient, ServerCallerIdCloud>();
         installOne<BrowserPageClient, ShellBrowserPages>();
         installOne<FirstLaunchGuideClient, ShellFirstLaunchGuide>();
         installOne<RootPageClient, ShellRootPage>();

@@ -19,7 +19,7 @@ public:
 
     // Activates with the product key and this version; a successful "new" or "upgrade"
     // records the version under KEY_ACTIVATED_PRODUCT_VERSION. The feature executor's
-    // activation (app/shell's ActivationClient).
+    // activation (ServerActivation, the ActivationClient app/shell installs).
     static bool activateWithType(int type);
     // NO for an empty key or version. Stores the installation identifier once.
     static bool activateZuvi(const std::string& productKey, const std::string& version, int activeType);

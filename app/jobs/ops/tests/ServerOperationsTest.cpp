@@ -22,10 +22,11 @@
 #include "app/jobs/ops/CalderDataExecutor.h"
 #include "app/web/LocalStorage.h"
 #include "app/jobs/ops/RequiredCalderExecutorHelper.h"
+#include "app/jobs/ops/ServerOperationClients.h"
 #include "app/net/VoipAccountInfo.h"
-#include "app/net/testing/FakeActivationClient.h"
 #include "app/net/testing/FakeReLoginClient.h"
 #include "calder/Services.h"
+#include "platform/base/testing/ScopedClient.h"
 #include "platform/dispatch/Clock.h"
 #include "platform/dispatch/Pump.h"
 #include "platform/dispatch/Queue.h"
@@ -65,20 +66,17 @@ class ServerOperationsTest : public CallLogTest {
 protected:
     // Requests sent before a login end the session on the server.
     FakeReLoginClient reLogin_;
-    // The activation app/shell installs: the helper's, with the device's description.
-    FakeActivationClient activation_;
+    // The activation and the cloud query app/shell installs (over the caller-id fixture's
+    // cloud fake).
+    ServerActivation activation_;
+    platform::testing::ScopedClient<ActivationClient> activationIn_{activation_};
+    ServerCallerIdCloud cloudQuery_;
+    platform::testing::ScopedClient<CallerIdCloudClient> cloudQueryIn_{cloudQuery_};
 
     void SetUp() override {
         CallLogTest::SetUp();
         ASSERT_TRUE(host.start(kStart));
         CalderFeatureExecutor::resetActivationGuardForTesting();
-        activation_.activation = [](int type) { return RequiredCalderExecutorHelper::activateWithType(type); };
-        // The cloud query app/shell installs: the caller-information request, without a location.
-        cloud_.answer = [](const std::vector<std::string>& numbers) {
-            const auto location = RequiredCalderExecutorHelper::currentLocation();
-            return CalderDataExecutor::queryCallerInfoWithSurvey(
-                false, numbers, std::nullopt, location.latitude != -181.0, location.latitude, location.longitude);
-        };
         ZuviHistoryManager::deleteAllData();
         for (const char* key :
              {"native_param_city", "native_param_addr", "native_param_location", "native_param_city_cache_time"})
