@@ -5,6 +5,7 @@
 
 #include "app/contacts/ZVAddressBookWrapper.h"
 #include "app/contacts/testing/ContactNumbersLink.h"
+#include "app/contacts/testing/OutsidePeople.h"
 #include "app/foundation/UserDefaultsManager.h"
 #include "app/foundation/database/DataBaseModel.h"
 #include "app/numbers/MagicUltis.h"
@@ -22,7 +23,7 @@
 
 namespace ab = platform::ab;
 
-class ContactTest : public TempDeviceTest {
+class ContactTest : public TempDeviceTest, protected OutsidePeople {
 protected:
     void SetUp() override {
         TempDeviceTest::SetUp();
@@ -61,21 +62,6 @@ protected:
     // The number layer asks this contact layer, as in the application.
     ContactNumbersLink numbers_;
 
-    using Entries = std::vector<std::pair<std::optional<std::string>, platform::Value>>;
-    static ab::MultiValue multi(const Entries& entries) {
-        ab::MultiValue values;
-        for (const auto& [label, value] : entries) values.add(value, label);
-        return values;
-    }
-    // Saves a person made by `fill` through another application's reference.
-    static ab::RecordID addPerson(const std::function<void(ab::Person&)>& fill) {
-        auto book = ab::AddressBookDevice::outsideBook();
-        auto person = ab::Person::create();
-        fill(*person);
-        EXPECT_TRUE(book->addRecord(person));
-        EXPECT_TRUE(book->save());
-        return person->recordID();
-    }
     static ab::RecordID addNamed(const std::string& first, const Entries& phones = {}) {
         return addPerson([&](ab::Person& p) {
             if (!first.empty()) p.setText(ab::kPersonFirstNameProperty, first);

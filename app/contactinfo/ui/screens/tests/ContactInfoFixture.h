@@ -7,6 +7,7 @@
 
 #include "app/calllog/tests/CallLogFixture.h"
 #include "app/contacts/ZVAddressBookWrapper.h"
+#include "app/contacts/testing/OutsidePeople.h"
 #include "app/foundation/UserDefaultsManager.h"
 #include "app/uikit/skin/ZVDialerResourceManager.h"
 #include "platform/addressbook/AddressBook.h"
@@ -19,7 +20,7 @@
 
 namespace ab = platform::ab;
 
-class ContactInfoTest : public CallLogTest {
+class ContactInfoTest : public CallLogTest, protected OutsidePeople {
 protected:
     using Dict = platform::Value::Dictionary;
     static constexpr const char* kZone = "Asia/Shanghai";
@@ -82,21 +83,6 @@ protected:
         return image && image->pixelAt(0, 0) == 0xFF0000FFu;
     }
 
-    using Entries = std::vector<std::pair<std::optional<std::string>, platform::Value>>;
-    static ab::MultiValue multi(const Entries& entries) {
-        ab::MultiValue values;
-        for (const auto& [label, value] : entries) values.add(value, label);
-        return values;
-    }
-    // Saves a person made by `fill` through another application's reference.
-    static int32_t addPerson(const std::function<void(ab::Person&)>& fill) {
-        auto book = ab::AddressBookDevice::outsideBook();
-        auto person = ab::Person::create();
-        fill(*person);
-        EXPECT_TRUE(book->addRecord(person));
-        EXPECT_TRUE(book->save());
-        return person->recordID();
-    }
     // Local midnight of that date in the test zone.
     static int64_t midnight(int year, int month, int day, const std::string& zone = kZone) {
         platform::DateComponents c;
