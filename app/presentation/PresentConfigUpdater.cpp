@@ -13,6 +13,7 @@
 #include "app/presentation/Presentations.h"
 #include "platform/dispatch/Clock.h"
 #include "platform/foundation/Files.h"
+#include "platform/foundation/Text.h"
 
 namespace {
 
@@ -20,22 +21,6 @@ int32_t updaterNowSeconds() { return static_cast<int32_t>(std::floor(platform::C
 
 bool isHttps(const std::string& url) {
     return url.size() > 8 && (url.compare(0, 8, "https://") == 0 || url.compare(0, 8, "HTTPS://") == 0);
-}
-
-std::string percentEncoded(const std::string& text) {
-    static const char* hex = "0123456789ABCDEF";
-    std::string out;
-    for (unsigned char c : text) {
-        if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_' ||
-            c == '.' || c == '~') {
-            out += static_cast<char>(c);
-        } else {
-            out += '%';
-            out += hex[c >> 4];
-            out += hex[c & 15];
-        }
-    }
-    return out;
 }
 
 }  // namespace
@@ -165,7 +150,7 @@ void PresentConfigUpdater::downloadConfigFileWithTokenWithBlock(const std::optio
     std::string base = system->getServer();
     while (!base.empty() && base.back() == '/') base.pop_back();
     platform::HttpRequest request;
-    request.url = base + "/promotion/file?locale=" + percentEncoded(system->getLocale());
+    request.url = base + "/promotion/file?locale=" + platform::text::percentEncode(system->getLocale());
     // The token travels only to a server whose certificate was verified.
     if (isHttps(base))
         request.headers.set("Cookie", "auth_token=" + token.value_or(""));

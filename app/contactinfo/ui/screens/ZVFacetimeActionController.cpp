@@ -3,6 +3,7 @@
 #include "app/contacts/Person.h"
 #include "app/uikit/DefaultUIAlertViewHandler.h"
 #include "platform/foundation/Localization.h"
+#include "platform/foundation/Text.h"
 #include "platform/ui/URLOpener.h"
 #include "platform/ui/ViewController.h"
 
@@ -27,22 +28,6 @@ bool isEmailEntry(const std::string& entry) {
     const std::string domain = entry.substr(at + 1);
     return domain.find('.') != std::string::npos && domain.front() != '.' && domain.back() != '.';
 }
-
-std::string percentEncoded(const std::string& entry) {
-    static const char* hex = "0123456789ABCDEF";
-    std::string out;
-    for (unsigned char c : entry) {
-        if ((c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
-            std::string_view("-._~@+*").find(static_cast<char>(c)) != std::string_view::npos) {
-            out += static_cast<char>(c);
-        } else {
-            out += '%';
-            out += hex[c >> 4];
-            out += hex[c & 15];
-        }
-    }
-    return out;
-}
 }  // namespace
 
 std::shared_ptr<ZVFacetimeActionController> ZVFacetimeActionController::controller() {
@@ -59,7 +44,7 @@ std::string ZVFacetimeActionController::digitNumber(const std::string& number) {
 
 std::optional<std::string> ZVFacetimeActionController::facetimeLink(const std::string& entry) {
     if (!isNumberEntry(entry) && !isEmailEntry(entry)) return std::nullopt;
-    return "facetime://" + percentEncoded(entry);
+    return "facetime://" + platform::text::percentEncode(entry, "@+*");
 }
 
 void ZVFacetimeActionController::chooseFacetimeActionByPersonIdPresentedBy(int32_t personId, const Page& page) {
