@@ -13,6 +13,7 @@
 #include "app/calling/HangupCommercialManager.h"
 #include "app/calling/HangupModels.h"
 #include "app/foundation/UserDefaultsManager.h"
+#include "app/foundation/database/DataBaseModel.h"
 #include "app/foundation/usage/tests/LocalUsage.h"
 #include "app/uikit/ZuviDialerAppDelegate.h"
 #include "app/uikit/skin/ZVDialerResourceManager.h"
@@ -45,6 +46,9 @@ public:
 protected:
     void SetUp() override {
         TempDeviceTest::SetUp();
+        // The shared database opens at first use: one an earlier test left open would still
+        // point at that test's removed device (the after-call writes fail as read-only).
+        DataBaseModel::resetSharedInstance();
         clock_ = std::make_shared<platform::FakeClock>();
         platform::Clock::install(clock_);
         ZVDialerResourceManager::resetSharedManager();
@@ -69,6 +73,7 @@ protected:
         window->setRootViewController(nullptr);
         window.reset();
         ZVDialerResourceManager::resetSharedManager();
+        DataBaseModel::resetSharedInstance();
         platform::Clock::install(nullptr);
         TempDeviceTest::TearDown();
     }
