@@ -43,22 +43,39 @@ size_t gHeapInUse = 0;
 size_t gHeapPeak = 0;
 }  // namespace
 
-void* operator new(size_t size) {
+// A fresh-process child's engine, kept until the process ends (its teardown is not what is
+// timed); held here, it is not a leak.
+tallis::ContactEngine* gKeptEngine = nullptr;
+
+// Every plain form of new and delete is replaced, so that no block is taken by one allocator
+// and given back to another (the sanitizer's runtime brings forms of its own).
+static void* takeBlock(size_t size) noexcept {
     void* p = std::malloc(size ? size : 1);
-    if (!p) throw std::bad_alloc();
-    if (gCountHeap) {
+    if (p && gCountHeap) {
         gHeapInUse += malloc_usable_size(p);
         gHeapPeak = std::max(gHeapPeak, gHeapInUse);
     }
     return p;
 }
-static void releaseBlock(void* p) {
+static void releaseBlock(void* p) noexcept {
     if (!p) return;
     if (gCountHeap) gHeapInUse -= std::min(gHeapInUse, malloc_usable_size(p));
     std::free(p);
 }
+void* operator new(size_t size) {
+    void* p = takeBlock(size);
+    if (!p) throw std::bad_alloc();
+    return p;
+}
+void* operator new[](size_t size) { return operator new(size); }
+void* operator new(size_t size, const std::nothrow_t&) noexcept { return takeBlock(size); }
+void* operator new[](size_t size, const std::nothrow_t&) noexcept { return takeBlock(size); }
 void operator delete(void* p) noexcept { releaseBlock(p); }
 void operator delete(void* p, size_t) noexcept { releaseBlock(p); }
+void operator delete(void* p, const std::nothrow_t&) noexcept { releaseBlock(p); }
+void operator delete[](void* p) noexcept { releaseBlock(p); }
+void operator delete[](void* p, size_t) noexcept { releaseBlock(p); }
+void operator delete[](void* p, const std::nothrow_t&) noexcept { releaseBlock(p); }
 
 namespace {
 
@@ -501,7 +518,7 @@ int freshLoad(const Book& b, int path) {
     gCountHeap = true;
     const double faults = pageFaults();
     const double t0 = cpuMicros();
-    auto* engine = new ContactEngine();  // kept: the process ends after
+    auto* engine = gKeptEngine = new ContactEngine();
     if (path == 0)
         loadAtLaunch(*engine, b);
     else
@@ -567,7 +584,7 @@ int freshTypeChild(size_t size) {
 }
 
 int freshType(const Book& b) {
-    auto* engine = new ContactEngine();
+    auto* engine = gKeptEngine = new ContactEngine();
     loadAtLaunch(*engine, b);
     makeAhead(*engine);
     tallis::SearchResultValues values;

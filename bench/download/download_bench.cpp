@@ -20,7 +20,9 @@
 #include "platform/foundation/Device.h"
 #include "platform/foundation/Files.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/net/HttpClient.h"
 #include "platform/net/testserver/HttpTestServer.h"
+#include "platform/net/testserver/TestCertificateAuthority.h"
 
 namespace {
 
@@ -61,6 +63,10 @@ struct Fixture {
         platform::testserver::ServedFile file(package);
         file.etag = "\"bench\"";
         server.serveFile("/pkg.zip", file);
+        // Downloads start only from https addresses: the server's certificate is trusted as
+        // the download tests trust it.
+        platform::HttpClient::setTrustedCertificates(
+            platform::testserver::TestCertificateAuthority::instance().caPem());
         server.start();
         auto& center = platform::NotificationCenter::defaultCenter();
         center.addObserver(this, N_DOWNLOAD_DATA_SUCCESS, nullptr, [this](const platform::Notification&) { ++ended; });
@@ -69,7 +75,10 @@ struct Fixture {
             ++failed;
         });
     }
-    ~Fixture() { platform::Files::remove(home); }
+    ~Fixture() {
+        platform::HttpClient::setTrustedCertificates("");
+        platform::Files::remove(home);
+    }
 
     // One download through a wrapper; true when it succeeded.
     bool download() {
@@ -88,7 +97,7 @@ struct Fixture {
     std::string folder;
     std::string package;
     platform::testserver::HttpTestServer server{
-        platform::testserver::HttpTestServer::Options{false, platform::Duration(3600)}};
+        platform::testserver::HttpTestServer::Options{true, platform::Duration(3600)}};
     int ended = 0;
     int failed = 0;
 };
@@ -109,7 +118,10 @@ void BM_DownloadPackage(benchmark::State& state) {
             writeFile(NetworkDataDownloader::validatorPathFor(f.folder + "/pkg.zip.tmp"), "\"bench\"");
         }
         state.ResumeTiming();
-        if (!f.download()) state.SkipWithError("the download failed");
+        if (!f.download()) {
+            state.SkipWithError("the download failed");
+            break;  // no timing call may follow an error
+        }
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
                             static_cast<int64_t>(resume ? f.package.size() / 2 : f.package.size()));
