@@ -17,6 +17,7 @@
 #include "app/voip/testing/FakeFreeCallScreensClient.h"
 #include "app/calling/ui/hangup/CallViewController.h"
 #include "app/foundation/UserDefaultsManager.h"
+#include "app/net/testing/FakeActivationClient.h"
 #include "app/uikit/testing/FakeAppContext.h"
 #include "app/voip/VOIPCall.h"
 #include "platform/dispatch/Clock.h"
@@ -48,6 +49,7 @@ struct Device {
     std::shared_ptr<platform::Window> window;
     std::shared_ptr<platform::NavigationController> navigation;
     FakeAppContext context;
+    FakeActivationClient activation;  // the server's requests go nowhere: activations are refused
     Device() {
         std::string home = "/tmp/dialer-bench-callscreen-XXXXXX";
         if (!mkdtemp(home.data())) std::abort();

@@ -34,6 +34,7 @@
 #include "app/numbers/PhoneNumber.h"
 #include "app/search/CityGroupModel.h"
 #include "app/search/SearchItemModel.h"
+#include "app/uikit/testing/FakeAppContext.h"
 #include "app/voip/ZuviMembersManager.h"
 #include "app/voip/ZuviNumbersDBA.h"
 #include "bench/support/RowBench.h"
@@ -276,6 +277,7 @@ private:
         page_ = std::make_shared<platform::ViewController>();
         nav_ = std::make_shared<platform::NavigationController>(page_);
         window_->setRootViewController(nav_);
+        context_.navigation = nav_;  // the application's root navigation
         list = std::make_shared<AllViewController>();
         page_->addChildViewController(list);
         page_->view()->addSubview(list->view());
@@ -287,6 +289,7 @@ private:
     std::shared_ptr<platform::Window> window_;
     std::shared_ptr<platform::ViewController> page_;
     std::shared_ptr<platform::NavigationController> nav_;
+    FakeAppContext context_;
 };
 
 void BM_ListRebuild(benchmark::State& state) {

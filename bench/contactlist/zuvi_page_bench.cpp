@@ -14,22 +14,30 @@
 
 #include "app/contactlist/ui/ContactZuviViewController.h"
 #include "app/foundation/UserDefaultsManager.h"
+#include "app/uikit/testing/FakeAppContext.h"
 #include "app/voip/ZuviMembersManager.h"
 #include "app/voip/ZuviNumbersDBA.h"
 #include "bench/support/CachedContacts.h"
 #include "platform/dispatch/Pump.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/Screen.h"
 #include "platform/ui/TableView.h"
+#include "platform/ui/Window.h"
 
 namespace {
 
 constexpr int kContacts = 20000;
 
 // A device whose contact cache holds the synthetic people (ids 1 … n), every third one a
-// product user in the directory. Made on first use; taken down by main before the
-// process exits (the directory's and the engine's queues need their threads then).
+// product user in the directory, and the application's root navigation on a window. Made
+// on first use; taken down by main before the process exits (the directory's and the
+// engine's queues need their threads then).
 struct Directory {
     Directory() {
         home = bench::startContactDevice("zuvi-page");
+        window->makeKeyAndVisible();
+        window->setRootViewController(navigation);
+        context.navigation = navigation;
         UserDefaultsManager::setBoolValueForKey(true, "IS_VOIP_ON");
         ZuviMembersManager::resetForTesting();
         ZuviMembersManager::init();
@@ -42,10 +50,16 @@ struct Directory {
         platform::pumpUntilIdle();
     }
     void takeDown() {
+        window->setRootViewController(nullptr);
         ZuviMembersManager::resetForTesting();
         bench::takeDownContactDevice(home);
     }
     std::string home;
+    std::shared_ptr<platform::Window> window =
+        std::make_shared<platform::Window>(platform::Screen::mainScreen().bounds());
+    std::shared_ptr<platform::NavigationController> navigation =
+        std::make_shared<platform::NavigationController>(std::make_shared<platform::ViewController>());
+    FakeAppContext context;
 };
 
 std::unique_ptr<Directory>& directorySlot() {

@@ -19,6 +19,7 @@
 #include "app/dialer/ui/SuperKey.h"
 #include "app/numbers/SearchResultModel.h"
 #include "app/uikit/skin/ZVDialerResourceManager.h"
+#include "app/uikit/testing/FakeAppContext.h"
 #include "platform/dispatch/Clock.h"
 #include "platform/dispatch/Pump.h"
 #include "platform/foundation/Device.h"
@@ -26,6 +27,7 @@
 #include "platform/foundation/PropertyList.h"
 #include "platform/net/ReachabilitySource.h"
 #include "platform/ui/EventInjector.h"
+#include "platform/ui/NavigationController.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/Window.h"
 #include "bench/support/DialBook.h"
@@ -39,13 +41,15 @@ constexpr int kNamesTyped = 200;
 
 struct Fixture {
     std::shared_ptr<platform::Window> window;
+    std::shared_ptr<platform::NavigationController> navigation;
+    FakeAppContext context;  // the application's root navigation, under the page
     std::shared_ptr<DialerViewController> page;
     std::vector<std::string> typed;
 };
 
 Fixture& fixture() {
-    static Fixture f = [] {
-        Fixture fx;
+    static Fixture fx;
+    static const bool made = [] {
         bench::startDialDevice("dialpad-typing", [](const std::string& home) {
             platform::Files::createDirectories(home + "/package");
             platform::Device::setPackageDataDirectory(home + "/package");
@@ -73,6 +77,9 @@ Fixture& fixture() {
         PhonePadModel::getSharedPhonePadModel()->loadInitialData();
         fx.window = std::make_shared<platform::Window>(platform::Screen::mainScreen().bounds());
         fx.window->makeKeyAndVisible();
+        fx.navigation = std::make_shared<platform::NavigationController>(std::make_shared<platform::ViewController>());
+        fx.window->setRootViewController(fx.navigation);
+        fx.context.navigation = fx.navigation;
         fx.page = std::make_shared<DialerViewController>();
         auto view = fx.page->view();
         auto frame = view->frame();
@@ -80,9 +87,10 @@ Fixture& fixture() {
         view->setFrame(frame);
         fx.window->addSubview(view);
         platform::pumpUntil([&] { return !fx.page->hasInitialDataSearch(); });
-        return fx;
+        return true;
     }();
-    return f;
+    (void)made;
+    return fx;
 }
 
 std::shared_ptr<SuperKey> keyOf(const std::shared_ptr<platform::View>& root, const std::string& text) {

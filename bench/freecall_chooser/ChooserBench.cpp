@@ -10,6 +10,7 @@
 #include "app/calling/CommercialFrame.h"
 #include "app/calling/ui/popups/VoipCallPopUpView.h"
 #include "app/calllog/CallLogDataModel.h"
+#include "app/search/TallisEngine.h"
 #include "bench/support/DialBook.h"
 #include "platform/dispatch/Clock.h"
 #include "platform/foundation/Files.h"
@@ -28,6 +29,9 @@ void BM_ChooserForACall(benchmark::State& state) {
     int32_t phoneID = 0;
     for (int i = 0; i < kContacts; ++i)
         bench::addDialContact(i + 1, bench::personName(i), {numberOf(i)}, phoneID, true);
+    // The engine's queue has taken in the book before anything is timed (and long before the
+    // process exits: its worker must not outlive the search tables).
+    TallisEngine::instance()->excuteQueryEngine([] {});
     {
         // The name must come from the book, or the figure measures a miss.
         auto record = std::make_shared<CallLogDataModel>();

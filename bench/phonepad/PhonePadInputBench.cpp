@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "app/callerid/testing/FakeCallerIdCloudClient.h"
 #include "app/dialer/PhonePadModel.h"
 #include "app/dialer/testing/ScopedCallerLookup.h"
 #include "app/foundation/database/DataBaseModel.h"
@@ -61,6 +62,9 @@ std::vector<std::string>& environment() {
         }
         // The lookups answer nothing: the bench times the input, not the caller-id flow.
         static ScopedCallerLookup noLookup([](const std::string&, auto) {});
+        // The caller identities of the call history are asked of the cloud as the history
+        // loads: no server here, so every cloud query fails.
+        static FakeCallerIdCloudClient noCloud;
         PhonePadModel::getSharedPhonePadModel()->loadInitialData();
         platform::pumpUntilIdle();
         return out;
