@@ -15,6 +15,7 @@
 #include "app/account/ui/centre/base/FrameAnimationView.h"
 #include "app/presentation/Histories.h"
 #include "app/presentation/PelhamLog.h"
+#include "app/presentation/PelhamManager.h"
 #include "app/presentation/PresentHistoryManager.h"
 #include "app/presentation/PresentationDelegates.h"
 #include "app/presentation/PresentationSystem.h"
@@ -74,6 +75,8 @@ struct Scratch {
         system->setActionDriverDelegate(host);
         system->setNativeAppInfoDelegate(host);
         system->getHistoryManager()->setHistoriesWithHistories(std::make_shared<Histories>());
+        // As the launch does when it starts the presentation library: the icon asks it.
+        PelhamManager::adoptFacadeForTesting(system);
         const std::string xml =
             R"(<Rules><strategy/><extensionPointFeature fid="market" extensionPoint="extension_market" promptTimes="-1"><extensionStaticToast tag="allUser"><action action="dummy"/></extensionStaticToast></extensionPointFeature></Rules>)";
         auto tree = XMLParser::convert(xml.data(), xml.size());
@@ -87,6 +90,7 @@ struct Scratch {
     }
     ~Scratch() {
         icon.reset();
+        PelhamManager::resetForTesting();
         PresentationSystem::resetForTesting();
         ZVDialerResourceManager::resetSharedManager();
         platform::Files::remove(home);
