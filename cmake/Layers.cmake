@@ -330,10 +330,10 @@ dialer_layer(179 app_settings app/settings
   "the settings area's data: item, section and page models over the settings record, the page builder that knows what every settings page holds, the feature tips"
   SettingsCreator.h SettingPageModel.h SettingItemModel.h)
 dialer_layer(180 app_settings_ui app/settings/ui
-  "settings pages built from data: the table page, its rows and cells, what a tapped row opens, the makers of the pages it pushes, the generic settings row of hand-laid-out pages"
-  DefaultSettingViewController.h SettingItemActions.h SettingCellView.h SettingsPageMakers.h)
+  "settings pages built from data: the table page, its rows and cells, what a tapped row opens, the generic settings row of hand-laid-out pages"
+  DefaultSettingViewController.h SettingItemActions.h SettingCellView.h)
 # The dialling assistant's pages sit above the settings rows and the contact picker they use;
-# the launch gives the settings page its maker.
+# the settings row makes its page through the account pages' client.
 dialer_layer(181 app_settings_ui_assistant app/settings/ui/assistant
   "the dialling assistant: its page of switches and IP rules, the my-phone and first set-up pages, the country page with its short list and carrier list, the carrier page, the page of numbers kept from IP dialling"
   SmartDailViewController.h LocalPhoneInfoViewController.h SelectCountryViewController.h ExcludedListForSmartDialViewController.h)

@@ -1,13 +1,13 @@
 #include "app/shell/ReachablePages.h"
 
 #include "app/feedback/ui/UMFeedbackController.h"
+#include "app/feedback/ui/UMFeedbackFAQController.h"
 #include "app/account/ui/centre/AbsHeadView.h"
 #include "app/foundation/settings/AppSettingsModel.h"
 #include "app/shell/push/LocalPageRegistry.h"
 #include "app/settings/ui/DefaultSettingViewController.h"
 #include "app/settings/SettingPageModel.h"
 #include "app/settings/SettingsCreator.h"
-#include "app/settings/ui/SettingsPageMakers.h"
 #include "app/uikit/AppContext.h"
 #include "platform/ui/NavigationController.h"
 
@@ -39,7 +39,7 @@ std::vector<std::string> ReachablePages::names() {
 std::shared_ptr<platform::ViewController> ReachablePages::make(const std::string& name) {
     if (auto page = LocalPageRegistry::make(name)) return page;
     if (name == kFeedback) return std::make_shared<UMFeedbackController>();
-    if (name == kFeedbackFaq) return SettingsPageMakers::feedback()();
+    if (name == kFeedbackFaq) return std::make_shared<UMFeedbackFAQController>();
     if (name == kSettings) return settingsPage(kSettingPageMain);
     const std::string prefix = std::string(kSettings) + ":";
     if (name.starts_with(prefix) && name.size() == prefix.size() + 1 && name.back() >= '1' && name.back() <= '9')

@@ -32,6 +32,7 @@
 #include "app/gesture/GestureClient.h"
 #include "app/gesture/ui/pages/GestureActionPickerViewController.h"
 #include "app/gesture/ui/pages/GestureEditViewController.h"
+#include "app/gesture/ui/pages/GestureSettingsViewController.h"
 #include "app/jobs/ops/CalderDataExecutor.h"
 #include "app/jobs/ops/ServerOperationClients.h"
 #include "app/jobs/schedule/ScheduledTasksClient.h"
@@ -48,6 +49,7 @@
 #include "app/calling/ui/popups/CallPopupsClient.h"
 #include "app/calling/ui/popups/VoipInternationalRoamingView.h"
 #include "app/feedback/ui/UMFeedbackController.h"
+#include "app/feedback/ui/UMFeedbackFAQController.h"
 #include "app/presentation/ui/ZuviPutToBottomReminderView.h"
 #include "app/shell/push/NotificationHandler.h"
 #include "app/presentation/PresentationClient.h"
@@ -58,7 +60,6 @@
 #include "app/rewards/ui/bonus/TaskBonusManager.h"
 #include "app/rewards/ui/stream/FlowEditViewController.h"
 #include "app/serviceaccounts/ui/MessageBoxManager.h"
-#include "app/settings/ui/SettingsPageMakers.h"
 #include "app/settings/ui/assistant/SmartDailViewController.h"
 #include "app/settings/ui/freecall/EditVoipViewController.h"
 #include "app/shell/ReachablePages.h"
@@ -69,9 +70,9 @@
 #include "app/shell/root/LocalServicesTabClient.h"
 #include "app/shell/root/RootScrollViewController.h"
 #include "app/uikit/DefaultUIAlertViewHandler.h"
-#include "app/uikit/FunctionUtility.h"
 #include "app/uikit/AppContext.h"
 #include "app/uikit/BrowserPageClient.h"
+#include "app/uikit/NamedPagesClient.h"
 #include "app/web/CommonWebViewController.h"
 #include "app/web/HandlerWebViewController.h"
 #include "app/web/WebPagesClient.h"
@@ -254,9 +255,9 @@ public:
     }
     Page makeWalletPage() override { return std::make_shared<FlowEditViewController>(); }
     void openSettingsPage() override { ReachablePages::open("DefaultSettingViewController"); }
-    Page makeHelpPage() override { return SettingsPageMakers::feedback()(); }
-    Page makeGestureSettingsPage() override { return SettingsPageMakers::gestureSettings()(); }
-    Page makeDialAssistantPage() override { return SettingsPageMakers::dialAssistant()(); }
+    Page makeHelpPage() override { return std::make_shared<UMFeedbackFAQController>(); }
+    Page makeGestureSettingsPage() override { return std::make_shared<GestureSettingsViewController>(); }
+    Page makeDialAssistantPage() override { return std::make_shared<SmartDailViewController>(); }
     Page makeSettingsPage() override { return ReachablePages::make("DefaultSettingViewController"); }
     void reportDevice(const std::string& token) override { XinGePushManager::registerDevice(token); }
     void addMessage(const std::string& title, const std::string& subtitle, int type, const std::string& number,
@@ -280,6 +281,14 @@ public:
                                                               const std::optional<std::string>& title,
                                                               bool scriptBridge) override {
         return HandlerWebViewController::make(url, title, scriptBridge);
+    }
+};
+
+// Advertisement targets that name a page class open the registry's pages.
+class ShellNamedPages final : public NamedPagesClient {
+public:
+    std::shared_ptr<platform::ViewController> makeNamedPage(const std::string& name) override {
+        return LocalPageRegistry::make(name);
     }
 };
 
@@ -420,11 +429,6 @@ public:
 void ShellClients::install() {
     static std::once_flag once;
     std::call_once(once, [] {
-        // Advertisement targets that name a page class open the registry's pages.
-        for (const auto& name : LocalPageRegistry::names())
-            FunctionUtility::registerPage(name, [name] { return LocalPageRegistry::make(name); });
-        // The settings' and the personal centre's "dialling assistant" rows.
-        SettingsPageMakers::dialAssistant() = [] { return std::make_shared<SmartDailViewController>(); };
         installOne<FreeCallEngineClient, ShellFreeCallEngine>();
         installOne<FreeCallScreensClient, ShellFreeCallScreens>();
         installOne<CallRowsClient, ShellCallRows>();
@@ -440,6 +444,7 @@ void ShellClients::install() {
         installOne<ActivationClient, ServerActivation>();
         installOne<CallerIdCloudClient, ServerCallerIdCloud>();
         installOne<BrowserPageClient, ShellBrowserPages>();
+        installOne<NamedPagesClient, ShellNamedPages>();
         installOne<FirstLaunchGuideClient, ShellFirstLaunchGuide>();
         installOne<RootPageClient, ShellRootPage>();
         installOne<WebPagesClient, ShellWebPages>();

@@ -12,6 +12,7 @@
 #include "app/uikit/DefaultUIAlertViewHandler.h"
 #include "app/uikit/AppContext.h"
 #include "app/uikit/BrowserPageClient.h"
+#include "app/uikit/NamedPagesClient.h"
 #include "platform/dispatch/Clock.h"
 #include "platform/foundation/Date.h"
 #include "platform/foundation/Device.h"
@@ -22,8 +23,6 @@
 #include "platform/foundation/Text.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/NavigationController.h"
-#include "platform/ui/Pasteboard.h"
-#include "platform/base/Mutex.h"
 
 using platform::Files;
 using platform::Value;
@@ -36,47 +35,13 @@ constexpr const char* kAccountSecretKey = "VOIP_ACCOUNT_SECRET";
 
 std::string localized(const std::string& key) { return platform::Localization::localizedString(key, ""); }
 
-struct Registry {
-    platform::Mutex mutex;
-    FunctionUtility::Seams seams GUARDED_BY(mutex);
-    std::map<std::string, std::function<FunctionUtility::Page()>> pages GUARDED_BY(mutex);
-};
-
-Registry& registry() {
-    static Registry r;
-    return r;
-}
-
-// The seams as set, with the application's own defaults where none was set.
-FunctionUtility::Seams seams() {
-    FunctionUtility::Seams s = FunctionUtility::currentSeams();
-    if (!s.pushPage)
-        s.pushPage = [](const FunctionUtility::Page& page) {
-            if (auto nav = AppContext::get().navigationController()) nav->pushViewController(page, true);
-        };
-    if (!s.showAlert)
-        s.showAlert = [](const FunctionUtility::Text& title, const FunctionUtility::Text& message,
-                         const FunctionUtility::Text& cancel, const FunctionUtility::Text& ok,
-                         std::function<void()> okAction) {
-            if (!cancel && !ok && !okAction)
-                DefaultUIAlertViewHandler::showAlertView(title, message);
-            else
-                DefaultUIAlertViewHandler::showAlertView(title, message, cancel, ok, std::move(okAction));
-        };
-    if (!s.setPasteboardString)
-        s.setPasteboardString = [](const std::string& text) { platform::Pasteboard::general().setString(text); };
-    if (!s.openURL)
-        s.openURL = [](const std::string& url) { return platform::Application::sharedApplication().openURL(url); };
-    if (!s.activeNavigationController)
-        s.activeNavigationController = [] { return FunctionUtility::Page(AppContext::get().navigationController()); };
-    if (!s.activePageNames)
-        s.activePageNames = [] {
-            std::vector<std::string> names;
-            if (auto nav = AppContext::get().navigationController())
-                for (const auto& page : nav->viewControllers()) names.push_back(page->className());
-            return names;
-        };
-    return s;
+// Pushes the page, animated, on the application's root navigation controller; false without one.
+bool pushPage(const FunctionUtility::Page& page) {
+    if (!page) return false;
+    auto navigation = AppContext::get().navigationController();
+    if (!navigation) return false;
+    navigation->pushViewController(page, true);
+    return true;
 }
 
 double systemVersionNumber() { return std::atof(platform::Device::systemVersion().c_str()); }
@@ -283,24 +248,12 @@ bool FunctionUtility::setAccountSecret(const Text& secret) {
 // Pages and alerts.
 
 bool FunctionUtility::openUrlWithTitle(const std::string& target, const Text& title) {
-    const Seams s = seams();
-    Page page;
     if (target.starts_with("http")) {
         // The script bridge only for the application's own hosts over HTTPS.
-        page = platform::Client<BrowserPageClient>::get().makeBrowserPage(target, title,
-                                                                          AppConfiguration::isServiceHttpsUrl(target));
-    } else {
-        std::function<Page()> factory;
-        {
-            platform::MutexLock lock(registry().mutex);
-            auto it = registry().pages.find(target);
-            if (it != registry().pages.end()) factory = it->second;
-        }
-        if (factory) page = factory();
+        return pushPage(platform::Client<BrowserPageClient>::get().makeBrowserPage(
+            target, title, AppConfiguration::isServiceHttpsUrl(target)));
     }
-    if (!page || !s.pushPage) return false;
-    s.pushPage(page);
-    return true;
+    return pushPage(platform::Client<NamedPagesClient>::get().makeNamedPage(target));
 }
 
 bool FunctionUtility::judgeContactAccessFail() {
@@ -310,46 +263,16 @@ bool FunctionUtility::judgeContactAccessFail() {
                                     ? "该功能无法正常使用，请在「设置-Zuvi电话」中允许Zuvi电话访问您的通讯录"
                                     : "该功能无法正常使用，请在「设置-隐私-通讯录」中允许Zuvi电话访问您的通讯录";
     const std::string url = eightOrLater ? kOpenSettingsURLString : "prefs:root=Privacy";
-    const Seams s = seams();
-    if (s.showAlert) {
-        auto open = s.openURL;
-        s.showAlert(std::string("未开启联系人权限"), message, std::string("取消"), std::string("立即设置"),
-                    [open, url] {
-                        if (open) open(url);
-                    });
-    }
+    DefaultUIAlertViewHandler::showAlertView(std::string("未开启联系人权限"), message, std::string("取消"),
+                                             std::string("立即设置"),
+                                             [url] { platform::Application::sharedApplication().openURL(url); });
     return true;
 }
 
 bool FunctionUtility::isPageActive(const std::string& className) {
-    const Seams s = seams();
-    if (!s.activePageNames) return false;
-    for (const auto& name : s.activePageNames())
-        if (name == className) return true;
+    auto navigation = AppContext::get().navigationController();
+    if (!navigation) return false;
+    for (const auto& page : navigation->viewControllers())
+        if (page->className() == className) return true;
     return false;
-}
-
-// Time-gated jobs.
-
-// Seams.
-
-void FunctionUtility::setSeams(Seams s) {
-    platform::MutexLock lock(registry().mutex);
-    registry().seams = std::move(s);
-}
-
-FunctionUtility::Seams FunctionUtility::currentSeams() {
-    platform::MutexLock lock(registry().mutex);
-    return registry().seams;
-}
-
-void FunctionUtility::registerPage(const std::string& name, std::function<Page()> factory) {
-    platform::MutexLock lock(registry().mutex);
-    registry().pages[name] = std::move(factory);
-}
-
-void FunctionUtility::resetForTesting() {
-    platform::MutexLock lock(registry().mutex);
-    registry().seams = Seams{};
-    registry().pages.clear();
 }

@@ -7,8 +7,6 @@
 //
 // Class operations only. The operations that show or push pages run on the main thread.
 #include <cstdint>
-#include <functional>
-#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -108,34 +106,13 @@ public:
     static Text accountSecret();
     static bool setAccountSecret(const Text& secret);
 
-    // Pages. A target beginning with "http" opens in the in-app browser (BrowserPageClient; with the script bridge
-    // only for the configured service hosts over HTTPS); any other target is the name of
-    // a page in the registry. Returns whether a page was pushed.
+    // Pages, pushed on the application's root navigation controller. A target beginning with
+    // "http" opens in the in-app browser (BrowserPageClient; with the script bridge only for
+    // the configured service hosts over HTTPS); any other target is the name of a page of the
+    // application's registry (NamedPagesClient). Returns whether a page was pushed.
     static bool openUrlWithTitle(const std::string& target, const Text& title);
     // The alert for missing address-book access; NO when access is granted.
     static bool judgeContactAccessFail();
+    // Whether a page of the class is on the root navigation controller's stack.
     static bool isPageActive(const std::string& className);
-
-    // Seams filled by the application shell and the web pages at start.
-    struct Seams {
-        // Pushes a page, animated, on the application's root navigation controller.
-        std::function<void(const Page&)> pushPage;
-        // Shows an alert with a title, message, cancel and OK titles and an OK action.
-        std::function<void(const Text& title, const Text& message, const Text& cancel, const Text& ok,
-                           std::function<void()> okAction)>
-            showAlert;
-        // Puts text on the general pasteboard.
-        std::function<void(const std::string&)> setPasteboardString;
-        // Opens a URL through the application (the settings page).
-        std::function<bool(const std::string&)> openURL;
-        // The presenting page of composers.
-        std::function<Page()> activeNavigationController;
-        // Class names of the pages held by the root view controller.
-        std::function<std::vector<std::string>()> activePageNames;
-    };
-    static void setSeams(Seams seams);
-    static Seams currentSeams();
-    // The fixed registry of pages that targets may name.
-    static void registerPage(const std::string& name, std::function<Page()> factory);
-    static void resetForTesting();
 };

@@ -13,7 +13,7 @@
 #include "app/foundation/usage/UsageRecorder.h"
 #include "app/foundation/usage/UsageSettings.h"
 #include "app/net/CalderFeatureExecutor.h"
-#include "app/uikit/FunctionUtility.h"
+#include "app/uikit/testing/FakeAppContext.h"
 #include "app/uikit/testing/FakeBrowserPageClient.h"
 #include "app/web/LocalStorage.h"
 #include "app/web/YellowDetailModel.h"
@@ -285,10 +285,7 @@ TEST_F(CallCommercialManagerTest, ForeignClickOpensWithoutBridgeAndReportsWithou
     UserDefaultsManager::setObjectForKey(Value(reports.url("/ad/click?")), "click_commercial_url");
     UserDefaultsManager::setObjectForKey(Value(reports.url("/ad/ed?")), "show_commercial_url");
     FakeBrowserPageClient browser;
-    auto seams = FunctionUtility::currentSeams();
-    FunctionUtility::Seams mine = seams;
-    mine.pushPage = [](const FunctionUtility::Page&) {};
-    FunctionUtility::setSeams(mine);
+    FakeAppContext appContext;  // no navigation: the page is made, not shown
 
     auto entry = std::make_shared<CallCommercialManager::Entry>();
     entry->set_sid("s&1");
@@ -303,7 +300,6 @@ TEST_F(CallCommercialManagerTest, ForeignClickOpensWithoutBridgeAndReportsWithou
     EXPECT_EQ("http://evil.example/land", browser.requests[0].url);
     EXPECT_FALSE(browser.requests[0].scriptBridge);
     for (const auto& r : reports.requests()) EXPECT_EQ("", r.header("Cookie"));
-    FunctionUtility::setSeams(seams);
 }
 
 TEST_F(CallCommercialManagerTest, ANewCallLetsTheWaitingOneGoOn) {

@@ -2,12 +2,15 @@
 
 #include <memory>
 
+#include "app/account/ui/relogin/AccountPagesClient.h"
+#include "app/feedback/ui/UMFeedbackFAQController.h"
+#include "app/gesture/ui/pages/GestureSettingsViewController.h"
 #include "app/settings/GoDetailSettingItemModel.h"
 #include "app/settings/SettingPageModel.h"
 #include "app/settings/SettingsCreator.h"
 #include "app/settings/WebPageSettingItemModel.h"
 #include "app/settings/ui/DefaultSettingViewController.h"
-#include "app/settings/ui/SettingsPageMakers.h"
+#include "app/uikit/FunctionUtility.h"
 #include "app/web/CommonWebViewController.h"
 #include "platform/foundation/Localization.h"
 #include "platform/ui/NavigationController.h"
@@ -29,11 +32,14 @@ void openDetail(const GoDetailSettingItemModel& item, platform::ViewController& 
     std::shared_ptr<platform::ViewController> special;
     switch (pageType) {
     case kSettingPageGesture:
-        if (SettingsPageMakers::contactAccessRefused()()) return;  // it has shown its alert
-        special = SettingsPageMakers::gestureSettings()();
+        if (FunctionUtility::judgeContactAccessFail()) return;  // it has shown its alert
+        special = std::make_shared<GestureSettingsViewController>();
         break;
-    case kSettingPageDialAssistant: special = SettingsPageMakers::dialAssistant()(); break;
-    case kSettingPageFeedback: special = SettingsPageMakers::feedback()(); break;
+    // The dialling assistant's pages sit above the settings pages.
+    case kSettingPageDialAssistant:
+        special = platform::Client<AccountPagesClient>::get().makeDialAssistantPage();
+        break;
+    case kSettingPageFeedback: special = std::make_shared<UMFeedbackFAQController>(); break;
     default: break;
     }
     if (pageType == kSettingPageGesture || pageType == kSettingPageDialAssistant || pageType == kSettingPageFeedback) {

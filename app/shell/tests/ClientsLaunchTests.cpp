@@ -26,10 +26,16 @@
 #include "app/foundation/UserDefaultsManager.h"
 #include "platform/foundation/Localization.h"
 #include "platform/ui/EventInjector.h"
+#include "app/settings/GoDetailSettingItemModel.h"
+#include "app/settings/SettingPageModel.h"
+#include "app/settings/ui/SettingItemActions.h"
+#include "app/shell/ReachablePages.h"
 #include "app/shell/ShellClients.h"
 #include "app/shell/push/RootPageClient.h"
 #include "app/uikit/AppContext.h"
 #include "app/uikit/BrowserPageClient.h"
+#include "app/uikit/FunctionUtility.h"
+#include "app/uikit/NamedPagesClient.h"
 #include "app/voip/FreeCallScreensClient.h"
 #include "app/web/HandlerWebViewController.h"
 #include "app/web/WebPagesClient.h"
@@ -56,6 +62,7 @@ TEST_F(LaunchTest, EveryClientIsInstalledAtLaunch) {
     EXPECT_TRUE(platform::Client<ActivationClient>::installed());
     EXPECT_TRUE(platform::Client<CallerIdCloudClient>::installed());
     EXPECT_TRUE(platform::Client<BrowserPageClient>::installed());
+    EXPECT_TRUE(platform::Client<NamedPagesClient>::installed());
     EXPECT_TRUE(platform::Client<FirstLaunchGuideClient>::installed());
     EXPECT_TRUE(platform::Client<RootPageClient>::installed());
     EXPECT_TRUE(platform::Client<WebPagesClient>::installed());
@@ -139,6 +146,26 @@ TEST_F(LaunchTest, WebAddressesOpenInTheBrowserPageWithThePageCommands) {
         EXPECT_EQ("Title", page->header_title());
         EXPECT_EQ(bridge, page->scriptBridgeAllowed());
     }
+}
+
+// A target that names a page class (an advertisement's) opens the registry's page on the
+// root navigation controller; a name outside the registry opens nothing. The settings' row
+// of the dialling assistant, whose pages sit above the settings library, opens its page.
+TEST_F(LaunchTest, NamedTargetsAndTheDialAssistantRowOpenTheirPages) {
+    auto d = launch();
+    ASSERT_TRUE(d);
+    auto navigation = d->activeNavigationController();
+    EXPECT_TRUE(FunctionUtility::openUrlWithTitle("SkinSettingViewController", std::nullopt));
+    platform::EventInjector::advanceClock(1);
+    EXPECT_EQ("SkinSettingViewController", navigation->topViewController()->className());
+    EXPECT_FALSE(FunctionUtility::openUrlWithTitle("NSFileManager", std::nullopt));
+
+    auto settings = ReachablePages::make("DefaultSettingViewController");
+    navigation->pushViewController(settings, false);
+    SettingItemActions::perform(*GoDetailSettingItemModel::itemWithTitlePageType("x", kSettingPageDialAssistant),
+                                *settings);
+    platform::EventInjector::advanceClock(1);
+    EXPECT_EQ("SmartDailViewController", navigation->topViewController()->className());
 }
 
 // The number layer reaches the contact cache: after the home area code changes, a contact's

@@ -9,6 +9,7 @@
 #include "platform/dispatch/Clock.h"
 #include "platform/foundation/testing/TempDevice.h"
 #include "platform/kits/MessageComposers.h"
+#include "platform/ui/AlertView.h"
 
 class FunctionUtilityFixture : public TempDeviceTest {
 protected:
@@ -17,12 +18,12 @@ protected:
         previousClock_ = platform::Clock::current();
         clock_ = std::make_shared<platform::FakeClock>();
         platform::Clock::install(clock_);
-        FunctionUtility::resetForTesting();
         AppConfiguration::resetToDefaults();
         platform::MessageComposer::resetForTesting();
     }
     void TearDown() override {
-        FunctionUtility::resetForTesting();
+        // Alerts left up are closed as by a button, so their handlers let go.
+        for (const auto& alert : platform::AlertView::visibleAlerts()) alert->dismissWithClickedButtonIndex(0, false);
         AppConfiguration::resetToDefaults();
         platform::Clock::install(previousClock_);
         TempDeviceTest::TearDown();

@@ -5,7 +5,6 @@
 #include "app/foundation/AppConfiguration.h"
 #include "app/foundation/UserDefaultsManager.h"
 #include "app/uikit/FunctionUtility.h"
-#include "app/uikit/testing/FakeBrowserPageClient.h"
 #include "app/uikit/tests/FunctionUtilityFixture.h"
 #include "platform/dispatch/Clock.h"
 #include "platform/dispatch/Pump.h"
@@ -70,73 +69,6 @@ TEST_F(FunctionUtilityTest, AppGroupDefaultsFromVersion8) {
     platform::Device::setSystemVersion("8.0");
     FunctionUtility::writeDefaultKeyToDefaultsAndObjectAndKey("group.test", Value("1"), "isVoipOn");
     EXPECT_EQ(Value("1"), platform::UserDefaults::suite("group.test")->objectForKey("isVoipOn"));
-}
-
-TEST_F(FunctionUtilityTest, ContactAccessAlertByVersion) {
-    struct Shown {
-        std::string title, message, cancel, ok;
-        std::function<void()> action;
-    };
-    std::vector<Shown> shown;
-    std::vector<std::string> opened;
-    FunctionUtility::Seams seams;
-    seams.showAlert = [&](auto title, auto message, auto cancel, auto ok, auto action) {
-        shown.push_back({title.value_or(""), message.value_or(""), cancel.value_or(""), ok.value_or(""), action});
-    };
-    seams.openURL = [&](const std::string& url) {
-        opened.push_back(url);
-        return true;
-    };
-    FunctionUtility::setSeams(seams);
-
-    UserDefaultsManager::setBoolValueForKey(true, "CONTACT_ACCESSIBILITY");
-    EXPECT_FALSE(FunctionUtility::judgeContactAccessFail());
-    EXPECT_TRUE(shown.empty());
-
-    UserDefaultsManager::setBoolValueForKey(false, "CONTACT_ACCESSIBILITY");
-    struct Case {
-        const char* version;
-        const char* messagePart;
-        const char* url;
-    } cases[] = {{"8.4", "「设置-Zuvi电话」", "app-settings:"}, {"7.1", "「设置-隐私-通讯录」", "prefs:root=Privacy"}};
-    for (const auto& c : cases) {
-        shown.clear();
-        opened.clear();
-        platform::Device::setSystemVersion(c.version);
-        EXPECT_TRUE(FunctionUtility::judgeContactAccessFail());
-        ASSERT_EQ(1u, shown.size());
-        EXPECT_EQ("未开启联系人权限", shown[0].title);
-        EXPECT_NE(std::string::npos, shown[0].message.find(c.messagePart)) << c.version;
-        EXPECT_EQ("取消", shown[0].cancel);
-        EXPECT_EQ("立即设置", shown[0].ok);
-        shown[0].action();
-        EXPECT_EQ(std::vector<std::string>{c.url}, opened);
-    }
-}
-
-TEST_F(FunctionUtilityTest, PagesOpenByNameFromTheRegistryAndWebPagesWithBridgeOnlyForServiceHosts) {
-    int pushed = 0;
-    FakeBrowserPageClient browser;
-    auto fakePage = std::make_shared<platform::ViewController>();
-    FunctionUtility::Seams seams;
-    seams.pushPage = [&](const FunctionUtility::Page&) { ++pushed; };
-    FunctionUtility::setSeams(seams);
-    FunctionUtility::registerPage("FeedbackPage", [&] { return fakePage; });
-
-    EXPECT_TRUE(FunctionUtility::openUrlWithTitle("FeedbackPage", "t"));
-    EXPECT_FALSE(FunctionUtility::openUrlWithTitle("NSFileManager", "t"));
-    EXPECT_EQ(1, pushed);
-    AppConfiguration::setServiceHosts({"api.zuvi.cn"});
-    EXPECT_TRUE(FunctionUtility::openUrlWithTitle("https://api.zuvi.cn/page", "t"));
-    EXPECT_TRUE(FunctionUtility::openUrlWithTitle("http://api.zuvi.cn/page", "t"));
-    EXPECT_TRUE(FunctionUtility::openUrlWithTitle("https://ads.example.com/x", "t"));
-    std::vector<std::pair<std::string, bool>> webPages;
-    for (const auto& r : browser.requests) webPages.emplace_back(r.url, r.scriptBridge);
-    EXPECT_EQ((std::vector<std::pair<std::string, bool>>{{"https://api.zuvi.cn/page", true},
-                                                         {"http://api.zuvi.cn/page", false},
-                                                         {"https://ads.example.com/x", false}}),
-              webPages);
-    EXPECT_EQ(4, pushed);
 }
 
 TEST_F(FunctionUtilityTest, DateTexts) {

@@ -1,11 +1,13 @@
-// The application's own alerts, URL recorder, pasteboard and root navigation controller
-// on a temporary device and the fake clock, for tests of FunctionUtility's wiring.
+// The application's own alerts, URL recorder and a root navigation controller shown in a
+// window, on a temporary device and the fake clock, for tests of FunctionUtility's pages and
+// alerts.
 #pragma once
 
 #include <memory>
-#include "app/uikit/testing/FakeAppContext.h"
 
+#include "app/foundation/AppConfiguration.h"
 #include "app/uikit/FunctionUtility.h"
+#include "app/uikit/testing/FakeAppContext.h"
 #include "app/uikit/ZuviDialerAppDelegate.h"
 #include "platform/dispatch/Clock.h"
 #include "platform/foundation/testing/TempDevice.h"
@@ -26,7 +28,7 @@ protected:
         TempDeviceTest::SetUp();
         previousClock_ = platform::Clock::current();
         platform::Clock::install(std::make_shared<platform::FakeClock>());
-        FunctionUtility::resetForTesting();
+        AppConfiguration::resetToDefaults();
         platform::Application::sharedApplication().resetForTesting();
         window_ = std::make_shared<platform::Window>(platform::Screen::mainScreen().bounds());
         window_->makeKeyAndVisible();
@@ -40,6 +42,7 @@ protected:
         platform::EventInjector::advanceClock(5);
         platform::ButtonPanel::dismissAllWithoutCallbacks();
         platform::Application::sharedApplication().resetForTesting();
+        AppConfiguration::resetToDefaults();
         window_->setRootViewController(nullptr);
         window_.reset();
         platform::Clock::install(previousClock_);

@@ -1,11 +1,13 @@
-// FunctionUtility with the application's own alerts, URL recorder, pasteboard and root
-// navigation controller (no seams set).
+// FunctionUtility with the application's own alerts, URL recorder and root navigation
+// controller, and the fake page clients.
 #include <gtest/gtest.h>
 
-#include "app/foundation/UserDefaultsManager.h"
+#include "app/foundation/AppConfiguration.h"
+#include "app/foundation/UserDefaultsCatalogue.h"
 #include "app/uikit/tests/FunctionUtilityWiringFixture.h"
 #include "app/uikit/FunctionUtility.h"
 #include "app/uikit/testing/FakeBrowserPageClient.h"
+#include "app/uikit/testing/FakeNamedPagesClient.h"
 #include "app/uikit/ZuviDialerAppDelegate.h"
 #include "platform/dispatch/Clock.h"
 #include "platform/foundation/testing/TempDevice.h"
@@ -21,11 +23,17 @@
 
 using FunctionUtilityWiringTest = FunctionUtilityWiringFixture;
 
-TEST_F(FunctionUtilityWiringTest, ContactAccessAlertOpensTheSettingsAddress) {
+TEST_F(FunctionUtilityWiringTest, ContactAccessAlertByVersionOpensTheSettingsAddress) {
+    UserDefaultsCatalogue::write(UserDefaultsCatalogue::kContactAccessibility, true);
+    EXPECT_FALSE(FunctionUtility::judgeContactAccessFail());
+    EXPECT_TRUE(platform::AlertView::visibleAlerts().empty());
+
+    UserDefaultsCatalogue::write(UserDefaultsCatalogue::kContactAccessibility, false);
     struct Case {
         const char* version;
+        const char* messagePart;
         const char* url;
-    } cases[] = {{"8.4", "app-settings:"}, {"7.1", "prefs:root=Privacy"}};
+    } cases[] = {{"8.4", "「设置-Zuvi电话」", "app-settings:"}, {"7.1", "「设置-隐私-通讯录」", "prefs:root=Privacy"}};
     for (const auto& c : cases) {
         platform::Application::sharedApplication().resetForTesting();
         // The device's own settings schemes (the platform does not list them yet).
@@ -36,28 +44,54 @@ TEST_F(FunctionUtilityWiringTest, ContactAccessAlertOpensTheSettingsAddress) {
         auto alerts = platform::AlertView::visibleAlerts();
         ASSERT_EQ(1u, alerts.size());
         EXPECT_EQ("未开启联系人权限", alerts[0]->title());
+        EXPECT_NE(std::string::npos, alerts[0]->message().find(c.messagePart)) << c.version;
+        EXPECT_EQ(2, alerts[0]->numberOfButtons());
+        EXPECT_EQ(0, alerts[0]->cancelButtonIndex());
+        EXPECT_TRUE(alerts[0]->buttonViewWithTitle("取消"));
         ASSERT_TRUE(platform::EventInjector::tapAlertButton("立即设置"));
         platform::EventInjector::advanceClock(1);
         EXPECT_EQ(std::vector<std::string>{c.url}, platform::Application::sharedApplication().openedURLs());
     }
 }
 
-TEST_F(FunctionUtilityWiringTest, PagesArePushedOnTheRootNavigationController) {
+TEST_F(FunctionUtilityWiringTest, PagesOpenByNameFromTheRegistryOnTheRootNavigationController) {
     class NamedPage : public platform::ViewController {
     public:
         std::string className() const override { return "FeedbackPage"; }
     };
-    FunctionUtility::registerPage("FeedbackPage", [] { return std::make_shared<NamedPage>(); });
+    FakeNamedPagesClient registry;
+    registry.page = [](const std::string& name) -> std::shared_ptr<platform::ViewController> {
+        if (name == "FeedbackPage") return std::make_shared<NamedPage>();
+        return nullptr;
+    };
     EXPECT_FALSE(FunctionUtility::isPageActive("FeedbackPage"));
     EXPECT_TRUE(FunctionUtility::openUrlWithTitle("FeedbackPage", std::nullopt));
     platform::EventInjector::advanceClock(1);
-    EXPECT_EQ(2u, nav_->viewControllers().size());
+    EXPECT_EQ("FeedbackPage", nav_->topViewController()->className());
     EXPECT_TRUE(FunctionUtility::isPageActive("FeedbackPage"));
-    // A web address: the browser page.
+    // A name outside the registry opens nothing.
+    EXPECT_FALSE(FunctionUtility::openUrlWithTitle("NSFileManager", "t"));
+    EXPECT_EQ((std::vector<std::string>{"FeedbackPage", "NSFileManager"}), registry.names);
+    EXPECT_EQ(2u, (platform::EventInjector::advanceClock(1), nav_->viewControllers().size()));
+
+    // Without a root navigation controller nothing is pushed.
+    appContext_.navigation = nullptr;
+    EXPECT_FALSE(FunctionUtility::openUrlWithTitle("FeedbackPage", std::nullopt));
+}
+
+TEST_F(FunctionUtilityWiringTest, WebAddressesOpenTheBrowserWithTheBridgeOnlyForServiceHostsOverHttps) {
     FakeBrowserPageClient browser;
-    EXPECT_TRUE(FunctionUtility::openUrlWithTitle("https://www.zuvi.cn/x", "t"));
-    platform::EventInjector::advanceClock(1);
-    EXPECT_EQ(3u, nav_->viewControllers().size());
-    ASSERT_EQ(1u, browser.requests.size());
-    EXPECT_EQ("https://www.zuvi.cn/x", browser.requests[0].url);
+    AppConfiguration::setServiceHosts({"api.zuvi.cn"});
+    for (const char* url : {"https://api.zuvi.cn/page", "http://api.zuvi.cn/page", "https://ads.example.com/x"}) {
+        EXPECT_TRUE(FunctionUtility::openUrlWithTitle(url, "t")) << url;
+        platform::EventInjector::advanceClock(1);
+    }
+    EXPECT_EQ(4u, nav_->viewControllers().size());
+    std::vector<std::pair<std::string, bool>> webPages;
+    for (const auto& r : browser.requests) webPages.emplace_back(r.url, r.scriptBridge);
+    EXPECT_EQ((std::vector<std::pair<std::string, bool>>{{"https://api.zuvi.cn/page", true},
+                                                         {"http://api.zuvi.cn/page", false},
+                                                         {"https://ads.example.com/x", false}}),
+              webPages);
+    EXPECT_EQ("t", browser.requests[0].title);
 }

@@ -121,11 +121,7 @@ bool FunctionUtilityShare::shareSMSAndNeedDefaultAndMessageAndNumberAndFromWhere
     shortenUrlAndBlock(link, [link, needDefault, message, number, fromWhere](const std::string& shortened) {
         std::string url = shortened;
         if (needDefault && url == link) url = AppConfiguration::smsFallbackLink();
-        FunctionUtility::Page page;
-        if (auto active = FunctionUtility::currentSeams().activeNavigationController)
-            page = active();
-        else
-            page = AppContext::get().navigationController();
+        std::shared_ptr<platform::ViewController> page = AppContext::get().navigationController();
         ZVMFMessageActionController::sendMessageToNumberWithMessagePresentedBy(number, message + url, page);
         recordShare("EV_VOIP_SHARE_SINGLE_SMS", fromWhere);
     });
@@ -141,15 +137,8 @@ bool FunctionUtilityShare::sharePasteboardAndNeedDefaultAndFromWhere(const std::
         const auto code = invitationCode();
         if (!code) return;  // signed out meanwhile
         const std::string text = formatObjects(shareLocalized("voip_copy_share_message"), {*code, url});
-        const FunctionUtility::Seams seams = FunctionUtility::currentSeams();
-        if (seams.setPasteboardString)
-            seams.setPasteboardString(text);
-        else
-            platform::Pasteboard::general().setString(text);
-        if (seams.showAlert)
-            seams.showAlert(shareLocalized("voip_copy_success"), std::nullopt, std::nullopt, std::nullopt, nullptr);
-        else
-            DefaultUIAlertViewHandler::showAlertView(shareLocalized("voip_copy_success"), std::nullopt);
+        platform::Pasteboard::general().setString(text);
+        DefaultUIAlertViewHandler::showAlertView(shareLocalized("voip_copy_success"), std::nullopt);
         recordShare("EV_VOIP_SHARE_SINGLE_COPY", fromWhere);
     });
     return true;

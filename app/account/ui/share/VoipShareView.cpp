@@ -7,7 +7,6 @@
 #include "app/foundation/AppConfiguration.h"
 #include "app/foundation/analytics/ZVAnalyticManager.h"
 #include "app/foundation/usage/DialerUsageRecord.h"
-#include "app/uikit/FunctionUtility.h"
 #include "app/uikit/AppContext.h"
 #include "app/uikit/skin/ZVDialerResourceManager.h"
 #include "platform/foundation/Localization.h"
@@ -137,11 +136,7 @@ void VoipShareView::clickSms() {
     FunctionUtilityShare::shortenUrlAndBlock(link, [link, phone](const std::string& shortened) {
         // Not shortened: the fixed short link of the SMS invitation.
         const std::string url = shortened == link ? AppConfiguration::smsFallbackLink() : shortened;
-        FunctionUtility::Page page;
-        if (auto active = FunctionUtility::currentSeams().activeNavigationController)
-            page = active();
-        else
-            page = AppContext::get().navigationController();
+        std::shared_ptr<platform::ViewController> page = AppContext::get().navigationController();
         ZVMFMessageActionController::sendMessageToNumberWithMessagePresentedBy(
             phone, withLink(platform::L("voip_sms_share_message"), url), page);
     });

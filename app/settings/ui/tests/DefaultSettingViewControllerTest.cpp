@@ -2,7 +2,7 @@
 
 #include <atomic>
 
-#include "SettingsPagesTestSupport.h"
+#include "app/settings/tests/SettingsTestSupport.h"
 #include "app/foundation/UserDefaultsManager.h"
 #include "app/settings/ui/DefaultSettingCellView.h"
 #include "app/settings/ui/DefaultSettingPageView.h"
@@ -29,7 +29,7 @@ using platform::Value;
 
 namespace {
 
-class SettingsPageTest : public SettingsPagesTest {
+class SettingsPageTest : public SettingsTest {
 protected:
     std::shared_ptr<DefaultSettingViewController> open(int type) {
         auto page =

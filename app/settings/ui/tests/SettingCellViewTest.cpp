@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "SettingsPagesTestSupport.h"
+#include "app/settings/tests/SettingsTestSupport.h"
 #include "app/settings/ui/SettingCellView.h"
 #include "app/uikit/controls/CustomTextField.h"
 #include "app/uikit/controls/ZVUIButton.h"
@@ -28,7 +28,7 @@ public:
     std::vector<std::string> log;
 };
 
-class SettingCellViewTest : public SettingsPagesTest {
+class SettingCellViewTest : public SettingsTest {
 protected:
     std::shared_ptr<SettingCellView> make(int type, const std::string& key,
                                           platform::TableViewCellStyle style = platform::TableViewCellStyle::Default) {

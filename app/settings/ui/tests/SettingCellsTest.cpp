@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "SettingsPagesTestSupport.h"
+#include "app/settings/tests/SettingsTestSupport.h"
 #include "app/settings/ui/DefaultSettingCellView.h"
 #include "app/settings/GoDetailSettingItemModel.h"
 #include "app/settings/ui/NonOpSettingCellView.h"
@@ -21,7 +21,7 @@ using platform::Value;
 
 namespace {
 
-class SettingCellsTest : public SettingsPagesTest {
+class SettingCellsTest : public SettingsTest {
 protected:
     static double widest(const char* title, const char* subtitle) {
         auto& m = platform::TextMeasurer::shared();

@@ -1,7 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "SettingsPagesTestSupport.h"
-#include "app/foundation/UserDefaultsManager.h"
+#include "app/settings/tests/SettingsTestSupport.h"
+#include "app/account/ui/relogin/testing/FakeAccountPagesClient.h"
+#include "app/foundation/UserDefaultsCatalogue.h"
 #include "app/settings/GoDetailSettingItemModel.h"
 #include "app/settings/SettingPageModel.h"
 #include "app/settings/WebPageSettingItemModel.h"
@@ -11,10 +12,10 @@
 
 namespace {
 
-class OpeningTest : public SettingsPagesTest {
+class OpeningTest : public SettingsTest {
 protected:
     void SetUp() override {
-        SettingsPagesTest::SetUp();
+        SettingsTest::SetUp();
         root = std::make_shared<platform::ViewController>();
         navigation = show(root);
     }
@@ -26,8 +27,8 @@ protected:
     std::shared_ptr<platform::NavigationController> navigation;
 };
 
-TEST_F(OpeningTest, SpecialPagesArePushedByTheirMakers) {
-    UserDefaultsManager::setBoolValueForKey(true, "CONTACT_ACCESSIBILITY");
+TEST_F(OpeningTest, SpecialPagesArePushedOntoThePagesNavigation) {
+    UserDefaultsCatalogue::write(UserDefaultsCatalogue::kContactAccessibility, true);
     const std::pair<int, const char*> cases[] = {
         {kSettingPageFeedback, "UMFeedbackFAQController"},
         {kSettingPageGesture, "GestureSettingsViewController"},
@@ -37,32 +38,28 @@ TEST_F(OpeningTest, SpecialPagesArePushedByTheirMakers) {
         EXPECT_EQ(expected, topClass()) << type;
         navigation->popToRootViewController(false);
     }
-    // The dialling assistant's row opens nothing until the launch gives it its page.
+
+    // The dialling assistant's page comes from the account pages above; without one nothing
+    // is pushed.
+    FakeAccountPagesClient accountPages;
     SettingItemActions::perform(*GoDetailSettingItemModel::itemWithTitlePageType("x", kSettingPageDialAssistant),
                                 *root);
     EXPECT_EQ(1u, (settle(), navigation->viewControllers().size()));
-    SettingsPageMakers::dialAssistant() = [] { return std::make_shared<platform::ViewController>(); };
+    auto assistant = std::make_shared<platform::ViewController>();
+    accountPages.dialAssistantPage = [&] { return assistant; };
     SettingItemActions::perform(*GoDetailSettingItemModel::itemWithTitlePageType("x", kSettingPageDialAssistant),
                                 *root);
-    EXPECT_EQ(2u, (settle(), navigation->viewControllers().size()));
-    navigation->popToRootViewController(false);
-
-    // A maker registered from above replaces the plain page.
-    int made = 0;
-    SettingsPageMakers::gestureSettings() = [&] {
-        ++made;
-        return std::make_shared<platform::ViewController>();
-    };
-    SettingItemActions::perform(*GoDetailSettingItemModel::itemWithTitlePageType("x", kSettingPageGesture), *root);
-    EXPECT_EQ(1, made);
-    EXPECT_EQ(2u, navigation->viewControllers().size());
+    EXPECT_EQ(assistant, (settle(), navigation->topViewController()));
 }
 
 TEST_F(OpeningTest, GesturePageStaysShutWhileAddressBookAccessIsRefused) {
-    UserDefaultsManager::setBoolValueForKey(false, "CONTACT_ACCESSIBILITY");
+    UserDefaultsCatalogue::write(UserDefaultsCatalogue::kContactAccessibility, false);
     SettingItemActions::perform(*GoDetailSettingItemModel::itemWithTitlePageType("x", kSettingPageGesture), *root);
     settle();
     EXPECT_EQ(1u, navigation->viewControllers().size());
+    auto alert = frontAlert();
+    ASSERT_NE(nullptr, alert);
+    EXPECT_EQ("未开启联系人权限", alert->title());
 }
 
 TEST_F(OpeningTest, TablePagesGoOntoTheControllersOwnStackOrItsParents) {

@@ -16,6 +16,8 @@
 #include "platform/net/HttpClient.h"
 #include "platform/net/testserver/HttpTestServer.h"
 #include "platform/net/testserver/TestCertificateAuthority.h"
+#include "platform/ui/AlertView.h"
+#include "platform/ui/Pasteboard.h"
 
 using platform::Value;
 using platform::testserver::HttpTestServer;
@@ -129,17 +131,14 @@ TEST_F(FunctionUtilityShareTest, SharesGoToTheirKits) {
 TEST_F(FunctionUtilityShareTest, PasteboardShareFromTheCache) {
     platform::Device::setPreferredLanguages({"en"});
     platform::Localization::reload();
-    std::string pasted;
-    std::vector<std::string> alerts;
-    FunctionUtility::Seams seams;
-    seams.setPasteboardString = [&](const std::string& text) { pasted = text; };
-    seams.showAlert = [&](auto title, auto, auto, auto, auto) { alerts.push_back(title.value_or("")); };
-    FunctionUtility::setSeams(seams);
     UserDefaultsManager::setObjectForKey(Value("K7"), "VOIP_INVITATION_CODE");
     UserDefaultsManager::setObjectForKey(Value(Value::Dictionary{{"https://x/long", "http://t.cn/ab"}}),
                                          "VOIP_SHORT_URL_DIC");
     EXPECT_TRUE(FunctionUtilityShare::sharePasteboardAndNeedDefaultAndFromWhere("https://x/long", true, "copy"));
-    EXPECT_EQ("Call your friends for free with Zuvi: my invitation code is K7, get the app at http://t.cn/ab", pasted);
+    EXPECT_EQ("Call your friends for free with Zuvi: my invitation code is K7, get the app at http://t.cn/ab",
+              platform::Pasteboard::general().string());
+    std::vector<std::string> alerts;
+    for (const auto& alert : platform::AlertView::visibleAlerts()) alerts.push_back(alert->title());
     EXPECT_EQ(std::vector<std::string>{"Copied"}, alerts);
     platform::pumpUntilIdle();  // the usage record is written before the test ends
 }

@@ -13,7 +13,6 @@
 #include "app/net/CalderSetting.h"
 #include "app/web/YellowPageWebViewController.h"
 #include "calder/Request.h"
-#include "app/uikit/FunctionUtility.h"
 #include "app/uikit/testing/FakeBrowserPageClient.h"
 
 namespace {
@@ -143,10 +142,13 @@ TEST_F(HangupCommercialTest, ClicksShareKeepThePageOthersCloseIt) {
     sheet->removeFromSuperview();
 
     // A plain advertisement opens curl without a separate click report, then closes.
-    std::vector<std::string> opened;
-    FunctionUtility::Seams seams;
-    seams.pushPage = [&](const FunctionUtility::Page& p) { opened.push_back(p ? p->title() : ""); };
-    FunctionUtility::setSeams(seams);
+    // The titles of the pages pushed over the root page.
+    auto opened = [&] {
+        std::vector<std::string> titles;
+        const auto pages = navigation->viewControllers();
+        for (size_t i = 1; i < pages.size(); ++i) titles.push_back(pages[i]->title());
+        return titles;
+    };
     FakeBrowserPageClient browser;
     browser.page = [](const FakeBrowserPageClient::Request& r) {
         auto p = std::make_shared<platform::ViewController>();
@@ -159,21 +161,21 @@ TEST_F(HangupCommercialTest, ClicksShareKeepThePageOthersCloseIt) {
     ASSERT_TRUE(manager().readyForShow());
     visits.clear();
     manager().handleClickWithCloseBlock(close, keep);
-    EXPECT_EQ((std::vector<std::string>{"https://ads.example.com/click"}), opened);
+    EXPECT_EQ((std::vector<std::string>{"https://ads.example.com/click"}), opened());
     EXPECT_TRUE(visits.empty());
     EXPECT_EQ((std::vector<std::string>{"close"}), heard);
 
     // With a jump target: the target opens and curl is visited.
-    opened.clear();
+    navigation->popToRootViewController(false);
     heard.clear();
     storeAd(ad("jumpweb_4", "qx", R"({"target":"https://land.example.com/p"})"));
     ASSERT_TRUE(manager().readyForShow());
     visits.clear();
     manager().handleClickWithCloseBlock(close, keep);
-    EXPECT_EQ((std::vector<std::string>{"https://land.example.com/p"}), opened);
+    EXPECT_EQ((std::vector<std::string>{"https://land.example.com/p"}), opened());
     EXPECT_EQ((std::vector<std::string>{"https://ads.example.com/click"}), visits);
     EXPECT_EQ((std::vector<std::string>{"close"}), heard);
-    FunctionUtility::setSeams({});
+    navigation->popToRootViewController(false);
 
     // Without a model nothing happens.
     manager().finishPresent();
