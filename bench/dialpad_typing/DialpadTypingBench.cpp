@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <map>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -42,14 +43,16 @@ constexpr int kNamesTyped = 200;
 struct Fixture {
     std::shared_ptr<platform::Window> window;
     std::shared_ptr<platform::NavigationController> navigation;
-    FakeAppContext context;  // the application's root navigation, under the page
+    std::unique_ptr<FakeAppContext> context;  // the application's root navigation, under the page
     std::shared_ptr<DialerViewController> page;
     std::vector<std::string> typed;
 };
 
 Fixture& fixture() {
-    static Fixture fx;
-    static const bool made = [] {
+    // Made whole before it is kept, so that it is taken down at exit before the singletons
+    // its making started.
+    static Fixture f = [] {
+        Fixture fx;
         bench::startDialDevice("dialpad-typing", [](const std::string& home) {
             platform::Files::createDirectories(home + "/package");
             platform::Device::setPackageDataDirectory(home + "/package");
@@ -79,7 +82,8 @@ Fixture& fixture() {
         fx.window->makeKeyAndVisible();
         fx.navigation = std::make_shared<platform::NavigationController>(std::make_shared<platform::ViewController>());
         fx.window->setRootViewController(fx.navigation);
-        fx.context.navigation = fx.navigation;
+        fx.context = std::make_unique<FakeAppContext>();
+        fx.context->navigation = fx.navigation;
         fx.page = std::make_shared<DialerViewController>();
         auto view = fx.page->view();
         auto frame = view->frame();
@@ -87,10 +91,9 @@ Fixture& fixture() {
         view->setFrame(frame);
         fx.window->addSubview(view);
         platform::pumpUntil([&] { return !fx.page->hasInitialDataSearch(); });
-        return true;
+        return fx;
     }();
-    (void)made;
-    return fx;
+    return f;
 }
 
 std::shared_ptr<SuperKey> keyOf(const std::shared_ptr<platform::View>& root, const std::string& text) {
