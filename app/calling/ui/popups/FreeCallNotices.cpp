@@ -106,13 +106,15 @@ void VoipCallbackRemindView::removeBoard() { popups::leave(*this); }
 
 namespace {
 
+// The page "see detail" opens for a type (the free-call settings page for 1, the wallet page
+// for 2); `className` names it so that an open page of that kind is recognised.
 struct DetailPage {
     std::string className;
-    ShowAlertViewManager::PageMaker maker;
+    std::function<std::shared_ptr<platform::ViewController>()> maker;
 };
 
-std::map<int32_t, DetailPage>& detailPages() {
-    static auto* pages = new std::map<int32_t, DetailPage>{
+const std::map<int32_t, DetailPage>& detailPages() {
+    static const auto* pages = new std::map<int32_t, DetailPage>{
         {1, {LoginController::kFreeCallPageClassName, [] { return LoginController::makeFreeCallPage(); }}},
         {2,
          {"FlowEditViewController",
@@ -128,10 +130,6 @@ ShowAlertViewManager* gManager = nullptr;
 std::shared_ptr<platform::NavigationController> activeNavigation() { return AppContext::get().navigationController(); }
 
 }  // namespace
-
-void ShowAlertViewManager::setPageMaker(int32_t type, std::string className, PageMaker maker) {
-    detailPages()[type] = {std::move(className), std::move(maker)};
-}
 
 ShowAlertViewManager& ShowAlertViewManager::instance() {
     if (!gManager) gManager = new ShowAlertViewManager();

@@ -54,11 +54,6 @@ public:
     void checkAlertView();
     const std::vector<std::shared_ptr<ShowAlertViewInfo>>& infos() const { return infos_; }
 
-    // The page "see detail" opens for a type, made by a maker the layers above install
-    // (the free-call settings page for 1, the wallet page for 2); `className` names it so
-    // that an open page of that kind is recognised.
-    using PageMaker = std::function<std::shared_ptr<platform::ViewController>()>;
-    static void setPageMaker(int32_t type, std::string className, PageMaker maker);
     // Tests: read the stored list again.
     static void resetForTesting();
 
