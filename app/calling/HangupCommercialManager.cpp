@@ -1,6 +1,7 @@
 #include "app/calling/HangupCommercialManager.h"
 
 #include "app/calling/AfterCallPagesClient.h"
+#include "app/calling/testing/ScopedHangupCommercialSeams.h"
 
 #include "app/account/ui/share/VoipShareAllView.h"
 #include "app/foundation/AppConfiguration.h"
@@ -29,6 +30,7 @@ namespace {
 
 constexpr const char* kUsagePath = "path_disconnect_commercial";
 
+// Empty but in tests (testing/ScopedHangupCommercialSeams.h): the defaults.
 struct Seams {
     HangupCommercialManager::Fetcher fetcher;
     HangupCommercialManager::PictureFetcher pictureFetcher;
@@ -94,12 +96,24 @@ HangupCommercialManager& HangupCommercialManager::instance() {
     return manager;
 }
 
-void HangupCommercialManager::setFetcher(Fetcher fetcher) { seams().fetcher = std::move(fetcher); }
-void HangupCommercialManager::setPictureFetcher(PictureFetcher fetcher) { seams().pictureFetcher = std::move(fetcher); }
-void HangupCommercialManager::setVisitor(Visitor visitor) { seams().visitor = std::move(visitor); }
+// Declared for tests in testing/ScopedHangupCommercialSeams.h.
+HangupCommercialManager::Fetcher hangup_commercial::exchangeFetcherForTesting(
+    HangupCommercialManager::Fetcher fetcher) {
+    std::swap(seams().fetcher, fetcher);
+    return fetcher;
+}
+HangupCommercialManager::PictureFetcher hangup_commercial::exchangePictureFetcherForTesting(
+    HangupCommercialManager::PictureFetcher fetcher) {
+    std::swap(seams().pictureFetcher, fetcher);
+    return fetcher;
+}
+HangupCommercialManager::Visitor hangup_commercial::exchangeVisitorForTesting(
+    HangupCommercialManager::Visitor visitor) {
+    std::swap(seams().visitor, visitor);
+    return visitor;
+}
 
 void HangupCommercialManager::resetForTesting() {
-    seams() = Seams{};
     auto& m = instance();
     m.ad_.reset();
     m.buttonText_.reset();

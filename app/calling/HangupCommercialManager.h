@@ -81,15 +81,14 @@ public:
     static constexpr double kPictureTimeoutSeconds = 10;
     static constexpr size_t kMaxPictureBytes = 4u * 1024 * 1024;
 
-    // Seams. The advertisement request (default: the data executor's), the picture fetch
-    // (default: a capped GET with the time-out, decoded), the visits. The registry's page
-    // names come from AfterCallPagesClient.
+    // The advertisement request (the data executor's), the picture fetch (a capped GET with
+    // the time-out, decoded) and the visits; tests replace them with the scoped types of
+    // testing/ScopedHangupCommercialSeams.h. The registry's page names come from
+    // AfterCallPagesClient.
     using Fetcher = std::function<std::shared_ptr<HangupCommercialModel>(const std::string& number)>;
     using PictureFetcher = std::function<std::shared_ptr<platform::Image>(const std::string& url)>;
     using Visitor = std::function<void(const std::string& url)>;
-    static void setFetcher(Fetcher fetcher);
-    static void setPictureFetcher(PictureFetcher fetcher);
-    static void setVisitor(Visitor visitor);
+    // Tests: the advertisement state as at start (the replaced seams stay with their owners).
     static void resetForTesting();
 
 private:

@@ -1,4 +1,5 @@
 #include "app/contactlist/FilterNodeSources.h"
+#include "app/contactlist/testing/ScopedFilterNodeSources.h"
 
 #include <optional>
 
@@ -80,12 +81,9 @@ FilterNodeSources FilterNodeSources::current() {
     return *gSources;
 }
 
-void FilterNodeSources::setCurrent(FilterNodeSources sources) {
+// Declared for tests in testing/ScopedFilterNodeSources.h.
+std::optional<FilterNodeSources> filter_node_sources::exchangeForTesting(std::optional<FilterNodeSources> sources) {
     platform::MutexLock lock(gSourcesMutex);
-    gSources = std::move(sources);
-}
-
-void FilterNodeSources::reset() {
-    platform::MutexLock lock(gSourcesMutex);
-    gSources.reset();
+    std::swap(gSources, sources);
+    return sources;
 }

@@ -2,7 +2,7 @@
 // Where the filter tree's node kinds read their data: the contact cache, the address-book
 // groups, the engine's city groups, the contact property cache, the product-user
 // directory and the free-call switch. standard() reads the application's shared objects;
-// tests set their own.
+// tests put in their own with testing/ScopedFilterNodeSources.h.
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -35,7 +35,4 @@ struct FilterNodeSources {
 
     static FilterNodeSources standard();
     static FilterNodeSources current();
-    static void setCurrent(FilterNodeSources sources);
-    // Back to standard().
-    static void reset();
 };

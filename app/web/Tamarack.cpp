@@ -1,4 +1,5 @@
 #include "app/web/Tamarack.h"
+#include "app/web/testing/ScopedTamarackLogSink.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -181,9 +182,12 @@ void Tamarack::enableLogging(bool on) {
     settings().logging = on;
 }
 
-void Tamarack::setLogSink(std::function<void(const std::string&)> sink) {
+// Declared for tests in testing/ScopedTamarackLogSink.h.
+std::function<void(const std::string&)> tamarack_log::exchangeSinkForTesting(
+    std::function<void(const std::string&)> sink) {
     platform::MutexLock lock(settings().mutex);
-    settings().sink = std::move(sink);
+    std::swap(settings().sink, sink);
+    return sink;
 }
 
 bool Tamarack::isTrustedPage(const std::string& url) {

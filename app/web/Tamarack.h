@@ -30,9 +30,8 @@ public:
     Tamarack(const Tamarack&) = delete;
     Tamarack& operator=(const Tamarack&) = delete;
 
+    // Log lines go to standard error (tests: testing/ScopedTamarackLogSink.h).
     static void enableLogging(bool on = true);
-    // Where log lines go (standard error when unset); for tests.
-    static void setLogSink(std::function<void(const std::string&)> sink);
 
     void send(const platform::Value& data, ResponseCallback responseCallback = nullptr);
     void callHandler(const std::string& handlerName, const platform::Value& data = platform::Value(),

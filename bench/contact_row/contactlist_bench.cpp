@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <optional>
 #include <memory>
 #include <string>
 #include <unordered_set>
@@ -24,6 +25,7 @@
 #include "app/contactlist/ui/ContactSearchResultCell.h"
 #include "app/contactlist/FilterNodeKinds.h"
 #include "app/contactlist/FilterNodeSources.h"
+#include "app/contactlist/testing/ScopedFilterNodeSources.h"
 #include "app/contacts/ContactCacheDataManager.h"
 #include "app/contacts/ContactCacheDataModel.h"
 #include "app/contacts/ContactModelNew.h"
@@ -113,7 +115,7 @@ public:
         s.contactNumbers = [this] { return numbers_; };
         s.productUserAnswer = [this](const std::string& n) { return products_.count(n) ? 1 : 0; };
         s.voipOn = [] { return true; };
-        FilterNodeSources::setCurrent(std::move(s));
+        sources_.emplace(std::move(s));
     }
     // Made once for the whole run (kept to the end of the process).
     static Book& shared() {
@@ -137,6 +139,7 @@ private:
     std::map<int32_t, Ids> members_;
     Ids ungrouped_;
     std::vector<std::shared_ptr<CityGroupModel>> cities_;
+    std::optional<ScopedFilterNodeSources> sources_;  // the filter tree reads the book
 };
 
 void BM_RefillContactRow(benchmark::State& state) {

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "app/calling/HangupCommercialManager.h"
+#include "app/calling/testing/ScopedHangupCommercialSeams.h"
 #include "app/calling/ui/hangup/HangupController.h"
 #include "app/foundation/UserDefaultsManager.h"
 #include "app/uikit/testing/FakeAppContext.h"
@@ -65,8 +66,8 @@ void BM_HangupPageFirstFrame(benchmark::State& state) {
     UserDefaultsManager::setBoolValueForKey(true, "HANGUP_SPIT_GUIDE");
     // The picture as the download leaves it: a decoded 720 x 1280 image.
     auto picture = platform::Image::blank(720, 1280, 2);
-    HangupCommercialManager::setPictureFetcher([picture](const std::string&) { return picture; });
-    HangupCommercialManager::setVisitor([](const std::string&) {});
+    ScopedHangupPictureFetcher pictures([picture](const std::string&) { return picture; });
+    ScopedHangupVisitor visits([](const std::string&) {});
     HangupModel call;
     call.callDur = 95;
     call.remainMinute = 386;

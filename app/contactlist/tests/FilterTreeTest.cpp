@@ -2,12 +2,14 @@
 
 #include <atomic>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "app/contactlist/FilterNodeKinds.h"
 #include "app/contactlist/FilterNodeSources.h"
+#include "app/contactlist/testing/ScopedFilterNodeSources.h"
 #include "app/contactlist/StringNumberPair.h"
 #include "app/contacts/ContactCacheChangeCommand.h"
 #include "app/contacts/ContactCacheDataManager.h"
@@ -82,10 +84,13 @@ protected:
     void TearDown() override {
         ASSERT_TRUE(platform::pumpUntilIdle());
         SmartGroupNode::resetForTesting();
-        FilterNodeSources::reset();
+        installed_.reset();
     }
     // The test's sources read the fixture's fields; call again after replacing a function.
-    void install() { FilterNodeSources::setCurrent(sources_); }
+    void install() {
+        installed_.reset();
+        installed_.emplace(sources_);
+    }
 
     static std::vector<std::string> titles(const ExpandableNode& node) {
         std::vector<std::string> out;
@@ -94,6 +99,7 @@ protected:
     }
 
     FilterNodeSources sources_;
+    std::optional<ScopedFilterNodeSources> installed_;
     int32_t contactCount_ = 0;
     std::vector<std::pair<int32_t, std::string>> groups_;
     std::map<int32_t, Ids> members_;

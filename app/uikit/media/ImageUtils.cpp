@@ -1,4 +1,5 @@
 #include "app/uikit/media/ImageUtils.h"
+#include "app/uikit/media/testing/ScopedImageFetcher.h"
 
 #include <openssl/sha.h>
 
@@ -54,9 +55,11 @@ std::shared_ptr<Image> imageInFolder(const std::string& folder, const std::strin
 }
 }  // namespace
 
-void ImageUtils::setFetcher(ImageFetcher fetcher) {
+// Declared for tests in testing/ScopedImageFetcher.h.
+ImageFetcher image_utils::exchangeFetcherForTesting(ImageFetcher fetcher) {
     platform::MutexLock lock(g_fetcherMutex);
-    g_fetcher = std::move(fetcher);
+    std::swap(g_fetcher, fetcher);
+    return fetcher;
 }
 
 std::string ImageUtils::cacheFileNameForUrl(const std::string& url) {

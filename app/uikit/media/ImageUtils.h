@@ -54,8 +54,7 @@ public:
         platform::GraphicsContext& context, platform::Point topLeft, platform::Point bottomRight, int radius);
     static std::shared_ptr<platform::Image> createImageWithColor(const platform::Color& color);
 
-    // The network client used for downloads; nullptr restores the application's HTTP client.
-    static void setFetcher(ImageFetcher fetcher);
+    // Downloads go through the application's HTTP client (tests: testing/ScopedImageFetcher.h).
     static constexpr platform::Duration kDownloadTimeout{10};
     static constexpr size_t kMaxDownloadBytes = 16u * 1024 * 1024;
 };

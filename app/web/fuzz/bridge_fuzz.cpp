@@ -5,14 +5,11 @@
 #include <string>
 
 #include "app/web/Tamarack.h"
+#include "app/web/testing/ScopedTamarackLogSink.h"
 #include "platform/foundation/Json.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const bool quiet = [] {
-        Tamarack::setLogSink([](const std::string&) {});
-        return true;
-    }();
-    (void)quiet;
+    static ScopedTamarackLogSink quiet([](const std::string&) {});
     const std::string text(reinterpret_cast<const char*>(data), size);
     auto echo = [](const platform::Value& value, const Tamarack::ResponseCallback& respond) { respond(value); };
     auto bridge = Tamarack::bridgeForWebView(nullptr, nullptr, echo);

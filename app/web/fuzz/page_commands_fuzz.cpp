@@ -12,6 +12,7 @@
 #include "app/uikit/testing/FakeAppContext.h"
 #include "app/web/FennickWebHandler.h"
 #include "app/web/testing/FakeWebPagesClient.h"
+#include "app/web/testing/ScopedTamarackLogSink.h"
 #include "platform/dispatch/Clock.h"
 #include "platform/dispatch/Pump.h"
 #include "platform/foundation/Device.h"
@@ -41,7 +42,7 @@ void setUpOnce() {
     platform::Device::setHomeDirectory(folder);
     platform::Clock::install(std::make_shared<platform::FakeClock>());
     platform::LocationManager::setAuthorizationStatus(platform::LocationAuthorization::AuthorizedWhenInUse);
-    Tamarack::setLogSink([](const std::string&) {});
+    static ScopedTamarackLogSink quiet([](const std::string&) {});
     // The layers above the pages: nothing placed, opened or claimed, and no navigation.
     static FakeWebPagesClient webPages;
     static FakeAppContext context;

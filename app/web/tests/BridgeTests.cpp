@@ -5,6 +5,7 @@
 #include "app/web/LocalStorage.h"
 #include "app/web/Tamarack.h"
 #include "app/web/YellowPageSeams.h"
+#include "app/web/testing/ScopedTamarackLogSink.h"
 #include "platform/foundation/Files.h"
 #include "platform/ui/ViewController.h"
 
@@ -202,12 +203,13 @@ TEST_F(BridgeTest, StartupDataAndSourceName) {
 
 TEST_F(BridgeTest, LoggingRedactsSecretsAndCutsLongText) {
     std::vector<std::string> lines;
-    Tamarack::setLogSink([&](const std::string& l) { lines.push_back(l); });
-    Tamarack::enableLogging(true);
-    load(kPage);
-    handler->bridge().send(Value(Value::Dictionary{{"token", Value("t0k")}, {"x", Value(std::string(600, 'a'))}}));
-    Tamarack::enableLogging(false);
-    Tamarack::setLogSink(nullptr);
+    {
+        ScopedTamarackLogSink sink([&](const std::string& l) { lines.push_back(l); });
+        Tamarack::enableLogging(true);
+        load(kPage);
+        handler->bridge().send(Value(Value::Dictionary{{"token", Value("t0k")}, {"x", Value(std::string(600, 'a'))}}));
+        Tamarack::enableLogging(false);
+    }
     ASSERT_FALSE(lines.empty());
     EXPECT_EQ(std::string::npos, lines.back().find("t0k"));
     EXPECT_EQ(" [...]", lines.back().substr(lines.back().size() - 6));

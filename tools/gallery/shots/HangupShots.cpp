@@ -2,8 +2,10 @@
 // connected call, the call-back tutorial, the error page of a refused call (4009) and a
 // sponsor's advertisement.
 #include <functional>
+#include <optional>
 
 #include "app/calling/HangupCommercialManager.h"
+#include "app/calling/testing/ScopedHangupCommercialSeams.h"
 #include "app/calling/ui/hangup/HangupController.h"
 #include "app/calling/ui/hangup/HangupModelGenerators.h"
 #include "app/foundation/UserDefaultsManager.h"
@@ -21,6 +23,16 @@ namespace gallery {
 namespace {
 
 using Prepare = std::function<void()>;
+
+// The advertisement shot's picture and visits; a shot's tidying puts the defaults back.
+std::optional<ScopedHangupPictureFetcher>& sponsorPictures() {
+    static auto* pictures = new std::optional<ScopedHangupPictureFetcher>;
+    return *pictures;
+}
+std::optional<ScopedHangupVisitor>& sponsorVisits() {
+    static auto* visits = new std::optional<ScopedHangupVisitor>;
+    return *visits;
+}
 
 HangupModel endedCall(int seconds, int error) {
     HangupModel m;
@@ -71,6 +83,8 @@ GalleryShot hangupShot(const std::string& name, const std::string& title, Hangup
     shot.tidy = [page](phonesim::Simulator& sim) {
         if (auto p = page->lock()) p->close(false);
         HangupCommercialManager::resetForTesting();
+        sponsorVisits().reset();
+        sponsorPictures().reset();
         sim.advance(1);
     };
     return shot;
@@ -91,7 +105,7 @@ void addHangupShots(std::vector<GalleryShot>& shots) {
                                endedCall(0, 4009), nullptr));
     shots.push_back(hangupShot("hangup-advert", "After-call page: a sponsor's advertisement", endedCall(95, 0), [] {
         UserDefaultsManager::setBoolValueForKey(true, HangupViewModelGenerator::kSpitGuideKey.name);
-        HangupCommercialManager::setPictureFetcher([](const std::string&) { return sponsorPicture(); });
+        sponsorPictures().emplace([](const std::string&) { return sponsorPicture(); });
         HangupCommercialModel ad;
         ad.adId = "plain_gallery";
         ad.src = "brand";
@@ -100,7 +114,7 @@ void addHangupShots(std::vector<GalleryShot>& shots) {
         ad.material = "https://ads.example.com/fruit.png";
         ad.reserved = R"({"icon":"立即查看"})";
         HangupCommercialManager::instance().setCommercialModel(ad);
-        HangupCommercialManager::setVisitor([](const std::string&) {});
+        sponsorVisits().emplace([](const std::string&) {});
         platform::pumpUntilIdle();
     }));
 }

@@ -2,6 +2,7 @@
 
 #include "app/account/ui/share/VoipShareAllView.h"
 #include "app/calling/ui/call/FreeCallServices.h"
+#include "app/calling/ui/call/testing/ScopedCallSuggestions.h"
 #include "app/voip/VOIPCall.h"
 
 #include <algorithm>
@@ -127,9 +128,12 @@ std::string ZVCallActionController::currentCallSource() {
     return gCurrentSource;
 }
 
-void ZVCallActionController::setSuggestionsSource(SuggestionsSource source) {
+// Declared for tests in testing/ScopedCallSuggestions.h.
+ZVCallActionController::SuggestionsSource call_action::exchangeSuggestionsSourceForTesting(
+    ZVCallActionController::SuggestionsSource source) {
     platform::MutexLock lock(gSuggestionsMutex);
-    gSuggestions = std::move(source);
+    std::swap(gSuggestions, source);
+    return source;
 }
 
 bool ZVCallActionController::freeCallPlaced() { return gFreeCallPlaced.load(); }
@@ -170,7 +174,6 @@ void ZVCallActionController::resetForTesting() {
         c->callFromOurApp_ = false;
     }
     gFreeCallPlaced = false;
-    setSuggestionsSource(nullptr);
     {
         platform::MutexLock lock(gSourceMutex);
         gCurrentSource.clear();

@@ -110,10 +110,9 @@ public:
     static bool freeCallPlaced();
     const std::shared_ptr<VoipCallPopUpView>& popUpView() const { return popUpView_; }
 
-    // The dial suggestions of a number (the number layer's, by default). The dialling
-    // assistant and tests may put their own source in.
+    // The dial suggestions of a number: the number layer's (tests put in their own with
+    // testing/ScopedCallSuggestions.h).
     using SuggestionsSource = std::function<std::vector<std::shared_ptr<RuleModel>>(const std::string& number)>;
-    static void setSuggestionsSource(SuggestionsSource source);
 
     // Tests: a fresh controller state (fields, callbacks, the navigation controller taken
     // again) as after a new start.

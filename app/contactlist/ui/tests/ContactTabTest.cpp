@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,7 @@
 #include "app/contactlist/ui/FilterContactResultListView.h"
 #include "app/contactlist/FilterNodeKinds.h"
 #include "app/contactlist/FilterNodeSources.h"
+#include "app/contactlist/testing/ScopedFilterNodeSources.h"
 #include "app/contactlist/ui/GroupManagerViewController.h"
 #include "app/contactlist/ui/GroupSelector.h"
 #include "app/contactlist/ui/GroupSelectorCell.h"
@@ -153,7 +155,7 @@ protected:
         holder_.reset();
         ASSERT_TRUE(platform::pumpUntilIdle());
         SmartGroupNode::resetForTesting();
-        FilterNodeSources::reset();
+        installedSources_.reset();
         GroupModel::resetForTesting();
         GroupedContactsModel::resetForTesting();
         platform::Device::setSystemVersion("8.4");
@@ -163,6 +165,12 @@ protected:
         platform::AnalyticsKit::reset();
         CachedPeopleTest::TearDown();
     }
+    // The filter tree reads `sources` until the test ends or the next call.
+    void installSources(const FilterNodeSources& sources) {
+        installedSources_.reset();
+        installedSources_.emplace(sources);
+    }
+    std::optional<ScopedFilterNodeSources> installedSources_;
     void advance(double seconds) {
         platform::EventInjector::advanceClock(seconds);
         ASSERT_TRUE(platform::pumpUntilIdle());
@@ -391,7 +399,7 @@ protected:
         sources_.contactNumbers = [] { return std::vector<std::pair<int32_t, std::vector<std::string>>>{}; };
         sources_.productUserAnswer = [](const std::string&) { return 0; };
         sources_.voipOn = [] { return false; };
-        FilterNodeSources::setCurrent(sources_);
+        installSources(sources_);
     }
     // A drawer over the recording container, its root loaded.
     void makeTree() {
@@ -468,7 +476,7 @@ TEST_F(FilterDrawerTest, AGroupFilterFollowsItsReloadAndFallsBackWhenDeleted) {
 
     // The current group deleted: back to all contacts.
     groups_ = {{2, "Work"}};
-    FilterNodeSources::setCurrent(sources_);
+    installSources(sources_);
     container_->calls.clear();
     myGroup->refreshDataAsync();
     ASSERT_TRUE(platform::pumpUntilIdle());

@@ -6,6 +6,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "app/localservices/UpdateService.h"
 #include "app/localservices/tests/LocalServicesTestSupport.h"
 #include "app/uikit/media/ImageUtils.h"
+#include "app/uikit/media/testing/ScopedImageFetcher.h"
 #include "app/web/YellowPageSeams.h"
 #include "platform/foundation/Files.h"
 #include "platform/ui/Image.h"
@@ -51,7 +53,7 @@ inline uint32_t colourOf(const std::shared_ptr<platform::Image>& image) {
 class FakeIconNetwork {
 public:
     FakeIconNetwork() {
-        ImageUtils::setFetcher([this](const std::string& url, platform::Duration) {
+        fetcher_.emplace([this](const std::string& url, platform::Duration) {
             std::unique_lock<std::mutex> lock(mutex_);
             ++fetches_[url];
             ++running_;
@@ -64,10 +66,7 @@ public:
             return it->second;
         });
     }
-    ~FakeIconNetwork() {
-        release();
-        ImageUtils::setFetcher(nullptr);
-    }
+    ~FakeIconNetwork() { release(); }
     void answer(const std::string& url, int status, uint32_t rgb) {
         std::lock_guard<std::mutex> lock(mutex_);
         answers_[url] = ImageFetchResult{status, pngOf(rgb)};
@@ -101,4 +100,5 @@ private:
     std::map<std::string, int> fetches_;
     int running_ = 0, most_ = 0;
     bool hold_ = false;
+    std::optional<ScopedImageFetcher> fetcher_;  // last: it goes first, while the table is still there
 };

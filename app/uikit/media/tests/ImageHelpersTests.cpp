@@ -1,12 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 #include <unistd.h>
 
 #include "app/uikit/media/ImageMask.h"
 #include "app/uikit/media/ImageUtility.h"
 #include "app/uikit/media/ImageUtils.h"
 #include "app/uikit/media/UIImageCutUtils.h"
+#include "app/uikit/media/testing/ScopedImageFetcher.h"
 #include "platform/foundation/Device.h"
 #include "platform/foundation/Files.h"
 #include "platform/ui/GraphicsContext.h"
@@ -46,7 +48,7 @@ protected:
         std::filesystem::remove_all(home);
         Device::setHomeDirectory(home.string());
         png = stripes(4, {{4, Color::redColor()}})->pngData();
-        ImageUtils::setFetcher([this](const std::string& url, platform::Duration timeout) {
+        fetcher.emplace([this](const std::string& url, platform::Duration timeout) {
             requests.push_back(url);
             EXPECT_EQ(platform::Duration(10), timeout);
             if (url.find("missing") != std::string::npos) return ImageFetchResult{404, {'n', 'o'}};
@@ -55,13 +57,14 @@ protected:
         });
     }
     void TearDown() override {
-        ImageUtils::setFetcher(nullptr);
+        fetcher.reset();
         Device::resetToDefaults();
         std::filesystem::remove_all(home);
     }
     std::filesystem::path home;
     std::vector<uint8_t> png;
     std::vector<std::string> requests;
+    std::optional<ScopedImageFetcher> fetcher;
 };
 }  // namespace
 
@@ -202,7 +205,7 @@ TEST(ImageUtils, DrawingHelpers) {
 
 // The default client goes through the application's HTTP client.
 TEST_F(ImageCacheTest, DownloadsThroughTheHttpClient) {
-    ImageUtils::setFetcher(nullptr);
+    ScopedImageFetcher httpClient(nullptr);
     testserver::HttpTestServer server;
     testserver::Reply image(200, std::string(png.begin(), png.end()));
     image.contentType = "image/png";

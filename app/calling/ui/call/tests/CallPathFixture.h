@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,7 @@
 #include "app/voip/testing/FakeFreeCallScreensClient.h"
 #include "app/calling/IPExcudeNumberModelManager.h"
 #include "app/calling/ui/call/ZVCallActionController.h"
+#include "app/calling/ui/call/testing/ScopedCallSuggestions.h"
 #include "app/notifications/NotificationScheduler.h"
 #include "app/notifications/ZVNotification.h"
 #include "app/foundation/AppConfiguration.h"
@@ -213,9 +215,12 @@ protected:
         r->number = number;
         return r;
     }
-    static void suggest(std::vector<std::shared_ptr<RuleModel>> rules) {
-        ZVCallActionController::setSuggestionsSource([rules](const std::string&) { return rules; });
+    // The dial suggestions of every number, until the test ends or the next call.
+    void suggest(std::vector<std::shared_ptr<RuleModel>> rules) {
+        suggestions_.reset();
+        suggestions_.emplace([rules](const std::string&) { return rules; });
     }
+    std::optional<ScopedCallSuggestions> suggestions_;
 
     std::shared_ptr<platform::Window> window;
     std::shared_ptr<platform::ViewController> root;

@@ -86,7 +86,7 @@ TEST_F(HangupCommercialTest, ReadinessByPrefixAndSource) {
     // Without a model, or before its picture arrived.
     EXPECT_FALSE(manager().readyForShow());
     EXPECT_EQ("material pic not prepared", lastUsage("commercial_show_fail"));
-    HangupCommercialManager::setPictureFetcher([](const std::string&) { return nullptr; });
+    pictures([](const std::string&) { return nullptr; });
     manager().setCommercialModel(ad("jumpweb_3", "other", "{}"));
     EXPECT_TRUE(platform::pumpUntilIdle());
     EXPECT_FALSE(manager().readyForShow());
@@ -207,8 +207,8 @@ TEST_F(HangupCommercialTest, AnAnswerForAnEarlierCallIsDropped) {
         std::shared_ptr<Gate> gate;
         ~Opener() { gate->open(); }
     } opener{gate};
-    HangupCommercialManager::setPictureFetcher([](const std::string&) { return platform::Image::blank(4, 4); });
-    HangupCommercialManager::setFetcher([gate](const std::string& number) -> std::shared_ptr<HangupCommercialModel> {
+    pictures([](const std::string&) { return platform::Image::blank(4, 4); });
+    ScopedHangupFetcher fetcher([gate](const std::string& number) -> std::shared_ptr<HangupCommercialModel> {
         if (number == "none") return nullptr;
         if (number == "first") {
             gate->firstStarted = true;

@@ -7,11 +7,13 @@
 #include "app/uikit/testing/FakeAppContext.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "app/calling/HangupCommercialManager.h"
 #include "app/calling/HangupModels.h"
+#include "app/calling/testing/ScopedHangupCommercialSeams.h"
 #include "app/foundation/UserDefaultsManager.h"
 #include "app/foundation/database/DataBaseModel.h"
 #include "app/foundation/usage/tests/LocalUsage.h"
@@ -62,12 +64,14 @@ protected:
         appContext_.navigation = navigation;
         platform::Application::sharedApplication().setDelegate(appDelegate);
         HangupCommercialManager::resetForTesting();
-        HangupCommercialManager::setVisitor([this](const std::string& url) { visits.push_back(url); });
+        visitor_.emplace([this](const std::string& url) { visits.push_back(url); });
     }
     void TearDown() override {
         platform::EventInjector::advanceClock(60);
         EXPECT_TRUE(platform::pumpUntilIdle());
         HangupCommercialManager::resetForTesting();
+        pictures_.reset();
+        visitor_.reset();
         UsageRecorder::reset();
         platform::Application::sharedApplication().setDelegate(nullptr);
         window->setRootViewController(nullptr);
@@ -104,8 +108,13 @@ protected:
         m.material = "https://ads.example.com/pic.png";
         return m;
     }
+    // Advertisement pictures come from `fetcher` until the test ends or the next call.
+    void pictures(HangupCommercialManager::PictureFetcher fetcher) {
+        pictures_.reset();
+        pictures_.emplace(std::move(fetcher));
+    }
     void storeAd(const HangupCommercialModel& m) {
-        HangupCommercialManager::setPictureFetcher([](const std::string&) { return platform::Image::blank(72, 128); });
+        pictures([](const std::string&) { return platform::Image::blank(72, 128); });
         HangupCommercialManager::instance().setCommercialModel(m);
         ASSERT_TRUE(platform::pumpUntilIdle());
     }
@@ -128,4 +137,6 @@ protected:
     std::shared_ptr<ZuviDialerAppDelegate> appDelegate;
     std::shared_ptr<RecordingPage> page = std::make_shared<RecordingPage>();
     std::vector<std::string> visits;
+    std::optional<ScopedHangupVisitor> visitor_;
+    std::optional<ScopedHangupPictureFetcher> pictures_;
 };
