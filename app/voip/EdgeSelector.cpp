@@ -1,4 +1,5 @@
 #include "app/voip/EdgeSelector.h"
+#include "app/voip/testing/ScopedEdgeSystemLog.h"
 
 #include <algorithm>
 #include <cstdarg>
@@ -65,11 +66,23 @@ std::vector<std::string>& EdgeSelector::backupHosts() {
     return hosts;
 }
 
-std::function<void(const std::string&)>& EdgeSelector::systemLog() {
-    static std::function<void(const std::string&)> log = [](const std::string& line) {
+namespace {
+// Empty but in tests (testing/ScopedEdgeSystemLog.h): the system log.
+std::function<void(const std::string&)> g_edgeSystemLog;
+}  // namespace
+
+// Declared for tests in testing/ScopedEdgeSystemLog.h.
+std::function<void(const std::string&)> edge_selector::exchangeSystemLogForTesting(
+    std::function<void(const std::string&)> sink) {
+    std::swap(g_edgeSystemLog, sink);
+    return sink;
+}
+
+void EdgeSelector::systemLog(const std::string& line) {
+    if (g_edgeSystemLog)
+        g_edgeSystemLog(line);
+    else
         platform::logLine(platform::LogLevel::Info, line);
-    };
-    return log;
 }
 
 EdgeSelector::EdgeSelector() : rng_(std::random_device{}()), alive_(std::make_shared<bool>(true)) {
@@ -112,21 +125,21 @@ bool EdgeSelector::initMainSocket() {
 
 void EdgeSelector::appendLog(const std::string& line, bool alsoSystem) {
     log_ += line;
-    if (alsoSystem && systemLog()) {
+    if (alsoSystem) {
         std::string l = line;
         while (!l.empty() && l.back() == '\n') l.pop_back();
-        systemLog()(l);
+        systemLog(l);
     }
 }
 
 void EdgeSelector::prepareEdge(Callback callback) {
     if (!platform::isMainThread()) {
-        systemLog()("ERROR: not calling prepareEdge on MainThread!!!!!!!!!");
+        systemLog("ERROR: not calling prepareEdge on MainThread!!!!!!!!!");
         return;
     }
     if (callback) notifyBlocks_.push_back(std::move(callback));
     if (checkTimer_) {
-        systemLog()("Already on edge preparing, just wait");
+        systemLog("Already on edge preparing, just wait");
         return;
     }
     log_.clear();
@@ -148,14 +161,14 @@ void EdgeSelector::timeUpForCurrentEdgeCheck() {
     if (!currentEdgeChecking_) return;
     currentEdgeChecking_ = false;
     currentCheckId_.clear();
-    systemLog()("do not receive udp packet back");
+    systemLog("do not receive udp packet back");
     appendLog(format("the current edge: %s can't be reached in 1 second\n", currentHost_.c_str()), false);
     chooseNewEdge();
 }
 
 void EdgeSelector::chooseNewEdge(Callback callback) {
     if (!platform::isMainThread()) {
-        systemLog()("ERROR: not calling prepareEdge on MainThread!!!!!!!!!");
+        systemLog("ERROR: not calling prepareEdge on MainThread!!!!!!!!!");
         return;
     }
     if (callback) notifyBlocks_.push_back(std::move(callback));
@@ -164,7 +177,7 @@ void EdgeSelector::chooseNewEdge(Callback callback) {
 
 void EdgeSelector::chooseNewEdge() {
     if (!platform::isMainThread()) {
-        systemLog()("ERROR: not calling prepareEdge on MainThread!!!!!!!!!");
+        systemLog("ERROR: not calling prepareEdge on MainThread!!!!!!!!!");
         return;
     }
     if (currentEdgeChecking_) {
@@ -207,7 +220,7 @@ void EdgeSelector::startRound() {
     currentEdges_.clear();
     failedSendCount_ = 0;
     is2GNetwork_ = Reachability::network() < 2;
-    systemLog()(format("begin sending udp packets with network 2G network? %d", is2GNetwork_ ? 1 : 0));
+    systemLog(format("begin sending udp packets with network 2G network? %d", is2GNetwork_ ? 1 : 0));
     appendLog(format("choosing new edge server with 2G network? %d...\n", is2GNetwork_ ? 1 : 0), false);
 
     const int rounds = is2GNetwork_ ? 3 : 5;
@@ -230,7 +243,7 @@ void EdgeSelector::startRound() {
 
 void EdgeSelector::sendUdpSocketToServersForIndex(int index, const std::vector<Server>& servers) {
     if (!socket_) return;
-    systemLog()(format("sending data to edge for the round: %d", index));
+    systemLog(format("sending data to edge for the round: %d", index));
     for (const auto& s : servers) {
         if (index == 0)
             currentEdges_[s.address] = EdgeSelectPara::instanceWithPort(s.port, s.address, s.group, is2GNetwork_);
@@ -265,7 +278,7 @@ void EdgeSelector::onDatagram(const platform::Datagram& d) {
 void EdgeSelector::onSendFailed(long tag) {
     if (tag < 0 || !checkTimer_ || currentEdgeChecking_) return;  // the current-edge probe: its timer decides
     if (++failedSendCount_ > 10) {
-        systemLog()("sending udp packets encounters lots of fails");
+        systemLog("sending udp packets encounters lots of fails");
         appendLog("sending udp packets encounters lots of fails", false);
         notifyEdgeFailTotally(true);
     }
@@ -288,7 +301,7 @@ void EdgeSelector::timeUpForBestEdgeCheck() {
                          5 - p->backCount()));
     }
     if (sorted.empty() || sorted.front()->backCount() == 0) {
-        systemLog()("none of the edge can be used");
+        systemLog("none of the edge can be used");
         appendLog("none of the edge can be used\n", false);
         currentEdges_.clear();
         notifyEdgeFailTotally(true);

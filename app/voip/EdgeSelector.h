@@ -33,8 +33,8 @@ public:
     static void resetInstance();
     // The built-in backup edges (a setting; port 3478). Read when an instance is made.
     static std::vector<std::string>& backupHosts();
-    // Where system-log lines go; stderr unless replaced.
-    static std::function<void(const std::string&)>& systemLog();
+    // A line for the system log (tests: testing/ScopedEdgeSystemLog.h).
+    static void systemLog(const std::string& line);
 
     EdgeSelector();
     ~EdgeSelector();

@@ -170,11 +170,10 @@ public:
     // Background: the log of a call no longer in progress goes to the stored log.
     static void writeRemainingCallLog();
 
-    // The roaming notice handed to the notification scheduler (VOIPCall), and the
-    // configuration update check.
+    // The roaming notice handed to the notification scheduler (VOIPCall). The keep-alive
+    // also runs the presentation library's update check (tests: testing/ScopedConfigUpdateCheck.h).
     static void alertInternationalRoaming();
     static int roamingNoticesQueued();
-    static std::function<void()>& configUpdateCheck();
 
     static std::string& serviceDomain();
     static std::string installationInstanceId();  // made once, kept in user defaults

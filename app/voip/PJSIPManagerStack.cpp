@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "app/foundation/UserDefaultsCatalogue.h"
+#include "app/voip/testing/ScopedConfigUpdateCheck.h"
 #include "app/foundation/analytics/ZVAnalyticAgentUmeng.h"
 #include "app/net/Reachability.h"
 #include "app/voip/EdgeSelector.h"
@@ -149,9 +150,22 @@ int PJSIPManager::roamingNoticesQueued() {
     return g_roamingNotices;
 }
 
-std::function<void()>& PJSIPManager::configUpdateCheck() {
-    static std::function<void()> f = [] { PresentationSystem::sharedInstance()->checkUpdateFile(); };
-    return f;
+namespace {
+// Empty but in tests (testing/ScopedConfigUpdateCheck.h): the presentation library's check.
+std::function<void()> g_configUpdateCheck;
+
+void checkConfigUpdate() {
+    if (g_configUpdateCheck)
+        g_configUpdateCheck();
+    else
+        PresentationSystem::sharedInstance()->checkUpdateFile();
+}
+}  // namespace
+
+// Declared for tests in testing/ScopedConfigUpdateCheck.h.
+std::function<void()> pjsip_manager::exchangeConfigUpdateCheckForTesting(std::function<void()> check) {
+    std::swap(g_configUpdateCheck, check);
+    return check;
 }
 
 void PJSIPManager::onAppEnterBack() {
@@ -181,7 +195,7 @@ void PJSIPManager::appKeepAlive() {
             UserDefaultsCatalogue::write(UserDefaultsCatalogue::kVoipInternationalRoamingReminder, true);
         }
     }
-    if (auto& check = configUpdateCheck()) check();
+    checkConfigUpdate();
     // Once a day the analytics agent starts again (policy 1, the default channel).
     if (FunctionUtilityNet::isTimeUpForEventWithScheduleFirstTimeCountPersistCheck(
             UserDefaultsCatalogue::kIntervalAppActivate, 86400, true, true))

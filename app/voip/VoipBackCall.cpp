@@ -1,4 +1,5 @@
 #include "app/voip/VoipBackCall.h"
+#include "app/voip/testing/ScopedBackCallSystemLog.h"
 
 #include <algorithm>
 #include <cctype>
@@ -53,15 +54,27 @@ std::string withoutBackCallDigest(std::string text) {
 
 }  // namespace
 
-std::function<void(const std::string&)>& VoipBackCall::systemLog() {
-    static std::function<void(const std::string&)> log = [](const std::string& line) {
+namespace {
+// Empty but in tests (testing/ScopedBackCallSystemLog.h): the system log.
+std::function<void(const std::string&)> g_backCallSystemLog;
+}  // namespace
+
+// Declared for tests in testing/ScopedBackCallSystemLog.h.
+std::function<void(const std::string&)> voip_back_call::exchangeSystemLogForTesting(
+    std::function<void(const std::string&)> sink) {
+    std::swap(g_backCallSystemLog, sink);
+    return sink;
+}
+
+void VoipBackCall::systemLog(const std::string& line) {
+    if (g_backCallSystemLog)
+        g_backCallSystemLog(line);
+    else
         platform::logf(platform::LogLevel::Info, "%s\n", line.c_str());
-    };
-    return log;
 }
 
 void VoipBackCall::storeLog(const std::string& text) {
-    if (auto& log = systemLog()) log(text);
+    systemLog(text);
     if (g_backCallLog) *g_backCallLog += text + "\n";
 }
 

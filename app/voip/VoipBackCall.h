@@ -47,7 +47,8 @@ public:
     static void hangup();
     // A line for the system log and, while a request runs, the call-back log.
     static void storeLog(const std::string& text);
-    static std::function<void(const std::string&)>& systemLog();  // stderr unless replaced
+    // A line for the system log only (tests: testing/ScopedBackCallSystemLog.h).
+    static void systemLog(const std::string& line);
 
     static std::shared_ptr<VoipBackCall> current();
 

@@ -16,6 +16,8 @@
 #include "app/voip/VoipBackCall.h"
 #include "app/voip/VoipUtils.h"
 #include "app/voip/testing/FakeFreeCallScreensClient.h"
+#include "app/voip/testing/ScopedBackCallSystemLog.h"
+#include "app/voip/testing/ScopedEdgeSystemLog.h"
 #include "platform/dispatch/Clock.h"
 #include "platform/dispatch/Pump.h"
 #include "platform/foundation/Device.h"
@@ -50,8 +52,9 @@ void setUpPhone() {
     auto d = platform::UserDefaults::standard();
     d->setObjectForKey(platform::Value("+8613800005678"), "VOIP_REGISTER_ACCOUNT_NAME");
     d->setObjectForKey(platform::Value(std::string(kEdge) + ":" + std::to_string(kStunPort)), VOIP_HOST_URL.name);
-    EdgeSelector::systemLog() = [](const std::string&) {};
-    VoipBackCall::systemLog() = [](const std::string&) {};
+    // Held for the program's life: the logs stay quiet.
+    static ScopedEdgeSystemLog edgeLog([](const std::string&) {});
+    static ScopedBackCallSystemLog backCallLog([](const std::string&) {});
 }
 
 void BM_BackCallToFirstDatagram(benchmark::State& state) {

@@ -4,9 +4,11 @@
 #include <set>
 #include <tuple>
 #include <vector>
+#include <optional>
 
 #include "app/voip/EdgeSelectPara.h"
 #include "app/voip/EdgeSelector.h"
+#include "app/voip/testing/ScopedEdgeSystemLog.h"
 #include "platform/dispatch/Clock.h"
 #include "platform/dispatch/Pump.h"
 #include "platform/foundation/Value.h"
@@ -44,12 +46,14 @@ StunResponder::Plan fastFor(int fastAnswers) {
 StunResponder::Answer silent(int) { return {false}; }
 
 class EdgeSelectorTest : public TempDeviceTest {
+    std::optional<ScopedEdgeSystemLog> edgeLog_;
+
 protected:
     void SetUp() override {
         TempDeviceTest::SetUp();
         platform::Clock::install(std::make_shared<platform::FakeClock>());
         platform::ReachabilitySource::inject(platform::NetworkState::wifi());
-        EdgeSelector::systemLog() = [this](const std::string& l) { syslog.push_back(l); };
+        edgeLog_.emplace([this](const std::string& l) { syslog.push_back(l); });
         EdgeSelector::resetInstance();
     }
     void TearDown() override {

@@ -30,6 +30,7 @@
 #include "app/voip/tests/FreeCallTestSetup.h"
 #include "app/net/testing/FakeActivationClient.h"
 #include "app/net/testing/FakeReLoginClient.h"
+#include "app/voip/testing/ScopedEdgeSystemLog.h"
 #include "platform/dispatch/Pump.h"
 #include "platform/foundation/SecretStore.h"
 #include "platform/foundation/testing/TempDevice.h"
@@ -235,6 +236,8 @@ struct Screen : CallStateChangeDelegate {
 // packets, and tcpdump keeps what reached its media port. Real time: the far end paces
 // its own media, about 1.5 s of it.
 class FarEndCallTest : public TempDeviceTest {
+    std::optional<ScopedEdgeSystemLog> edgeLog_;
+
 protected:
     // The call log is uploaded at the call's end without a session: the server ends it.
     FakeReLoginClient reLogin_;
@@ -250,7 +253,7 @@ protected:
         ASSERT_TRUE(mkdtemp(folder));
         dir_ = folder;
         platform::ReachabilitySource::inject(platform::NetworkState::wifi());
-        EdgeSelector::systemLog() = [](const std::string&) {};
+        edgeLog_.emplace([](const std::string&) {});
         EdgeSelector::resetInstance();
     }
     void TearDown() override {

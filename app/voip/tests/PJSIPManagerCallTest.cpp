@@ -35,6 +35,7 @@
 #include "app/web/YellowPageSeams.h"
 #include "app/web/testing/FakeWebPagesClient.h"
 #include "app/uikit/testing/FakeAppContext.h"
+#include "app/voip/testing/ScopedEdgeSystemLog.h"
 #include "platform/base/Mutex.h"
 #include "platform/dispatch/Clock.h"
 #include "platform/dispatch/Pump.h"
@@ -139,6 +140,8 @@ constexpr int kTurnPort = 34966;
 // service would. On the fake clock: the relay's work holds the pump, so simulated time
 // moves on only once what was sent has arrived.
 class PJSIPManagerCallTest : public TempDeviceTest {
+    std::optional<ScopedEdgeSystemLog> edgeLog_;
+
 protected:
     // Activations the server asks for are refused.
     FakeActivationClient activation_;
@@ -153,7 +156,7 @@ protected:
         relay_ = std::make_unique<platform::testing::LoopbackRelay>(kEdge, kTurnPort);
         ASSERT_TRUE(relay_->ok());
         platform::ReachabilitySource::inject(platform::NetworkState::wifi());
-        EdgeSelector::systemLog() = [](const std::string&) {};
+        edgeLog_.emplace([](const std::string&) {});
         EdgeSelector::resetInstance();
         freecall_testing::setFreeCallUser();
         ASSERT_TRUE(platform::SecretStore::set("VOIP_ACCOUNT_SECRET", "s3cret-pw"));

@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 #include <vector>
+#include <optional>
 
 #include "app/voip/testing/FakeFreeCallScreensClient.h"
 #include "app/net/Reachability.h"
@@ -20,6 +21,8 @@
 #include "app/voip/PJSIPManager.h"
 #include "app/uikit/ZuviDialerAppDelegate.h"
 #include "app/voip/tests/FreeCallTestSetup.h"
+#include "app/voip/testing/ScopedConfigUpdateCheck.h"
+#include "app/voip/testing/ScopedEdgeSystemLog.h"
 #include "platform/dispatch/Clock.h"
 #include "platform/dispatch/Pump.h"
 #include "platform/dispatch/Queue.h"
@@ -49,6 +52,8 @@ namespace {
 // after a failed start, and one account modified for a new edge. No registrar listens
 // on the edges here, so registrations fail; only the stack's own states are looked at.
 class PJSIPManagerTest : public TempDeviceTest {
+    std::optional<ScopedEdgeSystemLog> edgeLog_;
+
 protected:
     // Activations the server asks for are refused.
     FakeActivationClient activation_;
@@ -57,7 +62,7 @@ protected:
         TempDeviceTest::SetUp();
         platform::Clock::install(std::make_shared<platform::FakeClock>());
         platform::ReachabilitySource::inject(platform::NetworkState::wifi());
-        EdgeSelector::systemLog() = [](const std::string&) {};
+        edgeLog_.emplace([](const std::string&) {});
         EdgeSelector::resetInstance();
         freecall_testing::setFreeCallUser();
         setServer("127.0.0.49");
@@ -289,7 +294,7 @@ TEST_F(PJSIPManagerTest, BackgroundHandlerStartsRenewsAndNoticesRoamingOnce) {
     StunResponder edge("127.0.0.55", 34900);
     platform::Device::setTimeZoneName("Asia/Tokyo");
     int checks = 0;
-    PJSIPManager::configUpdateCheck() = [&] { ++checks; };
+    ScopedConfigUpdateCheck check([&] { ++checks; });
     platform::AnalyticsKit::reset();
     auto analyticsStarts = [] {
         auto calls = platform::AnalyticsKit::calls();
@@ -315,7 +320,6 @@ TEST_F(PJSIPManagerTest, BackgroundHandlerStartsRenewsAndNoticesRoamingOnce) {
     NotificationScheduler::shared()->notifyBackgroundNotificationBy(app);
     EXPECT_EQ(1u, app.scheduledLocalNotifications().size());
     EXPECT_EQ(PJSIPManager::accountAdds(), 1);
-    PJSIPManager::configUpdateCheck() = [] {};
 }
 
 // Entering the background writes out what is left of the engine log to the stored

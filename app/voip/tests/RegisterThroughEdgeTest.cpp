@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <optional>
 
 #include "app/net/testing/FakeActivationClient.h"
 #include "app/voip/testing/FakeFreeCallScreensClient.h"
@@ -8,6 +9,7 @@
 #include "app/voip/EdgeSelector.h"
 #include "app/voip/PJSIPManager.h"
 #include "app/voip/tests/FreeCallTestSetup.h"
+#include "app/voip/testing/ScopedEdgeSystemLog.h"
 #include "platform/dispatch/Clock.h"
 #include "platform/dispatch/Pump.h"
 #include "platform/foundation/SecretStore.h"
@@ -26,6 +28,8 @@ namespace {
 // answers the edge probes, the registrar checks the digest made from the stored secret.
 // Real time: the peers are other processes.
 class RegisterThroughEdgeTest : public TempDeviceTest {
+    std::optional<ScopedEdgeSystemLog> edgeLog_;
+
 protected:
     // Activations the server asks for are refused.
     FakeActivationClient activation_;
@@ -35,7 +39,7 @@ protected:
         if (!platform::testing::haveProgram("sipp") || !platform::testing::haveProgram("turnserver"))
             GTEST_SKIP() << "sipp or turnserver is not installed";
         platform::ReachabilitySource::inject(platform::NetworkState::wifi());
-        EdgeSelector::systemLog() = [](const std::string&) {};
+        edgeLog_.emplace([](const std::string&) {});
         EdgeSelector::resetInstance();
     }
     void TearDown() override {

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 #include <vector>
+#include <optional>
 
 #include "app/foundation/settings/testing/FakeFreeCallEngineClient.h"
 #include "app/voip/testing/FakeFreeCallScreensClient.h"
@@ -16,6 +17,8 @@
 #include "app/voip/tests/FreeCallTestSetup.h"
 #include "app/net/testing/FakeActivationClient.h"
 #include "app/net/testing/FakeReLoginClient.h"
+#include "app/voip/testing/ScopedEdgeSystemLog.h"
+#include "app/voip/testing/ScopedBackCallSystemLog.h"
 #include "platform/dispatch/Clock.h"
 #include "platform/dispatch/Pump.h"
 #include "platform/foundation/UserDefaults.h"
@@ -45,6 +48,9 @@ struct BackCallHeard : VoipBackCallDelegate {
 // Each test has its own edge address: the responder's port is fixed and ctest runs the
 // tests of this file side by side.
 class VoipBackCallTest : public TempDeviceTest {
+    std::optional<ScopedBackCallSystemLog> backCallLog_;
+    std::optional<ScopedEdgeSystemLog> edgeLog_;
+
 protected:
     // A failed authentication asks the executor for a re-login as well.
     FakeReLoginClient reLogin_;
@@ -57,8 +63,8 @@ protected:
         platform::ReachabilitySource::inject(platform::NetworkState::wifi());
         freecall_testing::setFreeCallUser("+8613800005678");
         platform::UserDefaults::standard()->setObjectForKey(platform::Value(host + ":34971"), VOIP_HOST_URL.name);
-        EdgeSelector::systemLog() = [](const std::string&) {};
-        VoipBackCall::systemLog() = [](const std::string&) {};
+        edgeLog_.emplace([](const std::string&) {});
+        backCallLog_.emplace([](const std::string&) {});
         EdgeSelector::resetInstance();
         stun = std::make_unique<StunResponder>(host, 34971);
         peer = std::make_unique<UdpTestPeer>(host, VoipBackCall::kPort);

@@ -149,7 +149,7 @@ void CallViewController::onBackCallTrying() { onCallModeSet("back"); }
 
 void CallViewController::onBackCallInfo(const std::optional<VoipUtils::CallInfo>& info) { onCallStateInfo(info); }
 
-void CallViewController::onBackCallSuccess() { VoipBackCall::systemLog()("on back call success"); }
+void CallViewController::onBackCallSuccess() { VoipBackCall::systemLog("on back call success"); }
 
 void CallViewController::onBackCallFailWithError(int32_t code) { onCallErrorWithCode(code); }
 

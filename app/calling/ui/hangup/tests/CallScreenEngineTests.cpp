@@ -9,6 +9,7 @@
 #include <atomic>
 #include <memory>
 #include <string>
+#include <optional>
 
 #include "app/voip/testing/FakeFreeCallScreensClient.h"
 #include "app/foundation/UserDefaultsManager.h"
@@ -23,6 +24,8 @@
 #include "app/voip/tests/FreeCallTestSetup.h"
 #include "app/net/testing/FakeActivationClient.h"
 #include "app/net/testing/FakeReLoginClient.h"
+#include "app/voip/testing/ScopedEdgeSystemLog.h"
+#include "app/voip/testing/ScopedBackCallSystemLog.h"
 #include "platform/sip/testing/LoopbackRelay.h"
 #include "platform/dispatch/Clock.h"
 #include "platform/dispatch/Pump.h"
@@ -60,6 +63,9 @@ void useCallingScreens(FakeFreeCallScreensClient& s, std::vector<int>& hangups) 
 }
 
 class CallScreenEngineTest : public TempDeviceTest {
+    std::optional<ScopedBackCallSystemLog> backCallLog_;
+    std::optional<ScopedEdgeSystemLog> edgeLog_;
+
 public:
     // The call-back and the call's end reach the service without a session.
     FakeReLoginClient reLogin_;
@@ -79,8 +85,8 @@ protected:
         appContext_.navigation = navigation;
         platform::Application::sharedApplication().setDelegate(delegate);
         useCallingScreens(screens, hangups);
-        EdgeSelector::systemLog() = [](const std::string&) {};
-        VoipBackCall::systemLog() = [this](const std::string& line) { systemLog.push_back(line); };
+        edgeLog_.emplace([](const std::string&) {});
+        backCallLog_.emplace([this](const std::string& line) { systemLog.push_back(line); });
         EdgeSelector::resetInstance();
         freecall_testing::setFreeCallUser();
         platform::AudioSession::resetToDefaults();
