@@ -7,6 +7,7 @@
 #include "app/foundation/UserDefaultsCatalogue.h"
 #include "app/shell/root/RootNotifications.h"
 #include "app/shell/root/RootScrollView.h"
+#include "app/shell/root/testing/ScopedRootTabPages.h"
 #include "app/contactlist/ui/AllViewController.h"
 #include "app/contactlist/ui/ContactViewController.h"
 #include "app/contactlist/ui/FilterContactResultListView.h"
@@ -34,8 +35,11 @@ namespace {
 
 constexpr double kTabBarHeight = 50;
 
+// Empty but in tests (testing/ScopedRootTabPages.h): the application's pages.
+root_page::TabPages gTabPages;
+
 template <class T>
-std::shared_ptr<platform::ViewController> make(const RootScrollViewController::PageMaker& maker) {
+std::shared_ptr<platform::ViewController> make(const root_page::TabPages::Maker& maker) {
     if (maker)
         if (auto page = maker()) return page;
     return std::make_shared<T>();
@@ -47,8 +51,13 @@ void leaveLongPressMode(const std::shared_ptr<LongGestureController>& c) {
 
 }  // namespace
 
-RootScrollViewController::RootScrollViewController(PageMakers makers)
-    : FennickViewController(PageView::Own), makers_(std::move(makers)) {}
+// Declared for tests in testing/ScopedRootTabPages.h.
+root_page::TabPages root_page::exchangeTabPagesForTesting(TabPages pages) {
+    std::swap(gTabPages, pages);
+    return pages;
+}
+
+RootScrollViewController::RootScrollViewController() : FennickViewController(PageView::Own) {}
 
 RootScrollViewController::~RootScrollViewController() {
     NotificationCenter::defaultCenter().removeObserver(this);
@@ -82,10 +91,10 @@ void RootScrollViewController::viewDidLoad() {
     root->setAutoresizingMask(platform::Autoresizing::FlexibleHeight);
 
     // The pages; only the dial pad's view is made now (it is the first frame).
-    dialViewController_ = make<DialerViewController>(makers_.dial);
+    dialViewController_ = make<DialerViewController>(gTabPages.dial);
     if (auto dial = std::dynamic_pointer_cast<DialerViewController>(dialViewController_)) dial->setParent(self);
-    auto contacts = make<ContactViewController>(makers_.contacts);
-    auto yellowPage = make<YellowPageMainTabController>(makers_.yellowPage);
+    auto contacts = make<ContactViewController>(gTabPages.contacts);
+    auto yellowPage = make<YellowPageMainTabController>(gTabPages.yellowPage);
 
     auto text = [](const char* key) { return platform::Localization::localizedString(key, ""); };
     viewControllers_ = {
@@ -224,8 +233,9 @@ void RootScrollViewController::customTabBarClickedButtonAtIndex(RootTabBar&, uns
             dial->exitEditingMode();
             leaveLongPressMode(dial->longGestureController());
             if (auto search = dial->search_result_viewcontroller()) leaveLongPressMode(search->longGestureController());
-        } else if (dialViewController_ && dialTidy_) {
-            dialTidy_(*dialViewController_);
+        } else if (dialViewController_ && gTabPages.dialTidy) {
+            auto tidy = gTabPages.dialTidy;
+            tidy(*dialViewController_);
         }
         center.post(N_GESTURE_HIDE_UNREGN_BAR);
     }

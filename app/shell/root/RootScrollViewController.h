@@ -29,19 +29,8 @@ class RootScrollViewController : public FennickViewController,
                                  public ContactListHolder,
                                  public platform::GestureRecognizerDelegate {
 public:
-    using PageMaker = std::function<std::shared_ptr<platform::ViewController>()>;
-    // The makers of the three tab pages; an empty one makes the application's page.
-    struct PageMakers {
-        PageMaker contacts;
-        PageMaker dial;
-        PageMaker yellowPage;
-    };
-    // What leaving the dial tab asks of a dial-pad page that is not the application's own
-    // (a maker's plain page): clear its call-log filter, leave edit mode and the lists'
-    // long-press modes. The application's page is tidied directly.
-    using DialTidy = std::function<void(platform::ViewController& dialPage)>;
-
-    explicit RootScrollViewController(PageMakers makers = {});
+    // The three tab pages are the application's (tests: testing/ScopedRootTabPages.h).
+    RootScrollViewController();
     ~RootScrollViewController() override;
     std::string className() const override { return "RootScrollViewController"; }
 
@@ -97,8 +86,6 @@ public:
     void setFilterViewController(std::shared_ptr<FilterContactResultListView> f) override {
         filterViewController_ = std::move(f);
     }
-    // How a dial-pad page from a maker is tidied when the dial tab is left.
-    void setDialTidy(DialTidy tidy) { dialTidy_ = std::move(tidy); }
 
 private:
     void buildLocalServicesView();
@@ -106,8 +93,6 @@ private:
     bool canPop() const;
     double pageHeight() const;
 
-    PageMakers makers_;
-    DialTidy dialTidy_;
     unsigned selectedIndex_ = 1;
     std::shared_ptr<platform::View> blockTabSelectionView_;
     std::shared_ptr<RootTabBar> tabBar_;

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
+
+#include <optional>
 #include "app/shell/root/testing/FakeLocalServicesTabClient.h"
+#include "app/shell/root/testing/ScopedRootTabPages.h"
 #include "app/uikit/testing/FakeAppContext.h"
 
 #include "app/dialer/ui/operation/LongGestureController.h"
@@ -100,13 +103,15 @@ protected:
     // `pump`, only what the first frame draws has run.
     void show(bool pump = true) {
         dialPage_ = std::make_shared<platform::ViewController>();
-        RootScrollViewController::PageMakers makers;
-        makers.dial = [this] { return dialPage_; };
-        root_ = std::make_shared<RootScrollViewController>(makers);
-        root_->setDialTidy([this](platform::ViewController& page) {
+        root_page::TabPages pages;
+        pages.dial = [this] { return dialPage_; };
+        pages.dialTidy = [this](platform::ViewController& page) {
             EXPECT_EQ(dialPage_.get(), &page);
             ++dialTidies_;
-        });
+        };
+        tabPages_.reset();
+        tabPages_.emplace(std::move(pages));
+        root_ = std::make_shared<RootScrollViewController>();
         nav_ = std::make_shared<platform::NavigationController>(root_);
         nav_->setNavigationBarHidden(true);
         appContext_.navigation = nav_;
@@ -146,6 +151,7 @@ protected:
     std::shared_ptr<platform::FakeClock> clock_;
     std::shared_ptr<ZuviDialerAppDelegate> appDelegate_;
     std::shared_ptr<platform::ViewController> dialPage_;
+    std::optional<ScopedRootTabPages> tabPages_;  // before the page: it outlives it
     std::shared_ptr<RootScrollViewController> root_;
     std::shared_ptr<platform::NavigationController> nav_;
     std::shared_ptr<platform::Window> window_;
