@@ -389,9 +389,6 @@ public:
         ZVCallActionController::controller()->makeCallWithNumber(number);
     }
     void checkShowAlert() override { NotificationAlertManger::instance().checkShowAlert(); }
-    std::shared_ptr<platform::ViewController> makePage(const std::string& name) override {
-        return LocalPageRegistry::make(name);
-    }
     void claimTaskBonus(int taskId) override { TaskBonusManager().doTaskFunction(taskId); }
     uint64_t startShareCheck(const std::string& query, bool showOffer, std::function<void(bool)> offered) override {
         auto check = LumenShareMgr::instance().newLumenShare();

@@ -19,6 +19,7 @@
 #include "app/uikit/FunctionUtility.h"
 #include "app/uikit/ScreenMetrics.h"
 #include "app/uikit/AppContext.h"
+#include "app/uikit/NamedPagesClient.h"
 #include "app/uikit/skin/ZVDialerResourceManager.h"
 #include <cstdio>
 
@@ -236,7 +237,7 @@ bool FennickWebHandler::registerGeneralCommand(const std::string& name) {
         {"pushViewController",
          [](FennickWebHandler& self, const Value& data, const Respond& respond) {
              auto name = member(data, "controller");
-             auto page = name ? platform::Client<WebPagesClient>::get().makePage(*name) : nullptr;
+             auto page = name ? platform::Client<NamedPagesClient>::get().makeNamedPage(*name) : nullptr;
              if (!page) {
                  respond(Value("pushViewController fail"));
                  return;

@@ -1,7 +1,7 @@
 #pragma once
 // What the web pages ask of the layers above them: placing a call, the start-up alert
-// manager, the pages a web page may open by name, the task, share-bonus and marketplace
-// commands of the account libraries, and the local-services city table. app/shell installs
+// manager, the task, share-bonus and marketplace commands of the account libraries, and the
+// local-services city table (the pages a web page opens by name come from NamedPagesClient). app/shell installs
 // the one implementation; read through platform::Client<WebPagesClient>::get(). Main thread,
 // except selectedCity (any thread).
 #include <cstdint>
@@ -26,8 +26,6 @@ public:
     virtual void placeCall(const std::string& number, const std::string& source) = 0;
     // Shows a queued start-up alert when one waits and the root page is on top.
     virtual void checkShowAlert() = 0;
-    // A page of the application's registry by name; null for other names.
-    virtual std::shared_ptr<platform::ViewController> makePage(const std::string& name) = 0;
 
     // Claims the task bonus and shows the result.
     virtual void claimTaskBonus(int taskId) = 0;

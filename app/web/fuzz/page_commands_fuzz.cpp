@@ -10,6 +10,7 @@
 
 #include "app/foundation/usage/UsageRecorder.h"
 #include "app/uikit/testing/FakeAppContext.h"
+#include "app/uikit/testing/FakeNamedPagesClient.h"
 #include "app/web/FennickWebHandler.h"
 #include "app/web/testing/FakeWebPagesClient.h"
 #include "app/web/testing/ScopedTamarackLogSink.h"
@@ -45,6 +46,7 @@ void setUpOnce() {
     static ScopedTamarackLogSink quiet([](const std::string&) {});
     // The layers above the pages: nothing placed, opened or claimed, and no navigation.
     static FakeWebPagesClient webPages;
+    static FakeNamedPagesClient namedPages;
     static FakeAppContext context;
 }
 

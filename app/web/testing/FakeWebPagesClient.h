@@ -1,6 +1,6 @@
 #pragma once
 // Tests only: the web pages' client installed for the fake's life; each answer is a function
-// the test may replace (nothing placed or shown, no page, no share check, "全国", by default).
+// the test may replace (nothing placed or shown, no share check, "全国", by default).
 #include <functional>
 
 #include "app/web/WebPagesClient.h"
@@ -12,7 +12,6 @@ public:
     std::function<void(const std::string& number, const std::string& source)> call = [](const std::string&,
                                                                                         const std::string&) {};
     std::function<void()> alertCheck = [] {};
-    std::function<Page(const std::string& name)> page = [](const std::string&) { return Page(); };
     std::function<void(int taskId)> taskBonus = [](int) {};
     std::function<uint64_t(const std::string& query, bool showOffer, std::function<void(bool)> offered)> shareCheck =
         [](const std::string&, bool, std::function<void(bool)>) -> uint64_t { return 0; };
@@ -25,7 +24,6 @@ public:
 
     void placeCall(const std::string& number, const std::string& source) override { call(number, source); }
     void checkShowAlert() override { alertCheck(); }
-    Page makePage(const std::string& name) override { return page(name); }
     void claimTaskBonus(int taskId) override { taskBonus(taskId); }
     uint64_t startShareCheck(const std::string& query, bool showOffer, std::function<void(bool)> offered) override {
         return shareCheck(query, showOffer, std::move(offered));

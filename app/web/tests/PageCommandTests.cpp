@@ -234,7 +234,7 @@ TEST_F(PageCommandTest, DialogsCallThePageFunctionsTheButtonsName) {
 
 TEST_F(PageCommandTest, NavigationCommands) {
     int made = 0;
-    webPages.page = [&](const std::string& name) -> std::shared_ptr<platform::ViewController> {
+    namedPages.page = [&](const std::string& name) -> std::shared_ptr<platform::ViewController> {
         ++made;
         return name == "SkinSettingViewController" ? std::make_shared<platform::ViewController>() : nullptr;
     };

@@ -4,6 +4,7 @@
 // of the headless web view.
 #include <gtest/gtest.h>
 #include "app/uikit/testing/FakeAppContext.h"
+#include "app/uikit/testing/FakeNamedPagesClient.h"
 
 #include <memory>
 
@@ -81,6 +82,7 @@ protected:
     std::shared_ptr<platform::NavigationController> navigation;
     // What the pages ask of the layers above them.
     FakeWebPagesClient webPages;
+    FakeNamedPagesClient namedPages;  // the pages a web page opens by name
 };
 
 }  // namespace webtest
