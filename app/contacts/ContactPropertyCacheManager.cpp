@@ -6,10 +6,14 @@
 #include "app/contacts/PersonDBA.h"
 #include "app/contacts/ZVAddressBookWrapper.h"
 #include "platform/base/Mutex.h"
-#include "platform/dispatch/Queue.h"
+#include "platform/dispatch/Thread.h"
 #include "platform/foundation/NotificationCenter.h"
 
 namespace {
+
+// Below the launch's own threads: nothing on the way to the first dial-pad search waits
+// for the fill, and on a busy core it would slow them.
+constexpr double kFillThreadPriority = 0.1;
 
 platform::Mutex gPropertyCacheInstanceMutex;
 std::shared_ptr<ContactPropertyCacheManager> gPropertyCacheInstance GUARDED_BY(gPropertyCacheInstanceMutex);
@@ -42,9 +46,21 @@ const std::vector<int32_t>& ContactPropertyCacheManager::propertys() const {
 }
 
 void ContactPropertyCacheManager::initWithAllSearchAttrInPersons() {
-    fillQueue_ = platform::Queue::serial("contact property cache fill");
+    {
+        platform::MutexLock lock(fillMutex_);
+        ++fillsRunning_;
+    }
     auto self = shared_from_this();
-    fillQueue_->async([self] { self->initContactsPropertyCache(); });
+    auto thread = platform::Thread::create(
+        [self] {
+            self->initContactsPropertyCache();
+            platform::MutexLock lock(self->fillMutex_);
+            --self->fillsRunning_;
+            self->fillDone_.notify_all();
+        },
+        "property fill");
+    thread->setPriority(kFillThreadPriority);
+    thread->start();
 }
 
 void ContactPropertyCacheManager::initContactsPropertyCache() {
@@ -74,7 +90,8 @@ void ContactPropertyCacheManager::initContactsPropertyCache() {
 }
 
 void ContactPropertyCacheManager::waitForFill() {
-    if (fillQueue_) fillQueue_->sync([] {});
+    platform::MutexLock lock(fillMutex_);
+    while (fillsRunning_ > 0) lock.wait(fillDone_);
 }
 
 bool ContactPropertyCacheManager::isPersonDetailInit() const {

@@ -5,10 +5,12 @@
 // per property, read by the attribute search and the contact list's filter groups
 // instead of the address book.
 //
-// The shared manager fills itself once, on a thread of its own, when first used, and
-// posts N_CONTACT_DETAIL_INIT from that thread when done. The change commands then apply
-// one call per changed person; a change that arrives during the fill is applied after
-// it. Readers on any thread get copies, never a model in the middle of a change.
+// The shared manager fills itself once, on a thread of its own at a low priority (the
+// launch's contact engine and dial-pad search go first), when first used, and posts
+// N_CONTACT_DETAIL_INIT from that thread when done. The change commands then apply one
+// call per changed person; a change that arrives during the fill is applied after it.
+// Readers on any thread get copies, never a model in the middle of a change.
+#include <condition_variable>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -19,9 +21,6 @@
 
 class AttributeModel;
 class ContactPropertyCacheModel;
-namespace platform {
-class Queue;
-}
 
 inline constexpr const char* N_CONTACT_DETAIL_INIT = "N_CONTACT_DETAIL_INIT";
 
@@ -64,5 +63,7 @@ private:
     bool filled_ GUARDED_BY(lock_) = false;
     platform::Mutex changeMutex_;  // one change (read and apply) at a time; the fill's hand-over
     std::vector<std::pair<int32_t, int32_t>> pending_ GUARDED_BY(changeMutex_);  // changes during the fill
-    std::shared_ptr<platform::Queue> fillQueue_;
+    platform::Mutex fillMutex_;
+    std::condition_variable fillDone_;
+    int fillsRunning_ GUARDED_BY(fillMutex_) = 0;  // fills started and not finished
 };
