@@ -206,8 +206,6 @@ inline constexpr UserDefaultsKeyText kUsageRecordedCrashDigest{"usage_recorded_c
 
 // --- gesture ---
 inline constexpr UserDefaultsKeyBool kIsOpenGestureRecognizer{"IS_OPEN_GESTURE_RECOGNIZER", false};
-
-// --- gesturepages ---
 inline constexpr UserDefaultsKeyInt kHowMuchGestures{"HOW_MUCH_GESTURES", 0};
 inline constexpr UserDefaultsKeyBool kIsFirstDifineGesture{"IS_FIRST_DIFINE_GESTURE", false};
 
@@ -279,6 +277,13 @@ inline constexpr UserDefaultsKeyBool kIsAutoDailIp{"IS_AUTO_DAIL_IP", false};
 inline constexpr UserDefaultsKeyBool kIsSetRoming{"IS_SET_ROMING", false};
 inline constexpr UserDefaultsKeyBool kIsSmartDailAdvice{"IS_SMART_DAIL_ADVICE", false};
 inline constexpr UserDefaultsKeyInt kNumberRulesVersion{"NUMBER_RULES_VERSION", 1};
+// The resident area code the user set for dialling rules; nothing while unset.
+inline constexpr UserDefaultsKeyText kNumberAreaCode{"NUMBER_AREA_CODE"};
+inline constexpr UserDefaultsKeyText kCurrentChinaCarrier{"CURRENT_CHINA_CARRIER"};
+inline constexpr UserDefaultsKeyText kCurrentSimMnc{"CURRENT_SIM_MNC"};
+inline constexpr UserDefaultsKeyText kCurrentNetworkMnc{"CURRENT_NETWORK_MNC"};
+// The SIM operator code seen at the last check.
+inline constexpr UserDefaultsKeyText kLastSeenSimMnc{"LAST_SEEN_SIM_MNC"};
 
 // --- payments ---
 inline constexpr UserDefaultsKeyBool kNoPayConfirmPrompt{"NO_PAY_CONFIRM_PROMPT", false};
@@ -332,15 +337,6 @@ inline constexpr UserDefaultsKeyBool kVoipInternationalRoamingReminder{"VOIP_INT
 inline constexpr UserDefaultsKeyText kVoipSipInstanceId{"VOIP_SIP_INSTANCE_ID"};
 inline constexpr UserDefaultsKeyText kVoipTurnPassword{"VOIP_TURN_PASSWORD"};
 inline constexpr UserDefaultsKeyText kVoipTurnUser{"VOIP_TURN_USER"};
-
-// --- numbers ---
-// The resident area code the user set for dialling rules; nothing while unset.
-inline constexpr UserDefaultsKeyText kNumberAreaCode{"NUMBER_AREA_CODE"};
-inline constexpr UserDefaultsKeyText kCurrentChinaCarrier{"CURRENT_CHINA_CARRIER"};
-inline constexpr UserDefaultsKeyText kCurrentSimMnc{"CURRENT_SIM_MNC"};
-inline constexpr UserDefaultsKeyText kCurrentNetworkMnc{"CURRENT_NETWORK_MNC"};
-// The SIM operator code seen at the last check.
-inline constexpr UserDefaultsKeyText kLastSeenSimMnc{"LAST_SEEN_SIM_MNC"};
 
 // Removed with the account keys at logout.
 inline constexpr UserDefaultsKeyBool kVoipQueuePageHasVisit{"VOIP_QUEUE_PAGE_HAS_VISIT", false};
