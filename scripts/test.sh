@@ -14,9 +14,11 @@ free_kb=$(df -Pk "$root" | awk 'NR == 2 {print $4}')
 if [ "$free_kb" -lt $((9 * 1024 * 1024)) ]; then
   echo "test.sh: warning: only $((free_kb / 1024 / 1024)) GB free on the disk of $root; a clean build needs about 7 GB" >&2
 fi
+# The benchmarks stay out even after scripts/bench_smoke.sh switched them on in this build.
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
-  -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" -DCMAKE_C_FLAGS_DEBUG="-O1 -g1" -DDIALER_SANITIZE=ON -DDIALER_FAST_TEST_BUILD=ON
+  -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" -DCMAKE_C_FLAGS_DEBUG="-O1 -g1" -DDIALER_SANITIZE=ON -DDIALER_FAST_TEST_BUILD=ON \
+  -DDIALER_BENCH=OFF
 cmake --build "$build" -j "$jobs"
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:strict_string_checks=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
