@@ -5,20 +5,11 @@
 #include <optional>
 
 #include "app/contactlist/FilterNodeSources.h"
+#include "platform/base/testing/ScopedExchange.h"
 
 namespace filter_node_sources {
 // Replaces the sources (none: the standard ones) and returns the previous ones.
 std::optional<FilterNodeSources> exchangeForTesting(std::optional<FilterNodeSources> sources);
 }  // namespace filter_node_sources
 
-class ScopedFilterNodeSources {
-public:
-    explicit ScopedFilterNodeSources(FilterNodeSources sources)
-        : previous_(filter_node_sources::exchangeForTesting(std::move(sources))) {}
-    ~ScopedFilterNodeSources() { filter_node_sources::exchangeForTesting(std::move(previous_)); }
-    ScopedFilterNodeSources(const ScopedFilterNodeSources&) = delete;
-    ScopedFilterNodeSources& operator=(const ScopedFilterNodeSources&) = delete;
-
-private:
-    std::optional<FilterNodeSources> previous_;
-};
+using ScopedFilterNodeSources = platform::testing::ScopedExchange<&filter_node_sources::exchangeForTesting>;

@@ -7,6 +7,8 @@
 #include <memory>
 #include <string>
 
+#include "platform/base/testing/ScopedExchange.h"
+
 class CallerIDInfoModel;
 
 namespace phone_pad {
@@ -16,14 +18,4 @@ using CallerLookup =
 CallerLookup exchangeCallerLookupForTesting(CallerLookup lookup);
 }  // namespace phone_pad
 
-class ScopedCallerLookup {
-public:
-    explicit ScopedCallerLookup(phone_pad::CallerLookup lookup)
-        : previous_(phone_pad::exchangeCallerLookupForTesting(std::move(lookup))) {}
-    ~ScopedCallerLookup() { phone_pad::exchangeCallerLookupForTesting(std::move(previous_)); }
-    ScopedCallerLookup(const ScopedCallerLookup&) = delete;
-    ScopedCallerLookup& operator=(const ScopedCallerLookup&) = delete;
-
-private:
-    phone_pad::CallerLookup previous_;
-};
+using ScopedCallerLookup = platform::testing::ScopedExchange<&phone_pad::exchangeCallerLookupForTesting>;

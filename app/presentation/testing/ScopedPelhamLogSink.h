@@ -5,19 +5,11 @@
 #include <functional>
 #include <string>
 
+#include "platform/base/testing/ScopedExchange.h"
+
 namespace pelham_log {
 // Replaces the destination (empty: standard error) and returns the previous one.
 std::function<void(const std::string& line)> exchangeSinkForTesting(std::function<void(const std::string& line)> sink);
 }  // namespace pelham_log
 
-class ScopedPelhamLogSink {
-public:
-    explicit ScopedPelhamLogSink(std::function<void(const std::string& line)> sink)
-        : previous_(pelham_log::exchangeSinkForTesting(std::move(sink))) {}
-    ~ScopedPelhamLogSink() { pelham_log::exchangeSinkForTesting(std::move(previous_)); }
-    ScopedPelhamLogSink(const ScopedPelhamLogSink&) = delete;
-    ScopedPelhamLogSink& operator=(const ScopedPelhamLogSink&) = delete;
-
-private:
-    std::function<void(const std::string& line)> previous_;
-};
+using ScopedPelhamLogSink = platform::testing::ScopedExchange<&pelham_log::exchangeSinkForTesting>;

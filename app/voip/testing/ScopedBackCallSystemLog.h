@@ -4,19 +4,11 @@
 #include <functional>
 #include <string>
 
+#include "platform/base/testing/ScopedExchange.h"
+
 namespace voip_back_call {
 // Replaces the destination (empty: the system log) and returns the previous one.
 std::function<void(const std::string&)> exchangeSystemLogForTesting(std::function<void(const std::string&)> sink);
 }  // namespace voip_back_call
 
-class ScopedBackCallSystemLog {
-public:
-    explicit ScopedBackCallSystemLog(std::function<void(const std::string&)> sink)
-        : previous_(voip_back_call::exchangeSystemLogForTesting(std::move(sink))) {}
-    ~ScopedBackCallSystemLog() { voip_back_call::exchangeSystemLogForTesting(std::move(previous_)); }
-    ScopedBackCallSystemLog(const ScopedBackCallSystemLog&) = delete;
-    ScopedBackCallSystemLog& operator=(const ScopedBackCallSystemLog&) = delete;
-
-private:
-    std::function<void(const std::string&)> previous_;
-};
+using ScopedBackCallSystemLog = platform::testing::ScopedExchange<&voip_back_call::exchangeSystemLogForTesting>;

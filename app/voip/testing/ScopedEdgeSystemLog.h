@@ -4,19 +4,11 @@
 #include <functional>
 #include <string>
 
+#include "platform/base/testing/ScopedExchange.h"
+
 namespace edge_selector {
 // Replaces the destination (empty: the system log) and returns the previous one.
 std::function<void(const std::string&)> exchangeSystemLogForTesting(std::function<void(const std::string&)> sink);
 }  // namespace edge_selector
 
-class ScopedEdgeSystemLog {
-public:
-    explicit ScopedEdgeSystemLog(std::function<void(const std::string&)> sink)
-        : previous_(edge_selector::exchangeSystemLogForTesting(std::move(sink))) {}
-    ~ScopedEdgeSystemLog() { edge_selector::exchangeSystemLogForTesting(std::move(previous_)); }
-    ScopedEdgeSystemLog(const ScopedEdgeSystemLog&) = delete;
-    ScopedEdgeSystemLog& operator=(const ScopedEdgeSystemLog&) = delete;
-
-private:
-    std::function<void(const std::string&)> previous_;
-};
+using ScopedEdgeSystemLog = platform::testing::ScopedExchange<&edge_selector::exchangeSystemLogForTesting>;

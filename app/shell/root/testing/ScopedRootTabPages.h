@@ -7,6 +7,8 @@
 #include <functional>
 #include <memory>
 
+#include "platform/base/testing/ScopedExchange.h"
+
 namespace platform {
 class ViewController;
 }
@@ -23,14 +25,4 @@ struct TabPages {
 TabPages exchangeTabPagesForTesting(TabPages pages);
 }  // namespace root_page
 
-class ScopedRootTabPages {
-public:
-    explicit ScopedRootTabPages(root_page::TabPages pages)
-        : previous_(root_page::exchangeTabPagesForTesting(std::move(pages))) {}
-    ~ScopedRootTabPages() { root_page::exchangeTabPagesForTesting(std::move(previous_)); }
-    ScopedRootTabPages(const ScopedRootTabPages&) = delete;
-    ScopedRootTabPages& operator=(const ScopedRootTabPages&) = delete;
-
-private:
-    root_page::TabPages previous_;
-};
+using ScopedRootTabPages = platform::testing::ScopedExchange<&root_page::exchangeTabPagesForTesting>;
