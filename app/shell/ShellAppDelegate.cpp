@@ -87,7 +87,6 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/View.h"
-#include "tallis/number/NumberAttribution.h"
 
 using platform::Value;
 
@@ -194,16 +193,6 @@ void ShellAppDelegate::endLaunch(const platform::LaunchOptions& options) {
 
 // Links and pushes.
 
-namespace {
-platform::Mutex gLocalMutex;
-ShellAppDelegate::LocalNotificationHandler gLocalHandler GUARDED_BY(gLocalMutex);
-}  // namespace
-
-void ShellAppDelegate::setLocalNotificationHandler(LocalNotificationHandler handler) {
-    platform::MutexLock lock(gLocalMutex);
-    gLocalHandler = std::move(handler);
-}
-
 bool ShellAppDelegate::openURL(const std::string& url) { return ShellURLHandler::handleOpenURL(url); }
 
 bool ShellAppDelegate::openURLSourceApplication(platform::Application&, const std::string& url,
@@ -264,13 +253,8 @@ void ShellAppDelegate::didReceiveLocalNotification(platform::Application& app, c
         NotificationHandler::handleNotification(n.userInfo);
         return;
     }
-    LocalNotificationHandler handler;
-    {
-        platform::MutexLock lock(gLocalMutex);
-        handler = gLocalHandler;
-    }
-    if (handler)
-        handler(app, n);
+    if (auto scheduler = NotificationScheduler::shared())
+        scheduler->handleLocalNotification(app, n);
     else
         LaunchLog::record("NotificationScheduler::handleLocalNotification " + n.alertBody);
 }
@@ -285,22 +269,8 @@ void ShellAppDelegate::redirectNSLogToDocuments() {
 void ShellAppDelegate::installStartupPieces() {
     static std::once_flag once;
     std::call_once(once, [] {
-        installPageHooks();
         // The phone's message composer shows on its own screen.
         platform::MessageComposeViewController::install();
-        // The whole attribution index, once the numbers asked for show it pays, is
-        // built off the main thread.
-        tallis::setAttributionIndexScheduler([](std::function<void()> build) {
-            platform::Queue::global(platform::Queue::Priority::Background)->async(std::move(build));
-        });
-    });
-}
-
-// What lower layers ask of the root page, the alert manager and the notification
-// scheduler.
-void ShellAppDelegate::installPageHooks() {
-    setLocalNotificationHandler([](platform::Application& app, const platform::LocalNotification& n) {
-        if (auto scheduler = NotificationScheduler::shared()) scheduler->handleLocalNotification(app, n);
     });
 }
 

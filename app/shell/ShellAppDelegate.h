@@ -74,11 +74,9 @@ public:
     // Always calls the completion.
     void didReceiveRemoteNotification(platform::Application& app, const platform::Value& payload,
                                       FetchCompletion completion) override;
+    // Converted pushes are handled as pushes; other local notifications go to the
+    // notification scheduler (recorded in the launch log while there is none).
     void didReceiveLocalNotification(platform::Application& app, const platform::LocalNotification& n) override;
-    // Where local notifications other than converted pushes go (the notification
-    // scheduler's handleLocalNotification); recorded in the launch log until set.
-    using LocalNotificationHandler = std::function<void(platform::Application&, const platform::LocalNotification&)>;
-    static void setLocalNotificationHandler(LocalNotificationHandler handler);
 
     static bool ifNumber(const std::string& text);
     static bool isPureInt(const std::string& text);
@@ -87,9 +85,6 @@ public:
     static void redirectNSLogToDocuments();
     // Installs, once per process, what the layers below left for the launch.
     static void installStartupPieces();
-    // Connects the root page, the alert manager and the notification scheduler to the
-    // layers below that ask for them.
-    static void installPageHooks();
 
 private:
     void setAccessibility(bool granted);

@@ -36,6 +36,7 @@
 #include "tallis/number/Option.h"
 #include "tallis/number/PhoneNumber.h"
 #include "tallis/number/PhoneNumberCache.h"
+#include "tallis/number/testing/ScopedAttributionIndexScheduler.h"
 
 namespace {
 
@@ -326,8 +327,9 @@ void BM_AttributionTyped_App_FirstTime(benchmark::State& state) {
 
 // Opens the data again without an index (the state of the first key presses
 // after launch); false when it cannot.
+// The caller keeps a ScopedAttributionIndexScheduler without a scheduler meanwhile, so that
+// no index is built behind its back.
 bool reopenWithoutIndex(benchmark::State& state) {
-    tallis::setAttributionIndexScheduler({});
     tallis::closeAttributionData();
     FILE* file = std::fopen(platform::Files::pathForResource("numberAttr.img").c_str(), "r");
     if (!file || !tallis::openAttributionData(file) || tallis::isAttributionIndexBuilt()) {
@@ -341,6 +343,7 @@ bool reopenWithoutIndex(benchmark::State& state) {
 // again. The first pass also checks that every answer is the index's.
 void BM_AttributionTyped_App_NoIndex(benchmark::State& state) {
     setUpCore();
+    ScopedAttributionIndexScheduler noIndexBuild(nullptr);
     const auto& list = typedNumbers();
     auto facade = PhoneNumber::sharedInstance();
     std::vector<std::optional<std::string>> indexed;
@@ -364,6 +367,7 @@ void BM_AttributionTyped_App_NoIndex(benchmark::State& state) {
 // anew: what is made for the first numbers of each kind is timed too.
 void BM_AttributionTyped_App_NoIndex_FirstPass(benchmark::State& state) {
     setUpCore();
+    ScopedAttributionIndexScheduler noIndexBuild(nullptr);
     const auto& list = typedNumbers();
     auto facade = PhoneNumber::sharedInstance();
     for (const std::string& n : list) facade->getDialPadAttribution(n);
@@ -380,7 +384,7 @@ void BM_AttributionTyped_App_NoIndex_FirstPass(benchmark::State& state) {
 // The index build, from the opened data to the index in place.
 void BM_AttributionIndexBuild(benchmark::State& state) {
     setUpCore();
-    tallis::setAttributionIndexScheduler({});
+    ScopedAttributionIndexScheduler noIndexBuild(nullptr);
     const std::string path = platform::Files::pathForResource("numberAttr.img");
     for (auto _ : state) {
         state.PauseTiming();

@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "platform/base/Mutex.h"
+#include "platform/dispatch/Queue.h"
+#include "tallis/number/testing/ScopedAttributionIndexScheduler.h"
 #include "vellum/vellum.h"
 
 namespace tallis {
@@ -202,8 +204,11 @@ struct Store {
     size_t seenCount GUARDED_BY(mutex) = 0;
     // Further texts of a query that matches unusually many entries.
     std::set<std::string> seenMore GUARDED_BY(mutex);
-    // Runs the index build that a full bucket table hands over (setAttributionIndexScheduler).
-    AttributionIndexScheduler scheduler GUARDED_BY(mutex);
+    // Runs the index build that a full bucket table hands over: the background queue
+    // (tests put in their own, testing/ScopedAttributionIndexScheduler.h).
+    AttributionIndexScheduler scheduler GUARDED_BY(mutex) = [](std::function<void()> build) {
+        platform::Queue::global(platform::Queue::Priority::Background)->async(std::move(build));
+    };
     // The open data's build was handed over (once per opening).
     bool buildHandedOver GUARDED_BY(mutex) = false;
     // Until the index is in place: small indexes that answer numbers as it
@@ -351,10 +356,12 @@ vl_handle* openAttributionData(FILE* file) {
     return openData(s, file);
 }
 
-void setAttributionIndexScheduler(AttributionIndexScheduler scheduler) {
+// Declared for tests in testing/ScopedAttributionIndexScheduler.h.
+AttributionIndexScheduler exchangeAttributionIndexSchedulerForTesting(AttributionIndexScheduler scheduler) {
     Store& s = store();
     platform::MutexLock lock(s.mutex);
-    s.scheduler = std::move(scheduler);
+    std::swap(s.scheduler, scheduler);
+    return scheduler;
 }
 
 namespace {

@@ -39,16 +39,12 @@ bool isAttributionIndexBuilt();
 // cost about as much as the whole index, and the numbers asked for are too many
 // for the buckets to serve alone.
 constexpr size_t kAttributionBucketsBeforeIndex = 2048;
-// Where the index is built: the scheduler runs the task it is given off the
-// caller's thread (the application's background queue). Opening the data
-// builds nothing: the query that finds the bucket table full, the first time
-// for the open data, hands the scheduler one index build, for that data only
-// (a build that runs after its data was closed does nothing; data opened again
-// starts counting anew). Without a scheduler, the table is dropped and the
-// buckets made again as they are needed. An empty scheduler stops the
-// hand-overs.
-using AttributionIndexScheduler = std::function<void(std::function<void()>)>;
-void setAttributionIndexScheduler(AttributionIndexScheduler scheduler);
+// Where the index is built: on the platform's background queue. Opening the
+// data builds nothing: the query that finds the bucket table full, the first
+// time for the open data, queues one index build, for that data only (a build
+// that runs after its data was closed does nothing; data opened again starts
+// counting anew). Until the index is in place, a full table is dropped and the
+// buckets made again as they are needed.
 // Closes the data (and its index); the caller closes its stream afterwards.
 // Nothing when closed.
 void closeAttributionData();

@@ -10,6 +10,7 @@
 #include "app/shell/root/RootNotifications.h"
 #include "app/shell/root/RootScrollView.h"
 #include "app/shell/root/RootScrollViewController.h"
+#include "app/shell/root/testing/ScopedRootPageViewSink.h"
 #include "app/uikit/ScreenMetrics.h"
 #include "app/uikit/skin/SkinHandler.h"
 #include "app/uikit/skin/WithSkin.h"
@@ -39,8 +40,9 @@ int32_t nowSeconds() { return static_cast<int32_t>(platform::Clock::now()); }
 
 int32_t gmtOffset() { return platform::TimeZone::device().secondsFromGMT(platform::Clock::now()); }
 
-RootTabBar::PageViewSink& pageViewSink() {
-    static RootTabBar::PageViewSink sink;
+// Empty but in tests (testing/ScopedRootPageViewSink.h): the usage records.
+root_tab_bar::PageViewSink& pageViewSink() {
+    static root_tab_bar::PageViewSink sink;
     return sink;
 }
 
@@ -353,7 +355,11 @@ void RootTabBar::setTotalInTime() { totalPVTime_ = nowSeconds(); }
 
 void RootTabBar::setTotalIndexRecord() { recordPageView("rootTotalPage", totalPVTime_, nowSeconds()); }
 
-void RootTabBar::setPageViewSink(PageViewSink sink) { pageViewSink() = std::move(sink); }
+// Declared for tests in testing/ScopedRootPageViewSink.h.
+root_tab_bar::PageViewSink root_tab_bar::exchangePageViewSinkForTesting(PageViewSink sink) {
+    std::swap(pageViewSink(), sink);
+    return sink;
+}
 
 std::string RootTabBar::pageName(int index) {
     switch (index) {

@@ -94,10 +94,6 @@ public:
     void setTotalIndexRecord();
     // The page name of the page-view records of a tab ("" outside 0–2).
     static std::string pageName(int index);
-    // Where page-view records go (page, in, out, GMT offset; whole seconds); the usage
-    // records by default. An empty function restores the default.
-    using PageViewSink = std::function<void(const std::string&, int32_t, int32_t, int32_t)>;
-    static void setPageViewSink(PageViewSink sink);
 
     void drawRect(const platform::Rect& rect) override;
 

@@ -42,6 +42,7 @@
 #include "platform/net/ReachabilitySource.h"
 #include "platform/net/testserver/HttpTestServer.h"
 #include "platform/net/testserver/TestCertificateAuthority.h"
+#include "platform/ui/ApplicationLifecycle.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Screen.h"
@@ -298,6 +299,25 @@ TEST_F(LaunchTest, ALaunchNotificationIsPerformedAfterTheStartUpLoad) {
     EXPECT_EQ(1u, reminders);
     EXPECT_TRUE(UserDefaultsManager::boolValueForKey("IS_PUT_APP_TO_BOTTOM_REMINDER_ALREADY_SHOWN"));
     EXPECT_TRUE(UserDefaultsManager::dateForKey("FIRST_LOAD_ZUVI_TIME"));
+}
+
+// A local notification that arrives while the application runs goes to the launch's
+// scheduler too, which performs it.
+TEST_F(LaunchTest, ALocalNotificationWhileRunningIsPerformedByTheScheduler) {
+    auto d = launch();
+    ASSERT_TRUE(d);
+    auto reminders = [&] {
+        size_t n = 0;
+        for (const auto& v : d->activeNavigationController()->view()->subviews())
+            n += v->className() == "ZuviPutToBottomReminderView";
+        return n;
+    };
+    EXPECT_EQ(0u, reminders());
+    platform::ApplicationLifecycle::fireLocalNotification(
+        ZVPutAppToBottomNotification::notification()->localNotification());
+    ASSERT_TRUE(platform::pumpUntilIdle());
+    EXPECT_EQ(1u, reminders());
+    EXPECT_TRUE(UserDefaultsManager::boolValueForKey("IS_PUT_APP_TO_BOTTOM_REMINDER_ALREADY_SHOWN"));
 }
 
 class PermissionGateTest : public LaunchTest, public testing::WithParamInterface<bool> {};

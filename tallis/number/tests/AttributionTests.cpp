@@ -9,16 +9,19 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <tuple>
 #include <utility>
 #include <vector>
 
 #include "RuleTestSupport.h"
+#include "platform/dispatch/Pump.h"
 #include "tallis/number/AttrResult.h"
 #include "tallis/number/NumberAttribution.h"
 #include "tallis/number/PhoneNumber.h"
 #include "tallis/number/PhoneNumberCache.h"
+#include "tallis/number/testing/ScopedAttributionIndexScheduler.h"
 #include "vellum/vellum.h"
 
 namespace tallis {
@@ -294,22 +297,19 @@ TEST_F(AttributionDataTest, AnswersBeforeTheIndexFollowAReplacedFile) {
     EXPECT_EQ("B", parts.area[1]);
 }
 
-// Opening the data builds no index: the query that finds the bucket table full
-// hands one build to the scheduler, once for each opening of the data; until
-// the index is in place, and without a scheduler, answers stay the data's.
-TEST_F(AttributionDataTest, AFullBucketTableHandsOverOneIndexBuild) {
-    std::vector<std::function<void()>> queued;
-    struct SchedulerReset {
-        ~SchedulerReset() { setAttributionIndexScheduler(nullptr); }
-    } reset;
-    setAttributionIndexScheduler([&](std::function<void()> task) { queued.push_back(std::move(task)); });
-    // Keys of eight characters, each the leading part of numbers of a bucket of its own.
-    std::vector<datafile_writer::Record> records = {{"+86", "c:中国"}};
-    const size_t keys = kAttributionBucketsBeforeIndex + 16;
-    auto keyOf = [](size_t i) { return "+86" + std::to_string(10000 + i); };
-    for (size_t i = 0; i < keys; ++i) records.push_back({keyOf(i), "a1:A" + std::to_string(i)});
+// Data whose keys of eight characters are each the leading part of numbers of a bucket of
+// their own: more keys than the bucket table holds.
+class AttributionBucketTest : public AttributionDataTest {
+protected:
+    static constexpr size_t kKeys = kAttributionBucketsBeforeIndex + 16;
+    static std::string keyOf(size_t i) { return "+86" + std::to_string(10000 + i); }
+    void openBuckets() {
+        std::vector<datafile_writer::Record> records = {{"+86", "c:中国"}};
+        for (size_t i = 0; i < kKeys; ++i) records.push_back({keyOf(i), "a1:A" + std::to_string(i)});
+        open(records);
+    }
     // Asks for the numbers of buckets [from, to) through either query; each answer checked.
-    auto ask = [&](size_t from, size_t to) {
+    static void ask(size_t from, size_t to) {
         for (size_t i = from; i < to; ++i) {
             const std::string number = keyOf(i) + "123";
             AttrParts parts;
@@ -318,9 +318,18 @@ TEST_F(AttributionDataTest, AFullBucketTableHandsOverOneIndexBuild) {
             ASSERT_TRUE(found) << number;
             ASSERT_EQ("A" + std::to_string(i), i % 2 ? parts.area[0] : r.getArea(1)) << number;
         }
-    };
+    }
+};
 
-    open(records);
+// Opening the data builds no index: the query that finds the bucket table full
+// hands one build to the scheduler, once for each opening of the data; until
+// the index is in place, and without a scheduler, answers stay the data's.
+TEST_F(AttributionBucketTest, AFullBucketTableHandsOverOneIndexBuild) {
+    std::vector<std::function<void()>> queued;
+    std::optional<ScopedAttributionIndexScheduler> scheduler;
+    scheduler.emplace([&](std::function<void()> task) { queued.push_back(std::move(task)); });
+
+    openBuckets();
     EXPECT_TRUE(queued.empty());
     ask(0, kAttributionBucketsBeforeIndex);
     ask(0, 4);  // buckets made already: nothing new
@@ -328,31 +337,41 @@ TEST_F(AttributionDataTest, AFullBucketTableHandsOverOneIndexBuild) {
     ask(kAttributionBucketsBeforeIndex, kAttributionBucketsBeforeIndex + 1);  // the table is full
     ASSERT_EQ(1u, queued.size());
     EXPECT_FALSE(isAttributionIndexBuilt());
-    ask(0, keys);  // the table fills again meanwhile: still the one build
+    ask(0, kKeys);  // the table fills again meanwhile: still the one build
     ASSERT_EQ(1u, queued.size());
     std::exchange(queued, {})[0]();
     EXPECT_TRUE(isAttributionIndexBuilt());
-    ask(0, keys);
+    ask(0, kKeys);
 
     // Closed and opened again: the build handed over before is dropped, and the
     // new opening counts anew.
     data_.reset();
-    open(records);
+    openBuckets();
     ask(0, kAttributionBucketsBeforeIndex + 1);
     auto stale = std::exchange(queued, {});
     ASSERT_EQ(1u, stale.size());
     data_.reset();
-    open(records);
+    openBuckets();
     stale[0]();
     EXPECT_FALSE(isAttributionIndexBuilt());
     ask(0, kAttributionBucketsBeforeIndex);
     EXPECT_TRUE(queued.empty());
 
     // Without a scheduler, a full table is made again as needed and nothing is built.
-    setAttributionIndexScheduler(nullptr);
-    ask(0, keys);
+    scheduler.reset();
+    ScopedAttributionIndexScheduler none(nullptr);
+    ask(0, kKeys);
     EXPECT_FALSE(isAttributionIndexBuilt());
     EXPECT_TRUE(queued.empty());
+}
+
+// The application's own scheduler: the build a full table hands over runs on the
+// background queue and puts the index in place.
+TEST_F(AttributionBucketTest, TheHandedOverBuildRunsOnTheBackgroundQueue) {
+    openBuckets();
+    ask(0, kAttributionBucketsBeforeIndex + 1);
+    EXPECT_TRUE(platform::pumpUntil([] { return isAttributionIndexBuilt(); }));
+    ask(0, kKeys);
 }
 
 TEST(AttributionOpenTest, MissingOrUnreadableFileLeavesAttributionEmpty) {

@@ -10,12 +10,16 @@
 #include "RuleTestSupport.h"
 #include "tallis/number/NumberAttribution.h"
 #include "tallis/number/PhoneNumber.h"
+#include "tallis/number/testing/ScopedAttributionIndexScheduler.h"
 
 namespace tallis {
 namespace {
 
 class DifferentialTest : public testing::OptionsReset {
 protected:
+    // The samples fill the bucket table: no index is built behind the tests' back (the
+    // index test builds it itself).
+    ScopedAttributionIndexScheduler noIndexBuild_{nullptr};
     void SetUp() override {
         OptionsReset::SetUp();
         file_ = std::fopen(DIALER_NUMBERATTR_IMG, "r");

@@ -2,6 +2,7 @@
 
 #include <optional>
 #include "app/shell/root/testing/FakeLocalServicesTabClient.h"
+#include "app/shell/root/testing/ScopedRootPageViewSink.h"
 #include "app/shell/root/testing/ScopedRootTabPages.h"
 #include "app/uikit/testing/FakeAppContext.h"
 
@@ -72,7 +73,7 @@ protected:
         // The local-services tab's requests find no server.
         AppConfiguration::setLocalServicesServerBase("https://127.0.0.1:9");
         AppConfiguration::setSearchServiceBase("https://127.0.0.1:9");
-        RootTabBar::setPageViewSink([this](const std::string& page, int32_t in, int32_t out, int32_t) {
+        pageViewSink_.emplace([this](const std::string& page, int32_t in, int32_t out, int32_t) {
             pageViews_.push_back({page, in, out});
         });
         for (const char* name : {N_GESTURE_HIDE_UNREGN_BAR, N_SELECTED_YELLOWPAGE})
@@ -88,7 +89,7 @@ protected:
         nav_.reset();
         root_.reset();
         EXPECT_TRUE(platform::pumpUntilIdle());
-        RootTabBar::setPageViewSink({});
+        pageViewSink_.reset();
         PhonePadModel::resetSharedForTesting();
         GestureModel::resetForTesting();
         platform::Application::sharedApplication().resetForTesting();
@@ -152,6 +153,7 @@ protected:
     std::shared_ptr<ZuviDialerAppDelegate> appDelegate_;
     std::shared_ptr<platform::ViewController> dialPage_;
     std::optional<ScopedRootTabPages> tabPages_;  // before the page: it outlives it
+    std::optional<ScopedRootPageViewSink> pageViewSink_;
     std::shared_ptr<RootScrollViewController> root_;
     std::shared_ptr<platform::NavigationController> nav_;
     std::shared_ptr<platform::Window> window_;
