@@ -60,11 +60,6 @@ public:
     static constexpr const char* kPageKeyPrefix = UserDefaultsCatalogue::kPageKeys.prefix;
     static const std::vector<std::string>& readOnlyNativeKeys();
 
-    // How a complaint is posted (on the service-request queue): the feature executor's
-    // unless replaced (tests). Answers the service's result code.
-    using FeedbackPoster = std::function<int(const VoipFeedbackInfo&)>;
-    static void setFeedbackPosterForTesting(FeedbackPoster poster);
-
 private:
     // The device, location, stored-value and log commands; false for any other name.
     bool registerDeviceCommand(const std::string& name);

@@ -28,6 +28,7 @@
 #include "app/web/HandlerWebViewController.h"
 #include "app/web/PageValues.h"
 #include "app/web/WebPagesClient.h"
+#include "app/web/testing/ScopedFeedbackPoster.h"
 #include "platform/dispatch/Queue.h"
 #include "platform/foundation/Device.h"
 #include "platform/foundation/Json.h"
@@ -43,8 +44,10 @@ namespace {
 
 using Respond = Tamarack::ResponseCallback;
 
-FennickWebHandler::FeedbackPoster& feedbackPoster() {
-    static FennickWebHandler::FeedbackPoster poster;
+// How a complaint is posted (on the service-request queue): empty but in tests
+// (testing/ScopedFeedbackPoster.h), the feature executor's.
+fennick_web_handler::FeedbackPoster& feedbackPoster() {
+    static fennick_web_handler::FeedbackPoster poster;
     return poster;
 }
 
@@ -176,7 +179,11 @@ const std::vector<std::string>& FennickWebHandler::readOnlyNativeKeys() {
     return keys;
 }
 
-void FennickWebHandler::setFeedbackPosterForTesting(FeedbackPoster poster) { feedbackPoster() = std::move(poster); }
+// Declared for tests in testing/ScopedFeedbackPoster.h.
+fennick_web_handler::FeedbackPoster fennick_web_handler::exchangeFeedbackPosterForTesting(FeedbackPoster poster) {
+    std::swap(feedbackPoster(), poster);
+    return poster;
+}
 
 bool FennickWebHandler::pageMayHaveToken() const {
     auto view = web_view_.lock();

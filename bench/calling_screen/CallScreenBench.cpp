@@ -12,10 +12,12 @@
 #include <chrono>
 #include <cstdlib>
 #include <map>
+#include <optional>
 #include <vector>
 
 #include "app/voip/testing/FakeFreeCallScreensClient.h"
 #include "app/calling/ui/hangup/CallViewController.h"
+#include "app/calling/ui/hangup/testing/ScopedCallScreenEngine.h"
 #include "app/foundation/UserDefaultsManager.h"
 #include "app/net/testing/FakeActivationClient.h"
 #include "app/uikit/testing/FakeAppContext.h"
@@ -50,6 +52,7 @@ struct Device {
     std::shared_ptr<platform::NavigationController> navigation;
     FakeAppContext context;
     FakeActivationClient activation;  // the server's requests go nowhere: activations are refused
+    std::optional<ScopedCallScreenEngine> engine;
     Device() {
         std::string home = "/tmp/dialer-bench-callscreen-XXXXXX";
         if (!mkdtemp(home.data())) std::abort();
@@ -64,12 +67,12 @@ struct Device {
         navigation = std::make_shared<platform::NavigationController>(std::make_shared<platform::ViewController>());
         window->setRootViewController(navigation);
         context.navigation = navigation;
-        CallViewController::setEngineForTesting(quietEngine());
+        engine.emplace(quietEngine());
     }
     ~Device() {
         navigation->popToRootViewController(false);
         platform::pumpUntilIdle();
-        CallViewController::setEngineForTesting(std::nullopt);
+        engine.reset();
         window->setRootViewController(nullptr);
         platform::Clock::install(nullptr);
     }

@@ -14,6 +14,7 @@
 #include "app/web/FennickWebHandler.h"
 #include "app/web/HandlerWebViewController.h"
 #include "app/web/ScanRootViewController.h"
+#include "app/web/testing/ScopedFeedbackPoster.h"
 #include "app/net/testing/FakeActivationClient.h"
 #include "app/net/testing/FakeReLoginClient.h"
 #include "platform/dispatch/Timer.h"
@@ -78,7 +79,6 @@ protected:
         handler.reset();
         view.reset();
         owner.reset();
-        FennickWebHandler::setFeedbackPosterForTesting(nullptr);
         LoginController::resetForTesting();
         ZVShareController::controller()->resetForTesting();
         AlipayController::instance()->resetForTesting();
@@ -312,7 +312,7 @@ TEST_F(PageCommandTest, BrowserOpensOnlyWebAddresses) {
 TEST_F(PageCommandTest, ComplaintReasonIsPostedOnceAndTheOutcomeComesBack) {
     std::vector<int> posted;
     int answerCode = 5000;
-    FennickWebHandler::setFeedbackPosterForTesting([&](const VoipFeedbackInfo& info) {
+    ScopedFeedbackPoster poster([&](const VoipFeedbackInfo& info) {
         posted.push_back(info.reasonId);
         return answerCode;
     });

@@ -3,9 +3,12 @@
 // is silent here: the shots play the call's events themselves.
 #include <functional>
 #include <map>
+#include <memory>
+#include <optional>
 #include <string>
 
 #include "app/calling/ui/hangup/CallViewController.h"
+#include "app/calling/ui/hangup/testing/ScopedCallScreenEngine.h"
 #include "app/calling/ui/hangup/CallbackWizardViewController.h"
 #include "app/uikit/AppContext.h"
 #include "app/voip/CallRingUtil.h"
@@ -26,13 +29,15 @@ using Script = std::function<void(CallViewController&, phonesim::Simulator&)>;
 
 GalleryShot callScreenShot(const std::string& name, const std::string& title, int mode, Script script) {
     auto page = std::make_shared<std::weak_ptr<platform::ViewController>>();
-    GalleryShot shot{name, title, false, false, [mode, script, page](phonesim::Simulator& sim, std::string* e) {
+    // The silent engine, from the shot until its tidy.
+    auto engine = std::make_shared<std::optional<ScopedCallScreenEngine>>();
+    GalleryShot shot{name, title, false, false, [mode, script, page, engine](phonesim::Simulator& sim, std::string* e) {
                          auto nav = AppContext::get().navigationController();
                          if (!nav) {
                              if (e) *e = "no navigation controller";
                              return false;
                          }
-                         CallViewController::setEngineForTesting(silentEngine());
+                         engine->emplace(silentEngine());
                          auto screen = CallViewController::instanceWithNumberAndCallMode("13800138000", mode);
                          nav->pushViewController(screen, false);
                          *page = screen;
@@ -40,14 +45,14 @@ GalleryShot callScreenShot(const std::string& name, const std::string& title, in
                          if (script) script(*screen, sim);
                          return true;
                      }};
-    shot.tidy = [page](phonesim::Simulator& sim) {
+    shot.tidy = [page, engine](phonesim::Simulator& sim) {
         if (auto nav = AppContext::get().navigationController()) {
             if (auto p = page->lock()) nav->removeViewController(p);
             nav->popToRootViewController(false);
         }
         CallRingUtil::stop();  // the ring of the incoming call
         sim.advance(1);
-        CallViewController::setEngineForTesting(std::nullopt);
+        engine->reset();
     };
     return shot;
 }

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <utility>
 
+#include "app/calling/ui/hangup/testing/ScopedCallScreenEngine.h"
 #include "app/foundation/UserDefaultsCatalogue.h"
 #include "app/rewards/ui/bonus/TaskBonusManager.h"
 #include "app/account/ui/share/VoipShareView.h"
@@ -119,7 +120,12 @@ CallViewController::Engine CallViewController::Engine::silent(std::function<uint
     return e;
 }
 
-void CallViewController::setEngineForTesting(std::optional<Engine> e) { engineOverride() = std::move(e); }
+// Declared for tests in testing/ScopedCallScreenEngine.h.
+std::optional<CallViewController::Engine> call_view::exchangeEngineForTesting(
+    std::optional<CallViewController::Engine> engine) {
+    std::swap(engineOverride(), engine);
+    return engine;
+}
 
 std::shared_ptr<CallViewController> CallViewController::instanceWithNumberAndCallMode(const std::string& number,
                                                                                       int32_t mode) {

@@ -63,7 +63,6 @@ public:
         // call is incoming; for pictures and measurements of the screen alone.
         static Engine silent(std::function<uint64_t()> nextCall, uint64_t incoming);
     };
-    static void setEngineForTesting(std::optional<Engine> engine);
 
     static std::shared_ptr<CallViewController> instanceWithNumberAndCallMode(const std::string& number, int32_t mode);
     CallViewController(const std::string& number, int32_t mode);

@@ -2,6 +2,7 @@
 
 #include "app/foundation/UserDefaultsCatalogue.h"
 #include "app/rewards/ui/bonus/PreShareView.h"
+#include "app/rewards/ui/bonus/testing/ScopedLumenShareSender.h"
 #include "app/account/ui/share/VoipShareAllView.h"
 #include "app/foundation/AppConfiguration.h"
 #include "app/net/CalderFeatureExecutor.h"
@@ -270,9 +271,11 @@ std::shared_ptr<LumenShare> LumenShareMgr::shareForRef(uint64_t reference) const
     return it == shares_.end() ? nullptr : it->second;
 }
 
-void LumenShareMgr::setSenderForTesting(Sender sender) {
+// Declared for tests in testing/ScopedLumenShareSender.h.
+LumenShareMgr::Sender lumen_share::exchangeSenderForTesting(LumenShareMgr::Sender sender) {
     platform::MutexLock lock(gSenderMutex);
-    gSender = std::move(sender);
+    std::swap(gSender, sender);
+    return sender;
 }
 
 LumenShareMgr::Sender LumenShareMgr::sender() {

@@ -106,10 +106,10 @@ public:
     std::shared_ptr<LumenShare> shareForRef(uint64_t reference) const;
     size_t count() const { return shares_.size(); }
 
-    // How a request leaves: by default a queue of HTTP requests whose answers come back on
-    // the main thread. The completion may be called on any thread.
+    // How a request leaves: a queue of HTTP requests whose answers come back on the main
+    // thread (tests put in their own: testing/ScopedLumenShareSender.h). The completion may
+    // be called on any thread.
     using Sender = std::function<void(platform::HttpRequest, std::function<void(platform::HttpResponse)>)>;
-    static void setSenderForTesting(Sender sender);
     static Sender sender();
     // Tests: forgets every check (their requests' answers are then ignored).
     void resetForTesting();

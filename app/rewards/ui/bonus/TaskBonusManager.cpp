@@ -5,6 +5,7 @@
 #include "app/uikit/DefaultUIAlertViewHandler.h"
 #include "app/uikit/AppContext.h"
 #include "app/uikit/sheets/Toast.h"
+#include "app/rewards/ui/bonus/testing/ScopedTaskBonusRunner.h"
 #include "platform/base/Mutex.h"
 #include "platform/dispatch/Clock.h"
 #include "platform/dispatch/Queue.h"
@@ -15,10 +16,13 @@
 
 namespace {
 
+// What runs a claim on the service-request queue: empty but in tests
+// (testing/ScopedTaskBonusRunner.h), the feature executor's task-bonus operation, whose
+// blocks reach the main queue.
 platform::Mutex gRunnerMutex;
-TaskBonusManager::Runner gRunner GUARDED_BY(gRunnerMutex);
+task_bonus::Runner gRunner GUARDED_BY(gRunnerMutex);
 
-TaskBonusManager::Runner runner() {
+task_bonus::Runner runner() {
     platform::MutexLock lock(gRunnerMutex);
     return gRunner;
 }
@@ -45,9 +49,11 @@ std::string TaskBonusManager::completionKey(int taskID) {
     return std::string(UserDefaultsCatalogue::kTaskBonusTime.prefix) + std::to_string(taskID);
 }
 
-void TaskBonusManager::setRunnerForTesting(Runner runner) {
+// Declared for tests in testing/ScopedTaskBonusRunner.h.
+task_bonus::Runner task_bonus::exchangeRunnerForTesting(Runner runner) {
     platform::MutexLock lock(gRunnerMutex);
-    gRunner = std::move(runner);
+    std::swap(gRunner, runner);
+    return runner;
 }
 
 void TaskBonusManager::getTaskBonus(int taskID, Success success, Failure failure, bool localJudgeTodayFinish) {

@@ -28,10 +28,4 @@ public:
 
     // The user-defaults key of a task's last completion (seconds since 1970, 64-bit).
     static std::string completionKey(int taskID);
-
-    // Tests: what runs a claim on the service-request queue (by default the feature
-    // executor's task-bonus operation, whose blocks reach the main queue).
-    using Runner = std::function<void(int taskID, CalderFeatureExecutor::TaskBonusSuccess success,
-                                      CalderFeatureExecutor::TaskBonusFailure failure)>;
-    static void setRunnerForTesting(Runner runner);
 };

@@ -5,6 +5,7 @@
 #include "app/account/ui/relogin/DefaultLoginController.h"
 #include "app/account/ui/relogin/LoginController.h"
 #include "app/rewards/ui/stream/FlowInputResultView.h"
+#include "app/rewards/ui/stream/testing/ScopedFlowExchange.h"
 #include "app/foundation/usage/DialerUsageRecord.h"
 #include "app/net/CalderFeatureExecutor.h"
 #include "app/net/Reachability.h"
@@ -35,9 +36,9 @@ using platform::Rect;
 namespace {
 
 platform::Mutex gExchangeMutex;
-FlowInputNameView::Exchange gExchange GUARDED_BY(gExchangeMutex);
+flow_input_name::Exchange gExchange GUARDED_BY(gExchangeMutex);
 
-FlowInputNameView::Exchange exchange() {
+flow_input_name::Exchange exchange() {
     {
         platform::MutexLock lock(gExchangeMutex);
         if (gExchange) return gExchange;
@@ -73,9 +74,11 @@ std::shared_ptr<platform::Window> firstWindow() {
 
 }  // namespace
 
-void FlowInputNameView::setExchangeForTesting(Exchange e) {
+// Declared for tests in testing/ScopedFlowExchange.h.
+flow_input_name::Exchange flow_input_name::exchangeExchangeForTesting(Exchange replacement) {
     platform::MutexLock lock(gExchangeMutex);
-    gExchange = std::move(e);
+    std::swap(gExchange, replacement);
+    return replacement;
 }
 
 FlowInputNameView::FlowInputNameView(const Rect& frame, int flowNumber,

@@ -30,10 +30,6 @@ public:
     // The extraction's step: with a network, a new view over the first window, recorded.
     static std::shared_ptr<FlowInputNameView> showForExtraction(const std::string& name, int flowNumber,
                                                                 std::shared_ptr<platform::ViewController> sourceCon);
-    // What the exchange asks of the server: the result code, 0 when the request did not go
-    // through. The feature executor's unless replaced (tests).
-    using Exchange = std::function<int(const std::string& nickName, int flow)>;
-    static void setExchangeForTesting(Exchange exchange);
 
     FlowInputNameView(const platform::Rect& frame, int flowNumber, std::shared_ptr<platform::ViewController> source);
     ~FlowInputNameView() override;

@@ -17,6 +17,8 @@
 #include "app/calling/CommercialFrame.h"
 #include "app/rewards/ui/bonus/LumenShare.h"
 #include "app/rewards/ui/bonus/TaskBonusManager.h"
+#include "app/rewards/ui/bonus/testing/ScopedLumenShareSender.h"
+#include "app/rewards/ui/bonus/testing/ScopedTaskBonusRunner.h"
 #include "app/calllog/CallLogDataModel.h"
 #include "app/calllog/tests/CallLogFixture.h"
 #include "app/calling/ui/call/FreeCallServices.h"
@@ -128,25 +130,9 @@ protected:
         freeCallsStarted.clear();
         serveAd = false;
         CallCommercialManager::resetForTesting();
-        // Bonus claims and share checks are recorded; a claim succeeds with the answer set,
-        // else fails; a share check fails at once.
+        // The records of bonus claims and share checks start empty (see bonusRunner_).
         callPathRecords() = {};
-        TaskBonusManager::setRunnerForTesting(
-            [](int task, CalderFeatureExecutor::TaskBonusSuccess ok, CalderFeatureExecutor::TaskBonusFailure failed) {
-                platform::runOnMain([task, ok, failed] {
-                    callPathRecords().claims.push_back(task);
-                    const auto answer = callPathRecords().bonusAnswer;
-                    if (answer && ok) ok(*answer, TaskBonusResultInfo{});
-                    if (!answer && failed) failed(0, TaskBonusResultInfo{});
-                });
-            });
         LumenShareMgr::instance().resetForTesting();
-        LumenShareMgr::setSenderForTesting(
-            [](platform::HttpRequest request, std::function<void(platform::HttpResponse)> done) {
-                const auto body = platform::Json::parse(request.body);
-                callPathRecords().shareKinds.push_back(body ? (*body)["call_type"].stringValue() : "");
-                done(platform::HttpResponse{});
-            });
         NotificationScheduler::setShared(nullptr);
         UserDefaultsManager::removeObjectForKey(IPExcudeNumberModelManager::kExcludedMembersKey.name);
         IPExcudeNumberModelManager::sharedManager().resetForTesting();
@@ -221,6 +207,23 @@ protected:
         suggestions_.emplace([rules](const std::string&) { return rules; });
     }
     std::optional<ScopedCallSuggestions> suggestions_;
+    // Bonus claims and share checks are recorded (callPathRecords); a claim succeeds with the
+    // answer set, else fails; a share check fails at once.
+    ScopedTaskBonusRunner bonusRunner_{
+        [](int task, CalderFeatureExecutor::TaskBonusSuccess ok, CalderFeatureExecutor::TaskBonusFailure failed) {
+            platform::runOnMain([task, ok, failed] {
+                callPathRecords().claims.push_back(task);
+                const auto answer = callPathRecords().bonusAnswer;
+                if (answer && ok) ok(*answer, TaskBonusResultInfo{});
+                if (!answer && failed) failed(0, TaskBonusResultInfo{});
+            });
+        }};
+    ScopedLumenShareSender shareSender_{
+        [](platform::HttpRequest request, std::function<void(platform::HttpResponse)> done) {
+            const auto body = platform::Json::parse(request.body);
+            callPathRecords().shareKinds.push_back(body ? (*body)["call_type"].stringValue() : "");
+            done(platform::HttpResponse{});
+        }};
 
     std::shared_ptr<platform::Window> window;
     std::shared_ptr<platform::ViewController> root;

@@ -13,9 +13,11 @@
 #include "app/calling/ui/hangup/CallViewController.h"
 #include "app/calling/ui/hangup/CallbackWizardViewController.h"
 #include "app/calling/ui/hangup/HangupController.h"
+#include "app/calling/ui/hangup/testing/ScopedCallScreenEngine.h"
 #include "app/calling/ui/hangup/tests/HangupFixture.h"
 #include "app/calling/ui/views/VoipTopSectionMiddleView.h"
 #include "app/rewards/ui/bonus/TaskBonusManager.h"
+#include "app/rewards/ui/bonus/testing/ScopedTaskBonusRunner.h"
 #include "app/foundation/settings/AppSettingsModel.h"
 #include "app/voip/VOIPCall.h"
 #include "app/web/HandlerWebViewController.h"
@@ -73,9 +75,9 @@ protected:
             engine.backCalls.push_back(number);
         };
         e.backCallHangup = [this] { ++engine.backCallHangups; };
-        CallViewController::setEngineForTesting(e);
+        engine_.emplace(std::move(e));
         // Claims are recorded; a task with an answer succeeds with it, others never answer.
-        TaskBonusManager::setRunnerForTesting(
+        runner_.emplace(
             [this](int task, CalderFeatureExecutor::TaskBonusSuccess ok, CalderFeatureExecutor::TaskBonusFailure) {
                 platform::runOnMain([this, task, ok] {
                     claims.push_back(task);
@@ -90,8 +92,8 @@ protected:
         navigation->popToRootViewController(false);
         screen.reset();
         platform::pumpUntilIdle();
-        CallViewController::setEngineForTesting(std::nullopt);
-        TaskBonusManager::setRunnerForTesting(nullptr);
+        engine_.reset();
+        runner_.reset();
         platform::AudioPlayer::setOutputDevice(nullptr);
         platform::ReachabilitySource::inject(platform::ReachabilitySource::hostState());
         platform::Device::setTimeZoneName("");
@@ -137,6 +139,8 @@ protected:
     }
 
     EngineRecord engine;
+    std::optional<ScopedCallScreenEngine> engine_;
+    std::optional<ScopedTaskBonusRunner> runner_;
     std::vector<int> claims;
     std::map<int, int> bonusAnswers;
     std::shared_ptr<CallViewController> screen;

@@ -3,6 +3,7 @@
 #include "app/calling/ui/hangup/HangupController.h"
 #include "app/calling/ui/hangup/HangupViews.h"
 #include "app/rewards/ui/bonus/LumenShare.h"
+#include "app/rewards/ui/bonus/testing/ScopedLumenShareSender.h"
 #include "app/calling/ui/call/FreeCallServices.h"
 #include "platform/foundation/Json.h"
 #include "app/web/HandlerWebViewController.h"
@@ -19,19 +20,19 @@ protected:
     void SetUp() override {
         HangupTest::SetUp();
         LumenShareMgr::instance().resetForTesting();
-        LumenShareMgr::setSenderForTesting(
-            [this](platform::HttpRequest request, std::function<void(platform::HttpResponse)> done) {
-                const auto body = platform::Json::parse(request.body);
-                shareChecks.push_back(body ? (*body)["call_type"].stringValue() : "");
-                done(platform::HttpResponse{});
-            });
+        sender_.emplace([this](platform::HttpRequest request, std::function<void(platform::HttpResponse)> done) {
+            const auto body = platform::Json::parse(request.body);
+            shareChecks.push_back(body ? (*body)["call_type"].stringValue() : "");
+            done(platform::HttpResponse{});
+        });
     }
     void TearDown() override {
-        LumenShareMgr::setSenderForTesting(nullptr);
+        sender_.reset();
         LumenShareMgr::instance().resetForTesting();
         HangupTest::TearDown();
     }
     std::vector<std::string> shareChecks;
+    std::optional<ScopedLumenShareSender> sender_;
     // Pushes the page as the calling screen does and lets the push finish.
     std::shared_ptr<HangupController> open(const HangupModel& m) {
         auto p = HangupController::initWithHanupModel(m);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/rewards/ui/bonus/TaskBonusManager.h"
+#include "app/rewards/ui/bonus/testing/ScopedTaskBonusRunner.h"
 #include "app/foundation/UserDefaultsManager.h"
 #include "app/account/ui/alerts/CheckboxAlertView.h"
 #include "app/uikit/tests/FunctionUtilityWiringFixture.h"
@@ -31,8 +32,8 @@ protected:
         platform::Device::setTimeZoneName("America/New_York");
         UserDefaultsManager::setBoolValueForKey(true, "ZUVI_USER_HAS_LOGIN");
         UserDefaultsManager::setBoolValueForKey(true, "IS_VOIP_ON");
-        TaskBonusManager::setRunnerForTesting([this](int task, CalderFeatureExecutor::TaskBonusSuccess ok,
-                                                     CalderFeatureExecutor::TaskBonusFailure failed) {
+        runner_.emplace([this](int task, CalderFeatureExecutor::TaskBonusSuccess ok,
+                               CalderFeatureExecutor::TaskBonusFailure failed) {
             platform::runOnMain([this, task, ok, failed] {
                 claims.push_back(task);
                 if (code == 2000) {
@@ -46,7 +47,7 @@ protected:
     void TearDown() override {
         takeAlerts();
         takeCheckboxAlerts();
-        TaskBonusManager::setRunnerForTesting(nullptr);
+        runner_.reset();
         platform::Device::setTimeZoneName("Asia/Shanghai");
         FunctionUtilityWiringFixture::TearDown();
     }
@@ -89,4 +90,5 @@ protected:
     int bonus = 0;
     TaskBonusResultInfo info;
     std::vector<int> claims;
+    std::optional<ScopedTaskBonusRunner> runner_;
 };

@@ -27,7 +27,6 @@ protected:
         BonusTest::SetUp();
         platform::HttpClient::setTrustedCertificates(
             platform::testserver::TestCertificateAuthority::instance().caPem());
-        LumenShareMgr::setSenderForTesting(nullptr);
         LumenShareMgr::instance().resetForTesting();
         AppConfiguration::resetToDefaults();
         ASSERT_TRUE(server.start());

@@ -19,6 +19,7 @@
 #include "app/rewards/ui/stream/FlowInputNameView.h"
 #include "app/rewards/ui/stream/FlowInputResultView.h"
 #include "app/rewards/ui/stream/TaeClient.h"
+#include "app/rewards/ui/stream/testing/ScopedFlowExchange.h"
 #include "app/foundation/UserDefaultsManager.h"
 #include "app/uikit/controls/CustomInputTextFiled.h"
 #include "app/web/HandlerWebViewController.h"
@@ -78,11 +79,17 @@ protected:
         UDM::setBoolValueForKey(true, "FLOW_HINT_SHOWN");
     }
     void TearDown() override {
-        FlowInputNameView::setExchangeForTesting(nullptr);
+        exchange_.reset();
         MarketplaceKit::resetForTesting();
         for (const auto& alert : platform::AlertView::visibleAlerts()) alert->dismissWithClickedButtonIndex(0, false);
         StreamTest::TearDown();
     }
+    // The exchange answers through `exchange` until the test ends or the next answer.
+    void answerWith(flow_input_name::Exchange exchange) {
+        exchange_.reset();
+        exchange_.emplace(std::move(exchange));
+    }
+    std::optional<ScopedFlowExchange> exchange_;
     std::shared_ptr<FlowInputNameView> nameStep(std::shared_ptr<platform::ViewController> source, int flow = 30) {
         auto view = FlowInputNameView::showForExtraction("tb_nick", flow, std::move(source));
         EXPECT_TRUE(view);
@@ -222,7 +229,7 @@ TEST_F(FlowExtractionTest, AnswersGiveTheirPopUpsReloadsAndEventsOnce) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.code);
         const size_t before = nameStepEvents().size();
-        FlowInputNameView::setExchangeForTesting([&](const std::string&, int) { return c.code; });
+        answerWith([&](const std::string&, int) { return c.code; });
         auto web = std::make_shared<WalletWebPage>();
         auto view = nameStep(c.withSource ? web : nullptr);
         type(*view, "tb_full_name");
@@ -246,7 +253,7 @@ TEST_F(FlowExtractionTest, AnswersGiveTheirPopUpsReloadsAndEventsOnce) {
 
 TEST_F(FlowExtractionTest, AClosedStepStillShowsItsAnswerAndClosesOnce) {
     std::atomic<bool> go = false;
-    FlowInputNameView::setExchangeForTesting([&](const std::string&, int) {
+    answerWith([&](const std::string&, int) {
         while (!go) std::this_thread::yield();
         return 2000;
     });
@@ -298,7 +305,7 @@ TEST_F(FlowExtractionTest, Code4004LogsInAgainWithOneLoginPageAtMost) {
 }
 
 TEST_F(FlowExtractionTest, Code4004WhileStillLoggedInOpensTheWallet) {
-    FlowInputNameView::setExchangeForTesting([](const std::string&, int) { return 4004; });
+    answerWith([](const std::string&, int) { return 4004; });
     UDM::setBoolValueForKey(true, "ZUVI_USER_HAS_LOGIN");
     auto web = std::make_shared<WalletWebPage>();
     nav_->pushViewController(web, false);
