@@ -3,11 +3,13 @@
 #include <cstdio>
 
 #include "platform/base/Log.h"
+#include "app/net/testing/ScopedCalderNetLogSink.h"
 #include "platform/base/Mutex.h"
 
 namespace {
 platform::Mutex gMutex;
-CalderNetLog::Sink gSink GUARDED_BY(gMutex);
+// Empty but in tests.
+calder_net_log::Sink gSink GUARDED_BY(gMutex);
 }  // namespace
 
 void CalderNetLog::write(const std::string& line) {
@@ -16,7 +18,9 @@ void CalderNetLog::write(const std::string& line) {
     if (gSink) gSink(line);
 }
 
-void CalderNetLog::setSink(Sink sink) {
+// Declared for tests in testing/ScopedCalderNetLogSink.h.
+calder_net_log::Sink calder_net_log::exchangeSinkForTesting(Sink sink) {
     platform::MutexLock lock(gMutex);
-    gSink = std::move(sink);
+    std::swap(gSink, sink);
+    return sink;
 }

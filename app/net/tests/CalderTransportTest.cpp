@@ -12,6 +12,7 @@
 #include "app/net/CalderNetLog.h"
 #include "app/net/CalderSetting.h"
 #include "app/net/testing/FakeActivationClient.h"
+#include "app/net/testing/ScopedCalderNetLogSink.h"
 #include "app/net/tests/LoopbackServiceHost.h"
 #include "app/net/HttpSender.h"
 #include "calder/Services.h"
@@ -51,13 +52,13 @@ protected:
     void SetUp() override {
         TempDeviceTest::SetUp();
         ASSERT_TRUE(host.start(1'700'000'000.0, ""));
-        CalderNetLog::setSink([this](const std::string& line) {
+        logSink_.emplace([this](const std::string& line) {
             platform::MutexLock lock(logMutex);
             log += line + "\n";
         });
     }
     void TearDown() override {
-        CalderNetLog::setSink({});
+        logSink_.reset();
         HttpSender::setPlainHttpHost("localhost", false);
         host.stop();
         TempDeviceTest::TearDown();
@@ -81,6 +82,7 @@ protected:
     HttpTestServer& server = host.server;
     platform::Mutex logMutex;
     std::string log;
+    std::optional<ScopedCalderNetLogSink> logSink_;
 };
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "app/net/CalderFeatureExecutor.h"
 #include "app/net/CalderNetLog.h"
 #include "app/net/FeatureQueue.h"
+#include "app/net/testing/ScopedCalderNetLogSink.h"
 #include "platform/dispatch/Pump.h"
 #include "platform/dispatch/Queue.h"
 #include "platform/foundation/KeyedArchive.h"
@@ -31,10 +32,10 @@ protected:
                  if (duringCall) duringCall();
                  return result.load();
              }});
-        CalderNetLog::setSink([this](const std::string& line) { log += line + "\n"; });
+        logSink_.emplace([this](const std::string& line) { log += line + "\n"; });
     }
     void TearDown() override {
-        CalderNetLog::setSink({});
+        logSink_.reset();
         TempDeviceTest::TearDown();
     }
     static SerilizableFeature entry(const std::string& name = "a") {
@@ -63,6 +64,7 @@ protected:
     std::atomic<int> result{0};
     std::function<void()> duringCall;
     std::string log;
+    std::optional<ScopedCalderNetLogSink> logSink_;
 };
 
 }  // namespace
