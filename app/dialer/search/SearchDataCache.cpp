@@ -392,18 +392,21 @@ void SearchDataCache::mainPhoneNumbers(const std::vector<int32_t>& personIDs, co
     }
 }
 
-void SearchDataCache::readAllMainPhones() {
+void SearchDataCache::readAllMainPhones(const std::function<void()>& between) {
     auto contacts = ContactCacheDataManager::instance()->getAllCacheContact();
     if (!contacts) return;
     std::vector<int32_t> ids;
     for (const auto& record : *contacts)
         if (record && !record->phones.empty()) ids.push_back(record->personID);
-    // In slices, so that a key press on another search thread waits for one slice at most.
+    // In slices, so that a key press, on this search thread or another, waits for one
+    // slice at most.
     constexpr size_t kSlice = 256;
-    for (size_t at = 0; at < ids.size(); at += kSlice)
+    for (size_t at = 0; at < ids.size(); at += kSlice) {
         mainPhoneNumbers(
             std::vector<int32_t>(ids.begin() + static_cast<std::ptrdiff_t>(at),
                                  ids.begin() + static_cast<std::ptrdiff_t>(std::min(ids.size(), at + kSlice))));
+        between();
+    }
 }
 
 std::shared_ptr<const SearchDataCache::NumberIndex> SearchDataCache::numberIndex() {

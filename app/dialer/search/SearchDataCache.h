@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -212,8 +213,9 @@ public:
     // the form is "".
     void mainPhoneNumbers(const std::vector<int32_t>& personIDs, const std::vector<std::string*>& into);
     // mainPhoneNumbers of every cached contact with a phone, read ahead: a key press
-    // then finds each person's entry made instead of making it.
-    void readAllMainPhones();
+    // then finds each person's entry made instead of making it. `between` runs after
+    // each slice of persons.
+    void readAllMainPhones(const std::function<void()>& between = [] {});
     // The index of the cached contacts' numbers; null when the cache is empty.
     std::shared_ptr<const NumberIndex> numberIndex();
     // The forms of each stored number, in order. Made once per number while the number

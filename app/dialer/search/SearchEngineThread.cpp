@@ -133,10 +133,13 @@ SearchEngineThread::SearchEngineThread(std::shared_ptr<ZVDefaultSearch> engine, 
     thread_ = platform::Thread::create(
         [source] {
             source->addToCurrentRunLoop();
-            // Before serving the first keyword (one queued already waits on the loop).
-            if (const auto& engine = source->engine()) engine->prepare();
-            auto self = platform::Thread::current();
             auto loop = platform::RunLoop::current();
+            // A keyword queued already is served before the read-ahead, and those queued
+            // during it between its slices: each reads only what its answer needs, and
+            // the read-ahead never stands between a keyword and its answer.
+            loop->runReady();
+            if (const auto& engine = source->engine()) engine->prepare([&loop] { loop->runReady(); });
+            auto self = platform::Thread::current();
             while (self && !self->isCancelled()) loop->runOnce();
         },
         "search");

@@ -7,6 +7,9 @@
 // The newest keyword and the receiver sit in slots guarded by one small lock, so the
 // owner's, the search and the main thread never see them half written. Only the newest
 // keyword is kept: searching always reads the last one queued.
+//
+// The engine's read-ahead (prepare) runs on the thread once, after a keyword queued
+// before the thread began, and serves those queued meanwhile between its slices.
 #include <cstdint>
 #include <memory>
 #include <optional>

@@ -141,9 +141,12 @@ std::shared_ptr<ZVQueryCallogDefault> ZVDailerSearch::calllogQuery() const {
 
 bool ZVDailerSearch::validateQuery(const std::string& keyword) { return ZVDefaultSearch::validateQuery(keyword); }
 
-void ZVDailerSearch::prepare() {
-    SearchDataCache::shared().readAllMainPhones();
-    for (const auto& searcher : searchObjects()) searcher->prepare();
+void ZVDailerSearch::prepare(const Between& between) {
+    SearchDataCache::shared().readAllMainPhones(between);
+    for (const auto& searcher : searchObjects()) {
+        between();
+        searcher->prepare(between);
+    }
 }
 
 std::optional<SearchResultModel::Entries> ZVDailerSearch::search(const std::string& keyword) {

@@ -80,7 +80,8 @@ public:
     // The main phones of every cached contact (read from the address book for a
     // contact of several phones), which the name hits show, and what each searcher
     // reads ahead.
-    void prepare() override;
+    void prepare(const Between& between) override;
+    using ZVSearchFrontEnd::prepare;
 
     // Main thread. Puts the keyboard's name searcher at the head of the list.
     void setKeyBoradType(int32_t keyboard);

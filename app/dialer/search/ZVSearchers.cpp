@@ -361,7 +361,7 @@ std::optional<ZVDefaultSearch::Hits> ZVDailNameSearch::query(const std::string& 
     return hits;
 }
 
-void ZVDailNameSearch::prepare() { SearchDataCache::shared().personCallNumbers(); }
+void ZVDailNameSearch::prepare(const Between&) { SearchDataCache::shared().personCallNumbers(); }
 
 bool ZVQwertyNameSearch::isExcuteQuery(const std::string& keyword, int32_t count) {
     return ZVDailNameSearch::isExcuteQuery(keyword, count) && HandleQueryContent::isContentLetter(keyword);
@@ -413,7 +413,7 @@ std::optional<ZVDefaultSearch::Hits> ZVNumberSearch::queryScan(const std::string
     return hits;
 }
 
-void ZVNumberSearch::prepare() { SearchDataCache::shared().numberIndex(); }
+void ZVNumberSearch::prepare(const Between&) { SearchDataCache::shared().numberIndex(); }
 
 std::optional<ZVDefaultSearch::Hits> ZVNumberSearch::query(const std::string& keyword) {
     const size_t k = text::utf16Length(keyword);
@@ -491,19 +491,23 @@ private:
 };
 }  // namespace
 
-void ZVCalllogSearch::prepare() {
+void ZVCalllogSearch::prepare(const Between& between) {
     const auto numbers = SearchDataCache::shared().unknownCallNumbers();
-    // In slices, so that a key press on another search thread waits for one slice at most.
+    // In slices, so that a key press, on this search thread or another, waits for one
+    // slice at most.
     constexpr size_t kSlice = 256;
     std::vector<const std::string*> slice;
     const auto& list = numbers->numbers;
     for (size_t at = 0; at < list.size(); at += kSlice) {
         slice.clear();
         for (size_t i = at; i < std::min(list.size(), at + kSlice); ++i) slice.push_back(&list[i].stored);
-        const auto forms = SearchDataCache::shared().numberForms(slice);
-        CallNumberOwners owners;
-        for (size_t i = 0; i < forms.size(); ++i)
-            if (!forms[i].forms->digits.empty()) owners.isContacts(forms[i], slice[i]);
+        {
+            const auto forms = SearchDataCache::shared().numberForms(slice);
+            CallNumberOwners owners;  // keeps what it found when it goes, before `between`
+            for (size_t i = 0; i < forms.size(); ++i)
+                if (!forms[i].forms->digits.empty()) owners.isContacts(forms[i], slice[i]);
+        }
+        between();
     }
 }
 

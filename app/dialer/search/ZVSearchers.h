@@ -12,6 +12,7 @@
 // functions answer the same from the sources themselves, for comparison.
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -68,9 +69,15 @@ public:
     // The front end's whole answer for a keyword (by default its query's hits).
     virtual std::optional<SearchResultModel::Entries> search(const std::string& keyword);
     virtual int32_t searchType() const { return 0; }
-    // Search thread, once before its first keyword: reads ahead what the first key
-    // presses would otherwise read one by one.
-    virtual void prepare() {}
+    // Search thread, once: reads ahead what the first key presses would otherwise read
+    // one by one. `between` runs between its parts and slices; the search thread serves
+    // there the keywords queued meanwhile, so that a keyword waits for one slice at most
+    // and reads only what its own answer needs.
+    using Between = std::function<void()>;
+    virtual void prepare(const Between& between) { (void)between; }
+    void prepare() {
+        prepare([] {});
+    }
     // Takes the results over (a copy of each row when given a copy).
     std::shared_ptr<SearchResultModel> wrapResults(SearchResultModel::Entries results, const std::string& keyword) {
         return wrapResults(std::move(results), keyword, searchType());
@@ -117,7 +124,7 @@ public:
     bool isExcuteQuery(const std::string& keyword, int32_t count) override;
     std::optional<Hits> query(const std::string& keyword) override;
     // The call history's numbers by person, which complete the hits, read ahead.
-    void prepare() override;
+    void prepare(const Between& between) override;
 };
 class ZVT9NameSearch : public ZVDailNameSearch {};
 class ZVQwertyNameSearch : public ZVDailNameSearch {
@@ -138,7 +145,7 @@ public:
     bool isExcuteQuery(const std::string& keyword, int32_t count) override;
     std::optional<Hits> query(const std::string& keyword) override;
     // The index of the contacts' numbers, made ahead.
-    void prepare() override;
+    void prepare(const Between& between) override;
     // The same, walking every phone of the cache.
     static std::optional<Hits> queryScan(const std::string& keyword);
 };
@@ -148,7 +155,7 @@ class ZVCalllogSearch : public ZVDefaultSearch {
 public:
     std::optional<Hits> query(const std::string& keyword) override;
     // The forms of every number and whether a contact has it, made ahead.
-    void prepare() override;
+    void prepare(const Between& between) override;
     // The same, asking the call-history store.
     static std::optional<Hits> queryScan(const std::string& keyword);
 };

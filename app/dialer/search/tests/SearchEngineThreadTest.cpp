@@ -2,6 +2,7 @@
 // keywords are handed over after their delay and only while still the newest.
 #include <gtest/gtest.h>
 
+#include <condition_variable>
 #include <mutex>
 
 #include "app/numbers/SearchResultModel.h"
@@ -23,19 +24,45 @@ public:
     std::optional<Hits> query(const std::string& keyword) override {
         std::lock_guard lock(mutex);
         searched.push_back({keyword, platform::Clock::monotonic()});
+        log.push_back("search " + keyword);
         if (nilAnswer) return std::nullopt;
         auto hit = std::make_shared<SearchItemModel>();
         hit->name = keyword;
         return Hits{hit};
     }
     int32_t searchType() const override { return 6; }
+    // The read-ahead: logged where it begins and ends; it waits between the two for
+    // release() when held.
+    void prepare(const Between& between) override {
+        std::unique_lock lock(mutex);
+        log.push_back("prepare");
+        changed.notify_all();
+        changed.wait(lock, [&] { return !held; });
+        lock.unlock();
+        between();
+        lock.lock();
+        log.push_back("prepared");
+    }
+    void release() {
+        std::lock_guard lock(mutex);
+        held = false;
+        changed.notify_all();
+    }
     std::vector<Event> searchedCopy() {
         std::lock_guard lock(mutex);
         return searched;
     }
+    // The read-ahead's and the searches' steps in the order they came.
+    std::vector<std::string> logCopy() {
+        std::lock_guard lock(mutex);
+        return log;
+    }
     std::mutex mutex;
+    std::condition_variable changed;
     std::vector<Event> searched;
+    std::vector<std::string> log;
     bool nilAnswer = false;
+    bool held = false;
 };
 
 class Receiver : public ZVSearchResponse {
@@ -57,6 +84,7 @@ protected:
         thread_ = std::make_unique<SearchEngineThread>(stub_, &receiver_);
     }
     void TearDown() override {
+        stub_->release();
         thread_->stopRunLoop();
         EXPECT_TRUE(platform::pumpUntilIdle());
         thread_.reset();
@@ -139,6 +167,27 @@ TEST_F(SearchThreadTest, NilAnswerIsHandedOverAsAnEmptyResult) {
     EXPECT_EQ(receiver_.last->searchKey, "12345");
     EXPECT_EQ(receiver_.last->searchType, 6);
     EXPECT_TRUE(receiver_.last->searchResults.empty());
+}
+
+// The read-ahead stands between no keyword and its answer: one queued before the thread
+// began is searched before it, one queued while it runs is searched before it ends.
+TEST_F(SearchThreadTest, ReadAheadComesAfterAQueuedKeyword) {
+    thread_->addQueryContent("12345");
+    thread_->start();
+    ASSERT_TRUE(platform::pumpUntil([&] { return !receiver_.got.empty() && stub_->logCopy().size() == 3; }));
+    EXPECT_EQ(stub_->logCopy(), (std::vector<std::string>{"search 12345", "prepare", "prepared"}));
+    EXPECT_EQ(receiver_.got[0].keyword, "12345");
+}
+
+TEST_F(SearchThreadTest, KeywordQueuedDuringTheReadAheadIsSearchedBeforeItEnds) {
+    stub_->held = true;
+    thread_->start();
+    ASSERT_TRUE(platform::pumpUntil([&] { return stub_->logCopy() == std::vector<std::string>{"prepare"}; }));
+    thread_->addQueryContent("12345");
+    stub_->release();
+    ASSERT_TRUE(platform::pumpUntil([&] { return !receiver_.got.empty() && stub_->logCopy().size() == 3; }));
+    EXPECT_EQ(stub_->logCopy(), (std::vector<std::string>{"prepare", "search 12345", "prepared"}));
+    EXPECT_EQ(receiver_.got[0].keyword, "12345");
 }
 
 }  // namespace
