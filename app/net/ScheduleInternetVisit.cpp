@@ -13,6 +13,7 @@
 #include "app/net/CalderFeatureExecutor.h"
 #include "app/net/Reachability.h"
 #include "app/net/ServerVisitsClient.h"
+#include "app/net/testing/ScopedEdgeResolver.h"
 #include "platform/base/Mutex.h"
 #include "platform/base/Utf.h"
 #include "platform/dispatch/Clock.h"
@@ -48,7 +49,7 @@ struct VisitSettings {
     std::string staticData GUARDED_BY(mutex) = kDefaultBase;
     std::string voipConfig GUARDED_BY(mutex) = kDefaultBase;
     std::string downloadStore GUARDED_BY(mutex) = kDefaultBase;
-    ScheduleInternetVisit::Resolver resolver GUARDED_BY(mutex);
+    schedule_internet_visit::Resolver resolver GUARDED_BY(mutex);
 };
 
 VisitSettings& visitSettings() {
@@ -150,7 +151,7 @@ std::optional<std::string> systemResolve(const std::string& host) {
 }
 
 std::optional<std::string> resolveHost(const std::string& host) {
-    ScheduleInternetVisit::Resolver resolver;
+    schedule_internet_visit::Resolver resolver;
     {
         auto& s = visitSettings();
         platform::MutexLock lock(s.mutex);
@@ -334,11 +335,14 @@ bool ScheduleInternetVisit::setDownloadStoreBase(const std::string& base) {
     return setBase(&VisitSettings::downloadStore, base);
 }
 
-void ScheduleInternetVisit::setResolver(Resolver resolver) {
+// Declared for tests in testing/ScopedEdgeResolver.h.
+namespace schedule_internet_visit {
+Resolver exchangeResolverForTesting(Resolver resolver) {
     auto& s = visitSettings();
     platform::MutexLock lock(s.mutex);
-    s.resolver = std::move(resolver);
+    return std::exchange(s.resolver, std::move(resolver));
 }
+}  // namespace schedule_internet_visit
 
 bool ScheduleInternetVisit::isTimeUpForEvent(const UserDefaultsKeyDate& key, platform::Duration interval,
                                              bool firstTimeCount, bool persistCheck) {

@@ -88,10 +88,8 @@ public:
 
     // A new edge list that is stored asks the layers above (ServerVisitsClient) for a new
     // edge choice, on the main queue.
-    // Resolves an edge host name to a dotted IPv4 address (the system resolver unless
-    // replaced; an empty function restores it).
-    using Resolver = std::function<std::optional<std::string>(const std::string& host)>;
-    static void setResolver(Resolver resolver);
+    // Edge host names resolve to dotted IPv4 addresses through the system resolver (tests
+    // put their own in: app/net/testing/ScopedEdgeResolver.h).
 
     // Time gate of a scheduled job: open when no date is stored under the key and the
     // first time counts, when the stored date lies in the future, or when the interval

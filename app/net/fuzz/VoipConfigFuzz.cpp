@@ -9,6 +9,7 @@
 #include <arpa/inet.h>
 
 #include "app/net/ScheduleInternetVisit.h"
+#include "app/net/testing/ScopedEdgeResolver.h"
 #include "platform/net/Gzip.h"
 
 namespace {
@@ -22,14 +23,10 @@ bool isIPv4(const std::string& text) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // Host names never reach a real resolver here.
-    static const bool resolverSet = [] {
-        ScheduleInternetVisit::setResolver([](const std::string& host) -> std::optional<std::string> {
-            if (host.size() % 2) return std::nullopt;
-            return std::string("10.0.0.1");
-        });
-        return true;
-    }();
-    (void)resolverSet;
+    static const ScopedEdgeResolver resolver([](const std::string& host) -> std::optional<std::string> {
+        if (host.size() % 2) return std::nullopt;
+        return std::string("10.0.0.1");
+    });
     const std::string_view input(reinterpret_cast<const char*>(data), size);
 
     for (const auto& edge : ScheduleInternetVisit::checkedEdgeList(input)) {

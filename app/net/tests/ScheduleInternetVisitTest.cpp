@@ -9,6 +9,7 @@
 #include "app/net/CalderSetting.h"
 #include "app/net/ScheduleInternetVisit.h"
 #include "app/net/testing/FakeServerVisitsClient.h"
+#include "app/net/testing/ScopedEdgeResolver.h"
 #include "calder/Request.h"
 #include "platform/dispatch/Clock.h"
 #include "platform/dispatch/Pump.h"
@@ -221,7 +222,7 @@ TEST_F(ScheduleInternetVisitTest, NothingIsFetchedOn2GOrWithFreeCallsOff) {
 }
 
 TEST_F(ScheduleInternetVisitTest, EdgeListIsCheckedResolvedAndStored) {
-    ScheduleInternetVisit::setResolver([](const std::string& host) -> std::optional<std::string> {
+    const ScopedEdgeResolver resolver([](const std::string& host) -> std::optional<std::string> {
         if (host == "edge.test") return "10.1.2.3";
         return std::nullopt;
     });

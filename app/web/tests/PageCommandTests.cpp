@@ -4,6 +4,7 @@
 
 #include "PageTestSupport.h"
 #include "app/account/ui/relogin/LoginController.h"
+#include "app/account/ui/relogin/testing/ScopedLoginServer.h"
 #include "app/account/ui/relogin/testing/FakeAccountPagesClient.h"
 #include "app/account/ui/share/VoipShareAllView.h"
 #include "app/account/ui/share/ZVShareController.h"
@@ -66,7 +67,7 @@ protected:
             return std::make_shared<platform::ViewController>();
         };
         accountPages.registerNumber = [this](platform::ViewController&, const std::string& n) { registerNumber = n; };
-        LoginController::setServer(LoginController::Server{});
+        loginServer.emplace(LoginController::Server{});
         owner = std::make_shared<CommonWebViewController>();
         navigation->pushViewController(owner, false);
         settle();
@@ -138,6 +139,7 @@ protected:
     int loginPagesOpened = 0;
     LoginController::UiBlock afterLogin;
     std::string registerNumber;
+    std::optional<ScopedLoginServer> loginServer;
 };
 
 }  // namespace

@@ -1,4 +1,5 @@
 #include "app/account/ui/relogin/LoginController.h"
+#include "app/account/ui/relogin/testing/ScopedLoginServer.h"
 
 #include "app/foundation/settings/FreeCallEngineClient.h"
 
@@ -81,9 +82,11 @@ bool LoginController::isFreeCallPage(const std::shared_ptr<platform::ViewControl
     return page && page->className() == kFreeCallPageClassName;
 }
 
-void LoginController::setServer(std::optional<Server> s) {
+// Declared for tests in testing/ScopedLoginServer.h.
+std::optional<LoginController::Server> login_controller::exchangeServerForTesting(
+    std::optional<LoginController::Server> server) {
     platform::MutexLock lock(gHooksMutex);
-    gServer = std::move(s);
+    return std::exchange(gServer, std::move(server));
 }
 
 LoginController::Server LoginController::server() {

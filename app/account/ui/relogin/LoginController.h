@@ -67,7 +67,7 @@ public:
     static constexpr const char* kFreeCallPageClassName = "EditVoipViewController";
     static std::shared_ptr<platform::ViewController> makeFreeCallPage();
     static bool isFreeCallPage(const std::shared_ptr<platform::ViewController>& page);
-    static void setServer(std::optional<Server> server);  // none: the executor's
+    // The feature executor's calls (tests put their own in: testing/ScopedLoginServer.h).
     static Server server();
 
     // Forgets the current login page (tests).

@@ -15,6 +15,7 @@
 #include "app/account/ui/login/VoipFriendViewCell.h"
 #include "app/account/ui/relogin/DefaultLoginController.h"
 #include "app/account/ui/relogin/LoginController.h"
+#include "app/account/ui/relogin/testing/ScopedLoginServer.h"
 #include "app/contacts/ContactCacheDataManager.h"
 #include "app/contacts/ContactCacheDataModel.h"
 #include "app/contacts/PhoneDataModel.h"
@@ -78,7 +79,6 @@ protected:
         platform::EventInjector::advanceClock(2);
         EXPECT_TRUE(platform::pumpUntilIdle());
         page.reset();
-        LoginController::setServer(std::nullopt);
         LoginController::resetForTesting();
         AppSettingsModel::resetForTesting();
         platform::Application::sharedApplication().setDelegate(nullptr);
@@ -131,6 +131,7 @@ protected:
     std::shared_ptr<CommnonLoginViewController> page;
     FakeFreeCallEngineClient engine_;      // a login or logout starts or stops nothing here
     FakeAccountPagesClient accountPages_;  // the login pages and a free-call page double
+    std::optional<ScopedLoginServer> loginServer;
 };
 
 TEST_F(LoginPageTest, TypedNumbersAndCodesSetTheButtonsAndTheLine) {
@@ -257,7 +258,7 @@ TEST_F(LoginPageTest, RegistrationFailuresKeepTheUserLoggedOutAndTheInput) {
         server.queryVOIPAccountInfo = [&c] {
             return LoginController::Server::AccountAnswer{c.accountCode, std::make_shared<VoipAccountInfo>()};
         };
-        LoginController::setServer(server);
+        loginServer.emplace(server);
         open();
         type(page->numberField(), "13800138000");
         type(page->verifyField(), "1234");
@@ -282,7 +283,7 @@ TEST_F(LoginPageTest, NewAccountWithAJumpingDelegateLandsOnTheGuideWhoseBackRetu
         info->registerTime = 1;
         return LoginController::Server::AccountAnswer{2000, info};
     };
-    LoginController::setServer(server);
+    loginServer.emplace(server);
     std::vector<std::string> reported;
     accountPages_.device = [&](const std::string& token) { reported.push_back(token); };
     UserDefaultsManager::setObjectForKey(Value("device-token"), "XINGE_DEVICE_TOKEN");

@@ -11,6 +11,7 @@
 #include "app/account/ui/relogin/DefaultLoginController.h"
 #include "app/account/ui/relogin/testing/FakeAccountPagesClient.h"
 #include "app/account/ui/relogin/LoginController.h"
+#include "app/account/ui/relogin/testing/ScopedLoginServer.h"
 #include "app/foundation/AppConfiguration.h"
 #include "app/foundation/UserDefaultsManager.h"
 #include "app/foundation/database/DataBaseModel.h"
@@ -127,7 +128,6 @@ protected:
     }
     void TearDown() override {
         EXPECT_TRUE(platform::pumpUntilIdle());
-        LoginController::setServer(std::nullopt);
         LoginController::resetForTesting();
         AppSettingsModel::resetForTesting();
         platform::Application::sharedApplication().setDelegate(nullptr);
@@ -167,7 +167,7 @@ protected:
             calls.push_back("logout");
             return true;
         };
-        LoginController::setServer(s);
+        loginServer.emplace(s);
     }
     static std::shared_ptr<LoginProtocol> ofKind(int kind, const std::string& origin = "o") {
         switch (kind) {
@@ -188,6 +188,7 @@ protected:
     int opened = 0, engineStarts = 0, engineStops = 0;
     FakeFreeCallEngineClient engine;
     FakeAccountPagesClient accountPages;
+    std::optional<ScopedLoginServer> loginServer;
     std::vector<std::string> reported, calls;
     struct Card {
         std::string title, subtitle, registerNumber;
