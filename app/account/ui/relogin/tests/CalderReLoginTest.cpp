@@ -10,6 +10,7 @@
 #include "app/net/testing/FakeReLoginClient.h"
 #include "app/account/ui/relogin/CalderReLogin.h"
 #include "app/account/ui/relogin/LoginController.h"
+#include "app/account/ui/relogin/testing/ScopedLoginServer.h"
 #include "app/foundation/database/DataBaseModel.h"
 #include "app/account/ui/relogin/DefaultLoginController.h"
 #include "app/uikit/ZuviDialerAppDelegate.h"
@@ -70,12 +71,11 @@ protected:
         };
         LoginController::Server server;
         server.logout = [] { return true; };
-        LoginController::setServer(server);
+        loginServer_.emplace(server);
     }
     void TearDown() override {
         platform::ButtonPanel::dismissAllWithoutCallbacks();
         EXPECT_TRUE(platform::pumpUntilIdle());
-        LoginController::setServer(std::nullopt);
         LoginController::resetForTesting();
         DataBaseModel::resetSharedInstance();
         platform::Application::sharedApplication().setDelegate(nullptr);
@@ -107,6 +107,7 @@ protected:
     std::vector<std::pair<std::string, Value::Dictionary>> records;
     FakeFreeCallEngineClient engine_;      // the logout stops nothing here
     FakeAccountPagesClient accountPages_;  // a login page double; no other page
+    std::optional<ScopedLoginServer> loginServer_;
 };
 
 }  // namespace
