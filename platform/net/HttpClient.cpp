@@ -8,7 +8,6 @@
 #include <mutex>
 
 #include "platform/base/Mutex.h"
-#include "platform/net/CurlLibrary.h"
 
 namespace platform {
 
@@ -120,7 +119,7 @@ HttpResponse HttpClient::send(const HttpRequest& request) {
     response.url = request.url;
     std::unique_ptr<CURL, CurlDeleter> curl(curl_easy_init());
     if (!curl) {
-        response.error = CurlLibrary::load() ? "cannot create a transfer" : CurlLibrary::error();
+        response.error = "cannot create a transfer";
         return response;
     }
     CURL* c = curl.get();
