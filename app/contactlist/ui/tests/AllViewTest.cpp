@@ -182,8 +182,10 @@ TEST_F(AllViewTest, FavouritesStripFollowsTheScreenBand) {
 TEST_F(AllViewTest, FavouritesWithoutTheirSectionDrawNoStrip) {
     addContacts({"Anna", "Bob"});
     open();
-    // A favourite that came after the index was built: list and index disagree.
-    Favorites::addFavoriteByRecordId(1);
+    // A favourite that came after the index was built: list and index disagree. Added as one
+    // of a batch, whose notice (and the index rebuild it starts) comes after the batch; a
+    // single add's notice would start a rebuild that may finish before the refresh below.
+    Favorites::addFavoriteByRecordIdIsArray(1, true);
     list_->refreshView();
     ASSERT_EQ(1u, list_->favArray().size());
     EXPECT_EQ(std::nullopt, list_->favSection());
