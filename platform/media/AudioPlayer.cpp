@@ -1,5 +1,6 @@
 #include "platform/media/AudioPlayer.h"
 
+#include <dlfcn.h>
 #include <sndfile.h>
 
 #include <algorithm>
@@ -41,21 +42,58 @@ std::vector<int16_t> toDeviceRate(const std::vector<short>& frames, int channels
     return samples;
 }
 
+// The sound-file library, loaded the first time a sound is read rather than with the
+// program (it brings a codec library for each format it reads).
+struct SoundFiles {
+    bool loaded = false;
+    std::string error;
+    decltype(&::sf_open) open = nullptr;
+    decltype(&::sf_strerror) strerror = nullptr;
+    decltype(&::sf_readf_short) readfShort = nullptr;
+    decltype(&::sf_close) close = nullptr;
+};
+
+const SoundFiles& soundFiles() {
+    static const SoundFiles files = [] {
+        constexpr const char* kName = "libsndfile.so.1";
+        SoundFiles f;
+        void* handle = dlopen(kName, RTLD_NOW | RTLD_LOCAL);
+        if (!handle) {
+            const char* why = dlerror();
+            f.error = std::string("cannot load ") + kName + ": " + (why ? why : "not found");
+            return f;
+        }
+        f.open = reinterpret_cast<decltype(f.open)>(dlsym(handle, "sf_open"));
+        f.strerror = reinterpret_cast<decltype(f.strerror)>(dlsym(handle, "sf_strerror"));
+        f.readfShort = reinterpret_cast<decltype(f.readfShort)>(dlsym(handle, "sf_readf_short"));
+        f.close = reinterpret_cast<decltype(f.close)>(dlsym(handle, "sf_close"));
+        f.loaded = f.open && f.strerror && f.readfShort && f.close;
+        if (!f.loaded) f.error = std::string(kName) + " lacks a function it should have";
+        return f;
+    }();
+    return files;
+}
+
 }  // namespace
 
 std::shared_ptr<AudioPlayer> AudioPlayer::create(const std::string& path, std::string* error) {
+    const SoundFiles& sf = soundFiles();
+    if (!sf.loaded) {
+        if (error) *error = "cannot read " + path + ": " + sf.error;
+        return nullptr;
+    }
     SF_INFO info{};
-    SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
+    SNDFILE* file = sf.open(path.c_str(), SFM_READ, &info);
     if (!file) {
-        if (error) *error = "cannot read " + path + ": " + sf_strerror(nullptr);
+        if (error) *error = "cannot read " + path + ": " + sf.strerror(nullptr);
         return nullptr;
     }
     std::vector<short> frames;
     if (info.channels > 0 && info.frames > 0 && info.frames < (int64_t(1) << 26)) {
         frames.resize(size_t(info.frames) * size_t(info.channels));
-        frames.resize(size_t(sf_readf_short(file, frames.data(), info.frames)) * size_t(info.channels));
+        frames.resize(size_t(sf.readfShort(file, frames.data(), info.frames)) * size_t(info.channels));
     }
-    sf_close(file);
+    sf.close(file);
     if (frames.empty() || info.samplerate <= 0) {
         if (error) *error = "no sound in " + path;
         return nullptr;

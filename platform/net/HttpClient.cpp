@@ -8,6 +8,7 @@
 #include <mutex>
 
 #include "platform/base/Mutex.h"
+#include "platform/net/CurlLibrary.h"
 
 namespace platform {
 
@@ -119,7 +120,7 @@ HttpResponse HttpClient::send(const HttpRequest& request) {
     response.url = request.url;
     std::unique_ptr<CURL, CurlDeleter> curl(curl_easy_init());
     if (!curl) {
-        response.error = "cannot create a transfer";
+        response.error = CurlLibrary::load() ? "cannot create a transfer" : CurlLibrary::error();
         return response;
     }
     CURL* c = curl.get();

@@ -11,6 +11,7 @@
 #include "platform/base/Mutex.h"
 #include "platform/dispatch/RunLoop.h"
 #include "platform/dispatch/Thread.h"
+#include "platform/net/CurlLibrary.h"
 #include "platform/net/HttpClient.h"
 
 namespace platform {
@@ -162,7 +163,7 @@ struct HttpTransfer::State : std::enable_shared_from_this<State> {
         for (int hop = 0;; ++hop) {
             if (cancelled.load()) return;
             std::unique_ptr<CURL, TransferCurlDeleter> curl(curl_easy_init());
-            if (!curl) return fail("cannot create a transfer");
+            if (!curl) return fail(CurlLibrary::load() ? "cannot create a transfer" : CurlLibrary::error());
             CURL* c = curl.get();
             char errorText[CURL_ERROR_SIZE] = {0};
             head = Head{};

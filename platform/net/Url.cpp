@@ -5,6 +5,8 @@
 #include <memory>
 #include <vector>
 
+#include "platform/net/CurlLibrary.h"
+
 namespace platform {
 namespace {
 
@@ -59,7 +61,7 @@ std::optional<Url> Url::parse(std::string_view text, std::string* error) {
     const size_t colon = text.find(':');
     if (colon == std::string_view::npos || text.substr(colon + 1, 2) != "//") return refuse("not scheme://");
     std::unique_ptr<CURLU, decltype(&curl_url_cleanup)> u(curl_url(), &curl_url_cleanup);
-    if (!u) return refuse("out of memory");
+    if (!u) return refuse(CurlLibrary::load() ? "out of memory" : "the URL parser cannot be loaded");
     const std::string copy(text);
     if (curl_url_set(u.get(), CURLUPART_URL, copy.c_str(), 0) != CURLUE_OK) return refuse("not an absolute URL");
     CurlText user, password, scheme, host, path;
