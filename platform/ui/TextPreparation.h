@@ -11,6 +11,8 @@ public:
     // letters, digits and Chinese in the system font, plain and bold. Once per process;
     // returns at once.
     static void startInBackground();
+    // The thread's priority (Thread's scale): above a launching main thread's.
+    static constexpr double kPriority = 0.9;
 };
 
 }  // namespace platform
