@@ -58,8 +58,14 @@ TallisEngine::TallisEngine(std::shared_ptr<tallis::ICityNumberSource> numbers)
 
 TallisEngine::~TallisEngine() {
     platform::NotificationCenter::defaultCenter().removeObserver(this);
-    // Queued writes still reach the engine before it goes.
-    if (searchEngineOperationqueue_) searchEngineOperationqueue_->sync([] {});
+    // Queued writes still reach the engine before it goes; sets not yet made are not made,
+    // and a turn already queued finds nothing left to make.
+    if (searchEngineOperationqueue_)
+        for (bool turnQueued = true; turnQueued;)
+            searchEngineOperationqueue_->sync([&] {
+                keywordsAhead_.clear();
+                turnQueued = keywordTurnQueued_;
+            });
     // The number-data sets go before the files they read.
     searchEngine.reset();
 }
@@ -309,8 +315,14 @@ void TallisEngine::keepShortKeywords() {
 }
 
 void TallisEngine::waitForKeywordsAhead() {
-    // Each turn queues its wider keywords behind this wait: wait again until none is left.
-    for (bool pending = true; pending;) excuteQueryEngine([&] { pending = keywordsAhead_ > 0; });
+    // Each turn queues the next one behind this wait: wait again until none is left.
+    while (keywordsAheadLeft() > 0) {}
+}
+
+size_t TallisEngine::keywordsAheadLeft() {
+    size_t left = 0;
+    excuteQueryEngine([&] { left = keywordsAhead_.size(); });
+    return left;
 }
 
 namespace {
@@ -326,22 +338,39 @@ void TallisEngine::queueShortKeywords() {
 }
 
 void TallisEngine::queueKeywordsFurther(const std::u16string& keyword) {
-    for (auto& next : searchEngine->indexTable().keywordsOneKeyFurther(keyword, tallis::IndexTable::kMakeFurtherFrom))
-        queueKeywordAhead(std::move(next));
+    auto further = searchEngine->indexTable().keywordsOneKeyFurther(keyword, tallis::IndexTable::kMakeFurtherFrom);
+    // Ahead of the short keywords still waiting, in their own order.
+    for (auto next = further.rbegin(); next != further.rend(); ++next) queueKeywordAhead(std::move(*next), true);
 }
 
-void TallisEngine::queueKeywordAhead(std::u16string keyword) {
-    ++keywordsAhead_;
-    searchEngineOperationqueue_->async([this, keyword = std::move(keyword)] {
-        // Queried as the dial pad queries (contacts with a number): the candidate set
-        // is made and the outcomes of the exact checks of the keys listed are kept.
-        if (!nameResults_) nameResults_ = std::make_unique<tallis::SearchResultValues>();
-        searchEngine->queryContactValues(keyword, *nameResults_, true, true);
-        if (--keywordsAhead_ > 0) return;
-        shortKeywordsQueued_ = false;
-        // Keys added meanwhile dropped what was made: the next name query queues it again.
-        if (searchEngine->indexTable().keyStamp() != shortKeywordsStamp_) shortKeywordsStamp_ = 0;
-    });
+void TallisEngine::queueKeywordAhead(std::u16string keyword, bool first) {
+    if (first)
+        keywordsAhead_.push_front(std::move(keyword));
+    else
+        keywordsAhead_.push_back(std::move(keyword));
+    if (keywordTurnQueued_) return;
+    keywordTurnQueued_ = true;
+    searchEngineOperationqueue_->async([this] { makeKeywordAhead(); });
+}
+
+void TallisEngine::makeKeywordAhead() {
+    keywordTurnQueued_ = false;
+    if (keywordsAhead_.empty()) return;
+    const std::u16string keyword = std::move(keywordsAhead_.front());
+    keywordsAhead_.pop_front();
+    // Queried as the dial pad queries (contacts with a number): the candidate set is made
+    // and the outcomes of the exact checks of the keys listed are kept.
+    if (!nameResults_) nameResults_ = std::make_unique<tallis::SearchResultValues>();
+    searchEngine->queryContactValues(keyword, *nameResults_, true, true);
+    if (!keywordsAhead_.empty()) {
+        // Behind what was queued meanwhile: a waiting query goes first.
+        keywordTurnQueued_ = true;
+        searchEngineOperationqueue_->async([this] { makeKeywordAhead(); });
+        return;
+    }
+    shortKeywordsQueued_ = false;
+    // Keys added meanwhile dropped what was made: the next name query queues it again.
+    if (searchEngine->indexTable().keyStamp() != shortKeywordsStamp_) shortKeywordsStamp_ = 0;
 }
 
 void TallisEngine::ClearResultList(std::vector<tallis::ISearchResult*> list) {

@@ -9,6 +9,7 @@
 // SIM operator changes (N_CARRIER_CHANGED), clearCityGroups is called.
 #include <atomic>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -112,11 +113,15 @@ public:
     // that queries go between, so that the first press of each keyword is as quick as the
     // next ones. A name query queues it too when the sets were dropped since. The sets of
     // longer keywords (those some key fits) are made after a name query of the keyword one
-    // digit shorter, before the next key press: only those a person's typing reaches.
+    // digit shorter, before the next key press, ahead of the short keywords still waiting:
+    // only those a person's typing reaches. One keyword's turn stands on the queue at a
+    // time, so a query waits for at most one set, however many are still to be made.
     void keepShortKeywords();
     // Returns once the sets queued by keepShortKeywords (and the wider keywords they
     // queue in turn) are made; for tools that measure the steady state after a load.
     void waitForKeywordsAhead();
+    // How many keywords' sets are still to be made (asked on the engine queue).
+    size_t keywordsAheadLeft();
     // Deletes every result of the list.
     static void ClearResultList(std::vector<tallis::ISearchResult*> list);
     // Despite the name: YES for a character that is neither a letter nor a digit (space,
@@ -162,9 +167,16 @@ private:
     // The engine's key stamp when the short keywords were last queued; engine queue only.
     uint64_t shortKeywordsStamp_ = 0;
     bool shortKeywordsQueued_ = false;
-    size_t keywordsAhead_ = 0;  // turns queued by queueShortKeywords still to run
+    // The keywords whose sets are still to be made, the next first (engine queue only),
+    // and whether the turn that makes the next one stands on the queue.
+    std::deque<std::u16string> keywordsAhead_;
+    bool keywordTurnQueued_ = false;
     void queueShortKeywords();
-    void queueKeywordAhead(std::u16string keyword);
+    // Adds a keyword to make ahead, at the back or (the next key press's) at the front.
+    void queueKeywordAhead(std::u16string keyword, bool first = false);
+    // One turn: makes the next keyword's sets, then queues the following turn behind
+    // whatever was queued meanwhile.
+    void makeKeywordAhead();
     // Queues the keywords one digit further than the dial pad's keyword (engine queue only).
     void queueKeywordsFurther(const std::u16string& keyword);
     // Guards the engine's number index: written on the engine queue under it, read

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <condition_variable>
+#include <mutex>
 #include <stdexcept>
 
 #include "app/foundation/database/DataBaseModel.h"
@@ -157,6 +160,49 @@ TEST_F(TallisEngineTest, NameQueryFoldsCapitalsAndFiltersByNumber) {
     EXPECT_EQ((std::vector<int32_t>{6, 3}), items[0]->hitNameInfo);
     EXPECT_TRUE(engine_->queryByContractNameHasNumber("zzz", false).empty());
     EXPECT_TRUE(engine_->queryByContractNameHasNumber(std::nullopt, false).empty());
+}
+
+// The sets made ahead for the next key press stand between no query and its answer: a
+// name query queued while they are being made (as the dial pad's search thread queues
+// one) is answered between two of them, with the answer it has once all are made.
+TEST_F(TallisEngineTest, NameQueryQueuedWhileSetsAreMadeAheadIsAnsweredBeforeTheyEnd) {
+    const char* names[] = {"Wang Fang", "Wu Fei", "Xu Lei", "Zhao Min", "Yang Li", "Xie Tao", "Wei Dong"};
+    for (int i = 0; i < 7; ++i) engine_->addContactToEngineFullNameHasNumber(i + 1, names[i], true);
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool release = false;
+    std::atomic<bool> firstAnswered{false};
+    size_t leftAfterFirst = 0;
+    // The first key press's query, then the queue held until the second press is queued.
+    engine_->excuteOperateEngine([&] {
+        (void)ids("9", true);  // queues the sets of the keywords one key further
+        leftAfterFirst = engine_->keywordsAheadLeft();
+        firstAnswered = true;
+        std::unique_lock lock(mutex);
+        changed.wait(lock, [&] { return release; });
+    });
+    ASSERT_TRUE(platform::pumpUntil([&] { return firstAnswered.load(); }));
+    ASSERT_GE(leftAfterFirst, 2u);
+    std::vector<int32_t> second;
+    size_t leftAtSecond = 0;
+    engine_->excuteOperateEngine([&] {
+        leftAtSecond = engine_->keywordsAheadLeft();
+        second = ids("94", true);
+    });
+    {
+        std::lock_guard lock(mutex);
+        release = true;
+        changed.notify_all();
+    }
+    engine_->waitForKeywordsAhead();
+    // One turn ran before the second query, the rest after it.
+    EXPECT_EQ(leftAfterFirst - 1, leftAtSecond);
+    EXPECT_EQ(ids("94", true), second);
+    EXPECT_EQ((std::vector<int32_t>{4, 6}), [&] {
+        auto sorted = second;
+        std::sort(sorted.begin(), sorted.end());
+        return sorted;
+    }());
 }
 
 // Names come back as added, whatever their characters (outside the BMP, two- and
