@@ -1,6 +1,7 @@
 #include "app/contacts/PersonDBA.h"
 
 #include <optional>
+#include <unordered_map>
 
 #include "app/contacts/ContactCacheDataModel.h"
 #include "app/contacts/ContactDataModels.h"
@@ -100,11 +101,23 @@ PersonDBA::Contacts PersonDBA::getAllContactHavePhones(uint32_t sortOrdering) {
     return out;
 }
 
-PersonDBA::Contacts PersonDBA::getAsyncAllContactWhenAddressBookChanged(const ABAddressBookRef& addressBook) {
+PersonDBA::Contacts PersonDBA::getAsyncAllContactWhenAddressBookChanged(const ABAddressBookRef& addressBook,
+                                                                        const Contacts& cached) {
     Contacts out;
     if (!accessible() || !addressBook) return out;
-    for (const auto& record : addressBook->allPeople())
+    std::unordered_map<int32_t, std::shared_ptr<ContactCacheDataModel>> byID;
+    for (const auto& record : cached)
+        if (record) byID[record->personID] = record;
+    for (const auto& record : addressBook->allPeople()) {
+        if (!byID.empty()) {
+            const auto updated = static_cast<int32_t>(record->date(kPersonModificationDateProperty).value_or(0));
+            if (auto it = byID.find(record->recordID()); it != byID.end() && it->second->lastUpdateTime >= updated) {
+                out.push_back(it->second);
+                continue;
+            }
+        }
         if (auto contact = contactCacheDataModelByRecord(record)) out.push_back(std::move(contact));
+    }
     return out;
 }
 

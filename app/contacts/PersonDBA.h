@@ -40,7 +40,11 @@ public:
     static Contacts allCacaheABDataContact(uint32_t sortOrdering);
     static Contacts getAllContact(uint32_t sortOrdering);
     static Contacts getAllContactHavePhones(uint32_t sortOrdering);
-    static Contacts getAsyncAllContactWhenAddressBookChanged(const ABAddressBookRef& addressBook);
+    // Every person of the book for a merge with `cached`: a person whose cached record is
+    // as recent (modification time, whole seconds) is given as that record without reading
+    // their values, so a merge with few changes reads few people.
+    static Contacts getAsyncAllContactWhenAddressBookChanged(const ABAddressBookRef& addressBook,
+                                                             const Contacts& cached = {});
     static Contacts getAsyncAllContact(const ABAddressBookRef& addressBook);
     static Contacts getAllContactSortByFirstName();
     static Contacts getAllContactSortByLastName();

@@ -84,7 +84,7 @@ void SyncContactWhenAppEnterForground::SyncDBAndABAdressBookConsistency() {
     if (!mayReadAddressBook()) return;
     auto cache = ContactCacheDataManager::instance();
     auto cached = cache->getAllCacheContact().value_or(ContactCacheDataManager::Contacts{});
-    auto current = PersonDBA::getAsyncAllContactWhenAddressBookChanged(book);
+    auto current = PersonDBA::getAsyncAllContactWhenAddressBookChanged(book, cached);
     if (!mayReadAddressBook()) return;
     auto commands = mergeConactsABAddressBookToDBCache(cached, current);
     if (commands.empty()) return;

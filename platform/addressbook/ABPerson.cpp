@@ -153,7 +153,7 @@ Value Person::value(PropertyID property) const {
         return data_->id == kInvalidRecordID ? Value() : Value::date(data_->creation);
     if (property == kPersonModificationDateProperty)
         return data_->id == kInvalidRecordID ? Value() : Value::date(data_->modification);
-    const auto& properties = data_->read().properties;
+    const auto& properties = data_->read().properties();
     auto it = properties.find(key(property));
     return it == properties.end() ? Value() : it->second;
 }
@@ -189,9 +189,9 @@ bool Person::edit(PropertyID property, const Value& value) {
     std::optional<platform::MutexLock> lock;
     if (book_) lock.emplace(book_->mutex);
     if (value.isNull())
-        data_->editable().properties.erase(key(property));
+        data_->editable().properties().erase(key(property));
     else
-        data_->editable().properties[key(property)] = value;
+        data_->editable().properties()[key(property)] = value;
     markChanged();
     return true;
 }

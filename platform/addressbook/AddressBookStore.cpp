@@ -2,11 +2,15 @@
 
 #include <sqlite3.h>
 
+#include <memory>
+#include <utility>
+
 #include "platform/addressbook/ABGroup.h"
 #include "platform/addressbook/AddressBook.h"
 #include "platform/dispatch/Clock.h"
 #include "platform/foundation/Files.h"
 #include "platform/foundation/PropertyList.h"
+#include "platform/base/Log.h"
 #include "platform/base/Mutex.h"
 
 namespace platform::ab {
@@ -63,7 +67,7 @@ Value encodeDates(const Value& value) {
     }
 }
 
-// In place: a store read parses every person, so nothing is copied.
+// In place: every stored person is parsed through here, so nothing is copied.
 void decodeDates(Value& value) {
     switch (value.type()) {
     case Value::Type::Array:
@@ -85,7 +89,7 @@ void decodeDates(Value& value) {
 
 bool bindPerson(sqlite3_stmt* stmt, const PersonData& person) {
     const PersonContent& content = person.read();
-    auto bytes = PropertyList::toBytes(encodeDates(Value(content.properties)), PropertyList::Format::Binary);
+    auto bytes = PropertyList::toBytes(encodeDates(Value(content.properties())), PropertyList::Format::Binary);
     if (!bytes) return false;
     sqlite3_bind_double(stmt, 1, person.creation);
     sqlite3_bind_double(stmt, 2, person.modification);
@@ -98,6 +102,39 @@ bool bindPerson(sqlite3_stmt* stmt, const PersonData& person) {
 }
 
 }  // namespace
+
+PersonContent::PersonContent(RecordID id, Value::Bytes stored, std::optional<Value::Bytes> image)
+    : image(std::move(image)), stored_(std::move(stored)), storedID_(id) {}
+
+PersonContent::PersonContent(const PersonContent& other)
+    : image(other.image), values_(new Value::Dictionary(other.properties())) {}
+
+PersonContent::~PersonContent() { delete values_.load(); }
+
+// Readers that meet an unparsed person at once each parse it and the first to finish
+// keeps its values: none waits for another, so a low-priority reader never holds up the
+// launch. Bytes that are no property list of a dictionary read as a person without values
+// (the record and its picture stay), and the log says whose.
+const Value::Dictionary& PersonContent::properties() const {
+    if (auto* values = values_.load(std::memory_order_acquire)) return *values;
+    auto parsed = std::make_unique<Value::Dictionary>();
+    if (!stored_.empty()) {
+        auto value = PropertyList::fromBytes(stored_.data(), stored_.size());
+        if (value && value->isDictionary()) decodeDates(*value);
+        if (value && value->isDictionary())
+            *parsed = std::move(value->mutableDictionary());
+        else
+            logLine(LogLevel::Warning, "address book: the stored values of person " + std::to_string(storedID_) +
+                                           " cannot be read; the person reads without them");
+    }
+    Value::Dictionary* expected = nullptr;
+    if (values_.compare_exchange_strong(expected, parsed.get(), std::memory_order_acq_rel)) return *parsed.release();
+    return *expected;
+}
+
+Value::Dictionary& PersonContent::properties() {
+    return const_cast<Value::Dictionary&>(std::as_const(*this).properties());
+}
 
 std::shared_ptr<AddressBookStore> AddressBookStore::forCurrentDevice(std::string* error) {
     const std::string folder = Files::join(Files::libraryDirectory(), "AddressBook");
@@ -137,21 +174,18 @@ bool AddressBookStore::readPeople() {
         StoredPerson person;
         person.creation = sqlite3_column_double(st.stmt, 1);
         person.modification = sqlite3_column_double(st.stmt, 2);
-        person.content = std::make_shared<PersonContent>();
-        const void* blob = sqlite3_column_blob(st.stmt, 3);
+        Value::Bytes stored;
+        const auto* blob = static_cast<const uint8_t*>(sqlite3_column_blob(st.stmt, 3));
         const int size = sqlite3_column_bytes(st.stmt, 3);
-        if (blob && size > 0) {
-            auto value = PropertyList::fromBytes(blob, static_cast<size_t>(size));
-            if (value && value->isDictionary()) {
-                decodeDates(*value);
-                if (value->isDictionary()) person.content->properties = std::move(value->mutableDictionary());
-            }
-        }
+        if (blob && size > 0) stored.assign(blob, blob + size);
+        std::optional<Value::Bytes> image;
         if (sqlite3_column_type(st.stmt, 4) == SQLITE_BLOB) {
-            const auto* image = static_cast<const uint8_t*>(sqlite3_column_blob(st.stmt, 4));
-            person.content->image = Value::Bytes(image, image + sqlite3_column_bytes(st.stmt, 4));
+            const auto* bytes = static_cast<const uint8_t*>(sqlite3_column_blob(st.stmt, 4));
+            image = Value::Bytes(bytes, bytes + sqlite3_column_bytes(st.stmt, 4));
         }
-        people_.emplace_hint(people_.end(), static_cast<RecordID>(sqlite3_column_int64(st.stmt, 0)), std::move(person));
+        const auto id = static_cast<RecordID>(sqlite3_column_int64(st.stmt, 0));
+        person.content = std::make_shared<PersonContent>(id, std::move(stored), std::move(image));
+        people_.emplace_hint(people_.end(), id, std::move(person));
     }
     // A read cut short is used as it is, and read again next time.
     if (rc == SQLITE_DONE) peopleGeneration_ = generation_.load();

@@ -22,10 +22,29 @@ class AddressBook;
 
 // What a person's record holds. Once read from the store or saved, a content is shared by
 // every reference that reads that person and is never changed again: an edit changes a
-// copy (PersonData::editable).
-struct PersonContent {
-    Value::Dictionary properties;  // decimal property id -> value
+// copy (PersonData::editable). A content read from the store keeps its stored bytes and
+// parses them when its values are first read (on any thread): a launch reads every person
+// but looks at the values of few of them.
+class PersonContent {
+public:
+    PersonContent() : values_(new Value::Dictionary()) {}
+    PersonContent(RecordID id, Value::Bytes stored, std::optional<Value::Bytes> image);
+    // A copy holds the parsed values.
+    PersonContent(const PersonContent& other);
+    PersonContent& operator=(const PersonContent&) = delete;
+    ~PersonContent();
+
+    // decimal property id -> value
+    const Value::Dictionary& properties() const;
+    // Only on a content no other reference shares (PersonData::editable).
+    Value::Dictionary& properties();
     std::optional<Value::Bytes> image;
+
+private:
+    // Set once: at construction, or by the first reader to finish parsing `stored_`.
+    mutable std::atomic<Value::Dictionary*> values_{nullptr};
+    Value::Bytes stored_;
+    RecordID storedID_ = kInvalidRecordID;
 };
 
 struct PersonData {

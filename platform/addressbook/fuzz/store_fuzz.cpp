@@ -36,6 +36,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         std::map<platform::ab::RecordID, std::shared_ptr<platform::ab::PersonData>> people;
         uint64_t generation = 0;
         store->load(people, generation);
+        // Stored values are parsed when first read.
+        for (const auto& [id, person] : people) (void)person->read().properties();
         platform::ab::BookState state;
         store->loadGroups(state);
     }

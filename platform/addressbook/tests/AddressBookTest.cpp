@@ -1,15 +1,18 @@
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <atomic>
 #include <memory>
 #include <thread>
 
 #include "platform/addressbook/AddressBook.h"
+#include "platform/base/Log.h"
 #include "platform/dispatch/Clock.h"
 #include "platform/dispatch/Pump.h"
 #include "platform/dispatch/RunLoop.h"
 #include "platform/dispatch/Thread.h"
 #include "platform/foundation/Device.h"
+#include "platform/foundation/Files.h"
 #include "platform/foundation/testing/TempDevice.h"
 
 using namespace platform::ab;
@@ -37,6 +40,11 @@ protected:
         EXPECT_TRUE(book->addRecord(person));
         EXPECT_TRUE(book->save());
         return person->recordID();
+    }
+    // The store's file, for edits made around the store.
+    static std::string storePath() {
+        return platform::Files::join(platform::Files::join(platform::Files::libraryDirectory(), "AddressBook"),
+                                     "AddressBook.sqlite");
     }
 };
 
@@ -149,6 +157,60 @@ TEST_F(AddressBookTest, ModificationTimeComesFromTheClockAtSave) {
     ASSERT_TRUE(book->save());
     EXPECT_DOUBLE_EQ(-11535480000.0, *AddressBook::create()->personWithRecordID(id)->date(kPersonBirthdayProperty));
     platform::Clock::install(std::make_shared<platform::RealClock>());
+}
+
+// A later launch reads the file afresh (the last reference closed the store): values come
+// back as saved, also when two threads' references read a person first at once, and a
+// person whose stored values are damaged reads without values, everyone else in full.
+TEST_F(AddressBookTest, AFreshStoreReadsTheFileAsSaved) {
+    RecordID ann = kInvalidRecordID;
+    RecordID bob = kInvalidRecordID;
+    RecordID cid = kInvalidRecordID;
+    {
+        auto book = AddressBook::create();
+        ann = addPerson(book, "Ann", {{kPhoneMobileLabel, "13800000000"}});
+        ASSERT_TRUE(book->personWithRecordID(ann)->setDate(kPersonBirthdayProperty, -11535480000.0));
+        ASSERT_TRUE(book->save());
+        bob = addPerson(book, "Bob");
+        cid = addPerson(book, "Cid");
+    }
+    {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(SQLITE_OK, sqlite3_open(storePath().c_str(), &db));
+        const std::string damage =
+            "UPDATE person SET properties = x'62706C6973743030FFFF' WHERE id = " + std::to_string(bob);
+        EXPECT_EQ(SQLITE_OK, sqlite3_exec(db, damage.c_str(), nullptr, nullptr, nullptr));
+        sqlite3_close(db);
+    }
+
+    auto book = AddressBook::create();
+    auto read = [](const std::shared_ptr<AddressBook>& from, RecordID id) {
+        auto person = from->personWithRecordID(id);
+        return person ? person->text(kPersonFirstNameProperty).value_or("(no name)") : std::string("(none)");
+    };
+    std::string onThread;
+    std::thread other([&] { onThread = read(AddressBook::create(), ann); });
+    const std::string here = read(book, ann);
+    other.join();
+    EXPECT_EQ("Ann", here);
+    EXPECT_EQ("Ann", onThread);
+
+    auto person = book->personWithRecordID(ann);
+    EXPECT_DOUBLE_EQ(-11535480000.0, person->date(kPersonBirthdayProperty).value_or(0));
+    EXPECT_EQ("13800000000", person->multiValue(kPersonPhoneProperty)->at(0).value.stringValue());
+    EXPECT_EQ(3u, book->personCount());
+    const std::string logPath = platform::Files::join(platform::Files::homeDirectory(), "log.txt");
+    ASSERT_TRUE(platform::Log::setFile(logPath));
+    EXPECT_EQ("(no name)", read(book, bob));
+    platform::Log::setFile("");
+    const auto logged = platform::Files::readFile(logPath).value_or(platform::Value::Bytes{});
+    EXPECT_NE(std::string::npos, std::string(logged.begin(), logged.end()).find("person " + std::to_string(bob)));
+    EXPECT_EQ("Cid", read(book, cid));
+    // The damaged person can be given values again.
+    auto damaged = book->personWithRecordID(bob);
+    ASSERT_TRUE(damaged->setText(kPersonFirstNameProperty, "Bob"));
+    ASSERT_TRUE(book->save());
+    EXPECT_EQ("Bob", read(AddressBook::create(), bob));
 }
 
 TEST_F(AddressBookTest, WithoutAccessNothingIsReadAndNothingWritten) {
