@@ -32,6 +32,11 @@ if(DIALER_FAST_TEST_BUILD AND DIALER_LLD)
   add_link_options(-fuse-ld=lld)
 endif()
 
+# $<LINK_LIBRARY:LOADED_WITH_PROGRAM,lib>: the program starts with the shared library loaded
+# even when it calls none of its functions itself (test programs link with --as-needed).
+set(CMAKE_LINK_LIBRARY_USING_LOADED_WITH_PROGRAM "LINKER:--push-state,--no-as-needed" "<LINK_ITEM>" "LINKER:--pop-state")
+set(CMAKE_LINK_LIBRARY_USING_LOADED_WITH_PROGRAM_SUPPORTED TRUE)
+
 set(DIALER_ROOT ${CMAKE_CURRENT_LIST_DIR}/..)
 get_filename_component(DIALER_ROOT ${DIALER_ROOT} ABSOLUTE)
 

@@ -1,9 +1,11 @@
 #include "platform/web/HeadlessWebView.h"
 
 #include <JavaScriptCore/JavaScript.h>
+#include <dlfcn.h>
 
 #include <cstdio>
 
+#include "platform/base/Log.h"
 #include "platform/base/Mutex.h"
 #include "platform/dispatch/RunLoop.h"
 #include "platform/dispatch/Timer.h"
@@ -11,6 +13,73 @@
 namespace platform {
 
 namespace {
+
+// The script engine, loaded when the first view is made rather than with the program (it
+// brings its own set of libraries, which a launch that shows no page does not need).
+#define DIALER_SCRIPT_ENGINE_FUNCTIONS(X) \
+    X(JSStringGetMaximumUTF8CStringSize)  \
+    X(JSStringGetUTF8CString)             \
+    X(JSValueIsUndefined)                 \
+    X(JSValueIsNull)                      \
+    X(JSValueToStringCopy)                \
+    X(JSStringRelease)                    \
+    X(JSStringCreateWithUTF8CString)      \
+    X(JSContextGroupCreate)               \
+    X(JSValueUnprotect)                   \
+    X(JSGlobalContextRelease)             \
+    X(JSObjectGetPrivate)                 \
+    X(JSValueToBoolean)                   \
+    X(JSValueMakeUndefined)               \
+    X(JSValueMakeString)                  \
+    X(JSValueIsObject)                    \
+    X(JSValueMakeNumber)                  \
+    X(JSValueToObject)                    \
+    X(JSValueToNumber)                    \
+    X(JSValueProtect)                     \
+    X(JSObjectCallAsFunction)             \
+    X(JSClassCreate)                      \
+    X(JSClassRelease)                     \
+    X(JSGlobalContextCreateInGroup)       \
+    X(JSContextGetGlobalObject)           \
+    X(JSObjectMake)                       \
+    X(JSObjectSetProperty)                \
+    X(JSObjectGetProperty)                \
+    X(JSEvaluateScript)
+
+struct ScriptEngine {
+    bool loaded = false;
+    std::string error;
+#define DIALER_SCRIPT_ENGINE_POINTER(name) decltype(&::name) name = nullptr;
+    DIALER_SCRIPT_ENGINE_FUNCTIONS(DIALER_SCRIPT_ENGINE_POINTER)
+#undef DIALER_SCRIPT_ENGINE_POINTER
+};
+
+const ScriptEngine& js() {
+    static const ScriptEngine engine = [] {
+        constexpr const char* kName = "libjavascriptcoregtk-4.1.so.0";
+        ScriptEngine e;
+        void* handle = dlopen(kName, RTLD_NOW | RTLD_LOCAL);
+        if (!handle) {
+            const char* why = dlerror();
+            e.error = std::string("cannot load ") + kName + ": " + (why ? why : "not found");
+            logLine(LogLevel::Error, e.error);
+            return e;
+        }
+        std::string missing;
+#define DIALER_SCRIPT_ENGINE_LOOKUP(name)                               \
+    e.name = reinterpret_cast<decltype(&::name)>(dlsym(handle, #name)); \
+    if (!e.name) missing += std::string(missing.empty() ? "" : ", ") + #name;
+        DIALER_SCRIPT_ENGINE_FUNCTIONS(DIALER_SCRIPT_ENGINE_LOOKUP)
+#undef DIALER_SCRIPT_ENGINE_LOOKUP
+        e.loaded = missing.empty();
+        if (!e.loaded) {
+            e.error = std::string(kName) + " lacks " + missing;
+            logLine(LogLevel::Error, e.error);
+        }
+        return e;
+    }();
+    return engine;
+}
 
 // The registered documents by address, shared by every view.
 struct Documents {
@@ -23,25 +92,25 @@ Documents& documents() {
 }
 
 std::string toUtf8(JSStringRef s) {
-    size_t max = JSStringGetMaximumUTF8CStringSize(s);
+    size_t max = js().JSStringGetMaximumUTF8CStringSize(s);
     std::string out(max, '\0');
-    size_t n = JSStringGetUTF8CString(s, out.data(), max);
+    size_t n = js().JSStringGetUTF8CString(s, out.data(), max);
     out.resize(n > 0 ? n - 1 : 0);
     return out;
 }
 
 std::string valueText(JSContextRef ctx, JSValueRef v) {
-    if (!v || JSValueIsUndefined(ctx, v) || JSValueIsNull(ctx, v)) return "";
-    JSStringRef s = JSValueToStringCopy(ctx, v, nullptr);
+    if (!v || js().JSValueIsUndefined(ctx, v) || js().JSValueIsNull(ctx, v)) return "";
+    JSStringRef s = js().JSValueToStringCopy(ctx, v, nullptr);
     if (!s) return "";
     std::string out = toUtf8(s);
-    JSStringRelease(s);
+    js().JSStringRelease(s);
     return out;
 }
 
 struct JSText {
-    explicit JSText(const std::string& s) : ref(JSStringCreateWithUTF8CString(s.c_str())) {}
-    ~JSText() { JSStringRelease(ref); }
+    explicit JSText(const std::string& s) : ref(js().JSStringCreateWithUTF8CString(s.c_str())) {}
+    ~JSText() { js().JSStringRelease(ref); }
     JSText(const JSText&) = delete;
     JSText& operator=(const JSText&) = delete;
     JSStringRef ref;
@@ -79,7 +148,7 @@ function clearTimeout(id) { __native.clearTimeout(id); }
 // One engine instance for the process, kept to the end: documents come and go often,
 // and tearing the engine down with the last of them is slow.
 JSContextGroupRef sharedGroup() {
-    static JSContextGroupRef group = JSContextGroupCreate();
+    static JSContextGroupRef group = js().JSContextGroupCreate();
     return group;
 }
 
@@ -96,53 +165,53 @@ struct HeadlessWebView::Engine {
         if (!ctx) return;
         for (auto& [id, t] : timers) {
             t.second->invalidate();
-            JSValueUnprotect(ctx, t.first);
+            js().JSValueUnprotect(ctx, t.first);
         }
         timers.clear();
-        JSGlobalContextRelease(ctx);
+        js().JSGlobalContextRelease(ctx);
         ctx = nullptr;
     }
 };
 
 struct EngineAccess {
     static HeadlessWebView* view(JSObjectRef thisObject) {
-        return static_cast<HeadlessWebView*>(JSObjectGetPrivate(thisObject));
+        return static_cast<HeadlessWebView*>(js().JSObjectGetPrivate(thisObject));
     }
     static JSValueRef navigate(JSContextRef ctx, JSObjectRef, JSObjectRef self, size_t argc, const JSValueRef argv[],
                                JSValueRef*) {
         auto* v = view(self);
         if (v && argc >= 1) {
-            bool main = argc < 2 || JSValueToBoolean(ctx, argv[1]);
+            bool main = argc < 2 || js().JSValueToBoolean(ctx, argv[1]);
             v->raise(valueText(ctx, argv[0]), main, NavigationType::LinkClicked);
         }
-        return JSValueMakeUndefined(ctx);
+        return js().JSValueMakeUndefined(ctx);
     }
     static JSValueRef currentURL(JSContextRef ctx, JSObjectRef, JSObjectRef self, size_t, const JSValueRef[],
                                  JSValueRef*) {
         auto* v = view(self);
         JSText s(v ? v->url_ : "");
-        return JSValueMakeString(ctx, s.ref);
+        return js().JSValueMakeString(ctx, s.ref);
     }
     static JSValueRef reload(JSContextRef ctx, JSObjectRef, JSObjectRef self, size_t, const JSValueRef[], JSValueRef*) {
         if (auto* v = view(self)) v->raise(v->url_, true, NavigationType::Reload);
-        return JSValueMakeUndefined(ctx);
+        return js().JSValueMakeUndefined(ctx);
     }
     static JSValueRef back(JSContextRef ctx, JSObjectRef, JSObjectRef self, size_t, const JSValueRef[], JSValueRef*) {
         auto* v = view(self);
         if (v && v->history_.size() >= 2)
             v->raise(v->history_[v->history_.size() - 2], true, NavigationType::BackForward);
-        return JSValueMakeUndefined(ctx);
+        return js().JSValueMakeUndefined(ctx);
     }
     static JSValueRef setTimeout(JSContextRef ctx, JSObjectRef, JSObjectRef self, size_t argc, const JSValueRef argv[],
                                  JSValueRef*) {
         auto* v = view(self);
-        if (!v || argc < 1 || !JSValueIsObject(ctx, argv[0])) return JSValueMakeNumber(ctx, 0);
-        JSObjectRef fn = JSValueToObject(ctx, argv[0], nullptr);
-        double ms = argc >= 2 ? JSValueToNumber(ctx, argv[1], nullptr) : 0;
+        if (!v || argc < 1 || !js().JSValueIsObject(ctx, argv[0])) return js().JSValueMakeNumber(ctx, 0);
+        JSObjectRef fn = js().JSValueToObject(ctx, argv[0], nullptr);
+        double ms = argc >= 2 ? js().JSValueToNumber(ctx, argv[1], nullptr) : 0;
         if (!(ms > 0)) ms = 0;
         auto& engine = *v->engine_;
         int id = ++engine.nextTimer;
-        JSValueProtect(ctx, fn);
+        js().JSValueProtect(ctx, fn);
         std::weak_ptr<HeadlessWebView> weak = v->weak_from_this();
         uint64_t document = engine.document;
         auto timer = Timer::scheduled(Duration(ms / 1000.0), false, [weak, document, id](Timer&) {
@@ -153,27 +222,27 @@ struct EngineAccess {
             if (it == e.timers.end()) return;
             JSObjectRef f = it->second.first;
             e.timers.erase(it);
-            JSObjectCallAsFunction(e.ctx, f, nullptr, 0, nullptr, nullptr);
-            JSValueUnprotect(e.ctx, f);
+            js().JSObjectCallAsFunction(e.ctx, f, nullptr, 0, nullptr, nullptr);
+            js().JSValueUnprotect(e.ctx, f);
             view->runPending();
         });
         engine.timers[id] = {fn, timer};
-        return JSValueMakeNumber(ctx, id);
+        return js().JSValueMakeNumber(ctx, id);
     }
     static JSValueRef clearTimeout(JSContextRef ctx, JSObjectRef, JSObjectRef self, size_t argc,
                                    const JSValueRef argv[], JSValueRef*) {
         auto* v = view(self);
         if (v && argc >= 1) {
-            int id = static_cast<int>(JSValueToNumber(ctx, argv[0], nullptr));
+            int id = static_cast<int>(js().JSValueToNumber(ctx, argv[0], nullptr));
             auto& e = *v->engine_;
             auto it = e.timers.find(id);
             if (it != e.timers.end()) {
                 it->second.second->invalidate();
-                JSValueUnprotect(ctx, it->second.first);
+                js().JSValueUnprotect(ctx, it->second.first);
                 e.timers.erase(it);
             }
         }
-        return JSValueMakeUndefined(ctx);
+        return js().JSValueMakeUndefined(ctx);
     }
 };
 
@@ -202,15 +271,16 @@ HeadlessWebView::HeadlessWebView() : engine_(std::make_unique<Engine>()) {
         {"setTimeout", &EngineAccess::setTimeout, kJSPropertyAttributeReadOnly},
         {"clearTimeout", &EngineAccess::clearTimeout, kJSPropertyAttributeReadOnly},
         {nullptr, nullptr, 0}};
-    JSClassDefinition def = kJSClassDefinitionEmpty;
+    if (!js().loaded) return;
+    JSClassDefinition def{};  // all zero, as the library's kJSClassDefinitionEmpty
     def.className = "Native";
     def.staticFunctions = functions;
-    engine_->nativeClass = JSClassCreate(&def);
+    engine_->nativeClass = js().JSClassCreate(&def);
 }
 
 HeadlessWebView::~HeadlessWebView() {
     engine_->tearDown();
-    JSClassRelease(engine_->nativeClass);
+    if (engine_->nativeClass) js().JSClassRelease(engine_->nativeClass);
 }
 
 void HeadlessWebView::loadRequest(const URLRequest& request) {
@@ -311,16 +381,20 @@ void HeadlessWebView::beginDocument(uint64_t load, const URLRequest& request, bo
         fail(WebError::Kind::Failed, WebError::kFailedCode, "no document at " + request.url);
         return;
     }
+    if (!js().loaded) {
+        fail(WebError::Kind::Failed, WebError::kFailedCode, js().error);
+        return;
+    }
     url_ = request.url;
     if (addToHistory && (history_.empty() || history_.back() != url_)) history_.push_back(url_);
     // A new document: a fresh script context.
     engine_->tearDown();
     ++engine_->document;
-    engine_->ctx = JSGlobalContextCreateInGroup(sharedGroup(), nullptr);
-    JSObjectRef global = JSContextGetGlobalObject(engine_->ctx);
-    JSObjectRef native = JSObjectMake(engine_->ctx, engine_->nativeClass, this);
+    engine_->ctx = js().JSGlobalContextCreateInGroup(sharedGroup(), nullptr);
+    JSObjectRef global = js().JSContextGetGlobalObject(engine_->ctx);
+    JSObjectRef native = js().JSObjectMake(engine_->ctx, engine_->nativeClass, this);
     JSText name("__native");
-    JSObjectSetProperty(engine_->ctx, global, name.ref, native, kJSPropertyAttributeDontEnum, nullptr);
+    js().JSObjectSetProperty(engine_->ctx, global, name.ref, native, kJSPropertyAttributeDontEnum, nullptr);
     evaluate(kPrelude);
     std::weak_ptr<HeadlessWebView> weak = weak_from_this();
     Document d = *doc;
@@ -332,12 +406,12 @@ void HeadlessWebView::beginDocument(uint64_t load, const URLRequest& request, bo
 void HeadlessWebView::finishDocument(uint64_t load, const Document& document) {
     if (load != load_) return;
     JSText t(document.title);
-    JSObjectRef global = JSContextGetGlobalObject(engine_->ctx);
+    JSObjectRef global = js().JSContextGetGlobalObject(engine_->ctx);
     JSText docName("document"), titleName("title");
-    JSValueRef docValue = JSObjectGetProperty(engine_->ctx, global, docName.ref, nullptr);
-    if (JSValueIsObject(engine_->ctx, docValue)) {
-        JSObjectSetProperty(engine_->ctx, JSValueToObject(engine_->ctx, docValue, nullptr), titleName.ref,
-                            JSValueMakeString(engine_->ctx, t.ref), kJSPropertyAttributeNone, nullptr);
+    JSValueRef docValue = js().JSObjectGetProperty(engine_->ctx, global, docName.ref, nullptr);
+    if (js().JSValueIsObject(engine_->ctx, docValue)) {
+        js().JSObjectSetProperty(engine_->ctx, js().JSValueToObject(engine_->ctx, docValue, nullptr), titleName.ref,
+                                 js().JSValueMakeString(engine_->ctx, t.ref), kJSPropertyAttributeNone, nullptr);
     }
     for (const auto& script : document.scripts) {
         evaluate(script);
@@ -363,7 +437,7 @@ std::string HeadlessWebView::evaluate(const std::string& script) {
     if (!engine_->ctx) return "";
     JSText s(script);
     JSValueRef exception = nullptr;
-    JSValueRef result = JSEvaluateScript(engine_->ctx, s.ref, nullptr, nullptr, 1, &exception);
+    JSValueRef result = js().JSEvaluateScript(engine_->ctx, s.ref, nullptr, nullptr, 1, &exception);
     std::string text = exception ? "" : valueText(engine_->ctx, result);
     if (exception) std::fprintf(stderr, "[web] script threw: %s\n", valueText(engine_->ctx, exception).c_str());
     if (!pending_.empty() && !pendingPosted_) {
@@ -383,7 +457,7 @@ void HeadlessWebView::evaluateScript(const std::string& script, ScriptCompletion
     }
     JSText s(script);
     JSValueRef exception = nullptr;
-    JSValueRef result = JSEvaluateScript(engine_->ctx, s.ref, nullptr, nullptr, 1, &exception);
+    JSValueRef result = js().JSEvaluateScript(engine_->ctx, s.ref, nullptr, nullptr, 1, &exception);
     std::optional<std::string> text;
     if (!exception) text = valueText(engine_->ctx, result);
     if (!pending_.empty() && !pendingPosted_) {
