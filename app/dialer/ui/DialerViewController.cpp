@@ -213,8 +213,12 @@ void DialerViewController::viewDidLoad() {
     if (StartupState::isDataInitialized())
         onInitialDataSearch();
     else
+        // Posted on the load thread: the page is reached on the main thread only, so a page
+        // closing meanwhile is never destroyed on the load thread by this lock.
         center().addObserver(this, N_INITIAL_DATA_COMPLETED, nullptr, [weak](const platform::Notification&) {
-            if (auto page = weak.lock()) page->onInitialDataSearch();
+            platform::runOnMainAndWait([weak] {
+                if (auto page = weak.lock()) page->onInitialDataSearch();
+            });
         });
 
     auto& skin = ZVDialerResourceManager::sharedManager();
