@@ -9,6 +9,7 @@
 #include "app/shell/LaunchLog.h"
 #include "app/shell/ShellConfiguration.h"
 #include "app/uikit/FunctionUtility.h"
+#include "platform/dispatch/Clock.h"
 #include "platform/foundation/testing/TempDevice.h"
 
 using platform::Value;
@@ -30,7 +31,14 @@ class DefaultsMigrationTest : public TempDeviceTest {
 protected:
     void SetUp() override {
         TempDeviceTest::SetUp();
+        // On the real clock the defaults writer saves a case's values after a few seconds of
+        // a slow run, and the next case reads them back from the file.
+        platform::Clock::install(std::make_shared<platform::FakeClock>(1'700'000'000.0));
         LaunchLog::clear();
+    }
+    void TearDown() override {
+        platform::Clock::install(nullptr);
+        TempDeviceTest::TearDown();
     }
     static int cards() {
         int n = 0;
