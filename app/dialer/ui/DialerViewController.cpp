@@ -431,13 +431,6 @@ void DialerViewController::searchAgain() {
 }
 
 void DialerViewController::onInitialDataSearch() {
-    if (!platform::isMainThread()) {
-        std::weak_ptr<DialerViewController> weak = weakSelf();
-        platform::runOnMainAndWait([weak] {
-            if (auto page = weak.lock()) page->onInitialDataSearch();
-        });
-        return;
-    }
     hasInitialDataSearch_ = true;
     searchAgain();
 }

@@ -103,6 +103,7 @@ public:
     void onEntranceClick() override;
 
     // ---- broadcasts ----
+    // Main thread only: the start-up data notice reaches the page there.
     void onInitialDataSearch();
     void onInitialDataCompleted();
     void onNotiSettiingsItemChanged(const platform::Notification& n);
