@@ -84,10 +84,14 @@ TEST_F(HomeCellTest, IconsComeFromTheBundleThenTheCacheThenTheNetwork) {
         auto cell = FavouriteCellView::initWithFrame({0, 0, 106, 95});
         auto rec = RecommendCellView::initWithFrame({0, 0, 80, 100}, recommend(c.fields));
         const int before = network->fetches("https://img.test/n.png");
+        // Held until both cells have asked: otherwise the first cell's download can reach
+        // the cache before the second cell looks there.
+        network->hold();
         cell->drawView(favourite(c.fields));
         rec->drawViewWithIndex(1);
         EXPECT_EQ(c.before, colourOf(cell->icon()));
         EXPECT_EQ(c.before, colourOf(rec->icon()));
+        network->release();
         ASSERT_TRUE(platform::pumpUntil(idle));
         EXPECT_EQ(c.after, colourOf(cell->icon()));
         EXPECT_EQ(c.after, colourOf(rec->icon()));
