@@ -9,6 +9,8 @@
 
 #include "app/foundation/StringAdditions.h"
 
+#include <sched.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -93,6 +95,13 @@ using platform::Value;
 namespace {
 
 constexpr const char* N_PUBLIC_NUMBER_UPDATE = "N_PUBLIC_NUMBER_UPDATE";
+
+// The cores this process may run on.
+int usableCores() {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    return sched_getaffinity(0, sizeof set, &set) == 0 ? CPU_COUNT(&set) : 1;
+}
 
 // One named step of the start-up load; the name goes to the launch log first, so that
 // the order can be read back.
@@ -328,7 +337,13 @@ void ShellAppDelegate::loadInitialData() {
         return;
     }
     auto self = shared_from_this();
-    platform::Thread::detach([self] { self->runStartupLoad(); }, "startup-load");
+    auto start = [self] { platform::Thread::detach([self] { self->runStartupLoad(); }, "startup-load"); };
+    // On a single core the load would take half of it from the main thread until the first
+    // window is shown: there it starts on the main queue's first pass, after the window.
+    if (usableCores() < 2)
+        platform::runOnMain(start);
+    else
+        start();
 }
 
 void ShellAppDelegate::runStartupLoad() {

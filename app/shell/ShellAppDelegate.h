@@ -34,7 +34,8 @@ public:
     bool didFinishLaunchingWithOptions(platform::Application& app, const platform::LaunchOptions& options) override;
     void doLaunch(platform::Application& app, const platform::LaunchOptions& options);
     void normalLaunchWithOptions(const platform::LaunchOptions& options);
-    // Main thread: starts the start-up load thread and returns.
+    // Main thread: starts the start-up load thread (on a single core, on the main queue's
+    // first pass, after the first window) and returns.
     void loadInitialData();
 
     // The life cycle; each does nothing while address-book access is refused.

@@ -1,9 +1,11 @@
 #include "app/foundation/BuildInfo.h"
 #include <gtest/gtest.h>
+#include <sched.h>
 #include <unistd.h>
 
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 
 #include "LaunchFixture.h"
 #include "app/calling/ui/popups/VoipInternationalRoamingView.h"
@@ -154,6 +156,33 @@ TEST_F(LaunchTest, StartUpLoadRunsItsStepsInOrderAndTheWindowRenders) {
     const std::string png = platform::Files::join(home_, "launch.png");
     EXPECT_TRUE(platform::Renderer::writePNG(*image, png));
     EXPECT_GT(platform::Files::fileSize(png).value_or(0), 0u);
+}
+
+// Gives every thread of the process the cores in `set`.
+void setAffinityOfEveryThread(const cpu_set_t& set) {
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/task"))
+        (void)sched_setaffinity(std::stoi(entry.path().filename().string()), sizeof set, &set);
+}
+
+// On a single core the start-up load would take half of it from the launch's main-thread
+// part: it starts on the main queue's first pass, after the first window, and still runs
+// every step.
+TEST_F(LaunchTest, OnASingleCoreTheStartUpLoadBeginsAfterTheFirstWindow) {
+    cpu_set_t all;
+    ASSERT_EQ(0, sched_getaffinity(0, sizeof all, &all));
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    CPU_SET(sched_getcpu(), &one);
+    setAffinityOfEveryThread(one);
+    const bool started = ZuviApplication::start({});
+    const auto loggedBeforeFirstPass = logged("load ");
+    setAffinityOfEveryThread(all);
+    ASSERT_TRUE(started);
+    EXPECT_EQ(std::vector<std::string>{}, loggedBeforeFirstPass);
+    auto d = delegate();
+    ASSERT_TRUE(d && platform::pumpUntil([&] { return d->startupLoadFinished(); }));
+    EXPECT_EQ(23u, logged("load ").size());
+    EXPECT_EQ(2u, d->activeNavigationController()->viewControllers().size());
 }
 
 TEST_F(LaunchTest, AnUpgradedUserWithFreeCallsOnGetsNoGuidePage) {
