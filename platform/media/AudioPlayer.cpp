@@ -1,11 +1,11 @@
 #include "platform/media/AudioPlayer.h"
 
-#include <dlfcn.h>
 #include <sndfile.h>
 
 #include <algorithm>
 #include <cmath>
 
+#include "platform/base/LibraryLoader.h"
 #include "platform/base/Mutex.h"
 #include "platform/dispatch/Clock.h"
 #include "platform/dispatch/Timer.h"
@@ -57,18 +57,13 @@ const SoundFiles& soundFiles() {
     static const SoundFiles files = [] {
         constexpr const char* kName = "libsndfile.so.1";
         SoundFiles f;
-        void* handle = dlopen(kName, RTLD_NOW | RTLD_LOCAL);
-        if (!handle) {
-            const char* why = dlerror();
-            f.error = std::string("cannot load ") + kName + ": " + (why ? why : "not found");
-            return f;
-        }
-        f.open = reinterpret_cast<decltype(f.open)>(dlsym(handle, "sf_open"));
-        f.strerror = reinterpret_cast<decltype(f.strerror)>(dlsym(handle, "sf_strerror"));
-        f.readfShort = reinterpret_cast<decltype(f.readfShort)>(dlsym(handle, "sf_readf_short"));
-        f.close = reinterpret_cast<decltype(f.close)>(dlsym(handle, "sf_close"));
-        f.loaded = f.open && f.strerror && f.readfShort && f.close;
-        if (!f.loaded) f.error = std::string(kName) + " lacks a function it should have";
+        LibraryLoader lib(kName);
+        lib.find(f.open, "sf_open");
+        lib.find(f.strerror, "sf_strerror");
+        lib.find(f.readfShort, "sf_readf_short");
+        lib.find(f.close, "sf_close");
+        f.loaded = lib.ok();
+        f.error = lib.error();
         return f;
     }();
     return files;

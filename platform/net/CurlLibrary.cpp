@@ -4,11 +4,11 @@
 // curl_easy_setopt and curl_easy_getinfo are macros that would rename them.
 #define CURL_DISABLE_TYPECHECK
 #include <curl/curl.h>
-#include <dlfcn.h>
 
 #include <cstdarg>
 #include <mutex>
 
+#include "platform/base/LibraryLoader.h"
 #include "platform/base/Log.h"
 
 namespace {
@@ -51,25 +51,15 @@ struct Library {
 Library& library() {
     static Library lib;
     std::call_once(lib.once, [] {
-        void* handle = dlopen(kLibraryName, RTLD_NOW | RTLD_LOCAL);
-        if (!handle) {
-            const char* why = dlerror();
-            lib.error = std::string("cannot load ") + kLibraryName + ": " + (why ? why : "not found");
-            platform::logLine(platform::LogLevel::Error, lib.error);
-            return;
-        }
-        std::string missing;
-#define DIALER_CURL_LOOKUP(name, result, params)                         \
-    lib.name = reinterpret_cast<result(*) params>(dlsym(handle, #name)); \
-    if (!lib.name) missing += std::string(missing.empty() ? "" : ", ") + #name;
+        platform::LibraryLoader loader(kLibraryName);
+#define DIALER_CURL_LOOKUP(name, result, params) loader.find(lib.name, #name);
         DIALER_CURL_FUNCTIONS(DIALER_CURL_LOOKUP)
 #undef DIALER_CURL_LOOKUP
-        if (!missing.empty()) {
-            lib.error = std::string(kLibraryName) + " lacks " + missing;
+        lib.loaded = loader.ok();
+        if (!lib.loaded) {
+            lib.error = loader.error();
             platform::logLine(platform::LogLevel::Error, lib.error);
-            return;
         }
-        lib.loaded = true;
     });
     return lib;
 }

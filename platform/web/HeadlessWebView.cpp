@@ -1,10 +1,10 @@
 #include "platform/web/HeadlessWebView.h"
 
 #include <JavaScriptCore/JavaScript.h>
-#include <dlfcn.h>
 
 #include <cstdio>
 
+#include "platform/base/LibraryLoader.h"
 #include "platform/base/Log.h"
 #include "platform/base/Mutex.h"
 #include "platform/dispatch/RunLoop.h"
@@ -58,22 +58,13 @@ const ScriptEngine& js() {
     static const ScriptEngine engine = [] {
         constexpr const char* kName = "libjavascriptcoregtk-4.1.so.0";
         ScriptEngine e;
-        void* handle = dlopen(kName, RTLD_NOW | RTLD_LOCAL);
-        if (!handle) {
-            const char* why = dlerror();
-            e.error = std::string("cannot load ") + kName + ": " + (why ? why : "not found");
-            logLine(LogLevel::Error, e.error);
-            return e;
-        }
-        std::string missing;
-#define DIALER_SCRIPT_ENGINE_LOOKUP(name)                               \
-    e.name = reinterpret_cast<decltype(&::name)>(dlsym(handle, #name)); \
-    if (!e.name) missing += std::string(missing.empty() ? "" : ", ") + #name;
+        LibraryLoader lib(kName);
+#define DIALER_SCRIPT_ENGINE_LOOKUP(name) lib.find(e.name, #name);
         DIALER_SCRIPT_ENGINE_FUNCTIONS(DIALER_SCRIPT_ENGINE_LOOKUP)
 #undef DIALER_SCRIPT_ENGINE_LOOKUP
-        e.loaded = missing.empty();
+        e.loaded = lib.ok();
         if (!e.loaded) {
-            e.error = std::string(kName) + " lacks " + missing;
+            e.error = lib.error();
             logLine(LogLevel::Error, e.error);
         }
         return e;
