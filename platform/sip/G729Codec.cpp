@@ -7,6 +7,8 @@ extern "C" {
 
 #include <cstdlib>
 
+#include "platform/sip/SipLibrary.h"
+
 namespace platform {
 
 G729Codec::Status G729Codec::testAllocate(int payloadType) {
@@ -17,6 +19,7 @@ G729Codec::~G729Codec() { close(); }
 
 G729Codec::Status G729Codec::open(const Attributes& attributes) {
     close();
+    if (!SipLibrary::load()) return Status::Failed;  // the loader's reason is in the log
     payloadType_ = attributes.payloadType;
     // The library's own detection stays off: "annexb=no", and silence is handled here.
     encoder_ = initBcg729EncoderChannel(0);

@@ -23,6 +23,7 @@
 #include "platform/sip/PlayoutGaps.h"
 #include "platform/sip/RtpSeqBuffer.h"
 #include "platform/sip/SipCallAgent.h"
+#include "platform/sip/SipLibrary.h"
 #include "platform/sip/SipQueue.h"
 #include "platform/sip/StackInit.h"
 #include "platform/sip/Stun.h"
@@ -539,6 +540,7 @@ std::string MediaSession::localSdp() const {
 bool MediaSession::start(const std::string& remoteSdp) {
     auto& d = *impl_;
     if (d.started) return true;
+    if (!SipLibrary::load()) return false;  // the loader's reason is in the log
     auto candidates = sdpCandidates(remoteSdp);
     if (candidates.relay.empty()) return false;
     d.peer = SocketAddress::parse(candidates.relay[0].first, uint16_t(candidates.relay[0].second));
@@ -560,7 +562,7 @@ bool MediaSession::start(const std::string& remoteSdp) {
             remote->n, remote->k, [this](std::string_view rebuilt) { impl_->deliver(std::string(rebuilt), true); });
 
     d.rtp = rtp_session_new(RTP_SESSION_RECVONLY);
-    rtp_session_set_profile(d.rtp, &av_profile);
+    rtp_session_set_profile(d.rtp, SipLibrary::audioVideoProfile());
     rtp_session_set_payload_type(d.rtp, kVoicePayloadType);
     rtp_session_set_scheduling_mode(d.rtp, 0);
     rtp_session_set_blocking_mode(d.rtp, 0);

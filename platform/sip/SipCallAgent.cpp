@@ -4,8 +4,10 @@
 
 #include <sstream>
 
+#include "platform/base/Log.h"
 #include "platform/dispatch/Clock.h"
 #include "platform/dispatch/PendingWork.h"
+#include "platform/sip/SipLibrary.h"
 #include "platform/sip/SipQueue.h"
 
 namespace platform {
@@ -364,6 +366,10 @@ belle_sip_listener_t* makeListener(SipCallAgent::Impl* impl) {
 bool SipCallAgent::start(const std::string& host, int port) {
     if (impl_->provider) return true;
     auto* stack = queue_.stack();
+    if (!stack) {  // the stack's libraries cannot be loaded
+        logLine(LogLevel::Error, "SIP call agent cannot start: " + SipLibrary::error());
+        return false;
+    }
     impl_->lp = belle_sip_stack_create_listening_point(stack, host.c_str(),
                                                        port > 0 ? port : BELLE_SIP_LISTENING_POINT_RANDOM_PORT, "TCP");
     if (!impl_->lp) return false;

@@ -21,6 +21,7 @@
 #include "platform/dispatch/Clock.h"
 #include "platform/dispatch/DispatchInternal.h"
 #include "platform/dispatch/PendingWork.h"
+#include "platform/sip/SipLibrary.h"
 #include "platform/sip/StackInit.h"
 
 namespace platform {
@@ -80,12 +81,51 @@ struct SipQueue::State : std::enable_shared_from_this<SipQueue::State> {
         beginPendingWork();
         tasks.push_back(std::move(task));
         // Wakes the stack's loop, which runs the queue at once (thread-safe); under our
-        // lock, so that the loop cannot go meanwhile.
-        if (wakeable) belle_sip_main_loop_do_later(wakeable, &State::runQueued, this);
+        // lock, so that the loop cannot go meanwhile. Without the stack the thread waits
+        // for work itself.
+        if (wakeable) {
+            belle_sip_main_loop_do_later(wakeable, &State::runQueued, this);
+        } else {
+            ready.notify_all();
+        }
+    }
+
+    // Without the stack's libraries (SipLibrary::error() says why) the queued work still
+    // runs, in order, and what needs the stack fails: stack() is null.
+    void bodyWithoutStack() {
+        {
+            MutexLock lock(mutex);
+            started = true;
+        }
+        ready.notify_all();
+        for (;;) {
+            runQueued(this);
+            MutexLock lock(mutex);
+            while (tasks.empty() && !stopping) lock.wait(ready);
+            if (stopping) break;
+        }
+        dropLeftWork();
+    }
+
+    // Drops what is left, giving back its count; nobody wakes the loop any more.
+    void dropLeftWork() {
+        std::deque<Task> left;
+        {
+            MutexLock lock(mutex);
+            left.swap(tasks);
+            wakeable = nullptr;
+        }
+        for (size_t i = 0; i < left.size(); ++i) endPendingWork();
+        left.clear();
     }
 
     void body() {
         t_current = this;
+        if (!SipLibrary::load()) {
+            bodyWithoutStack();
+            t_current = nullptr;
+            return;
+        }
         // Objects the stack hands out unowned on this thread are let go with this pool.
         belle_sip_object_pool_t* pool = belle_sip_object_pool_push();
         stack = belle_sip_stack_new(nullptr);
@@ -101,15 +141,7 @@ struct SipQueue::State : std::enable_shared_from_this<SipQueue::State> {
         // One last turn for what the stack put off to it (releaseOnNextTurn included);
         // queued work is no longer run (stopping).
         belle_sip_main_loop_sleep(loop, 0);
-        // Drop what is left, giving back its count; nobody wakes the loop any more.
-        std::deque<Task> left;
-        {
-            MutexLock lock(mutex);
-            left.swap(tasks);
-            wakeable = nullptr;
-        }
-        for (size_t i = 0; i < left.size(); ++i) endPendingWork();
-        left.clear();
+        dropLeftWork();
         belle_sip_object_unref(stack);
         belle_sip_object_unref(pool);
         stack = nullptr;
@@ -146,6 +178,7 @@ SipQueue::~SipQueue() {
                 s->wakeable, [](void* d) { belle_sip_main_loop_quit(static_cast<belle_sip_main_loop_t*>(d)); },
                 s->wakeable);
     }
+    s->ready.notify_all();  // the thread without a stack waits on it
     if (s->thread.joinable()) {
         if (s->thread.get_id() == std::this_thread::get_id()) {
             s->thread.detach();
@@ -220,7 +253,10 @@ void SipQueue::releaseOnNextTurn(void* stackObject) {
         state_->loop, [](void* object) { belle_sip_object_unref(object); }, stackObject);
 }
 
-std::string sipStackVersion() { return belle_sip_version_to_string(); }
+std::string sipStackVersion() {
+    const char* version = belle_sip_version_to_string();
+    return version ? version : "";  // null without the library
+}
 
 namespace {
 

@@ -5,7 +5,9 @@
 #include <cstring>
 #include <set>
 
+#include "platform/base/Log.h"
 #include "platform/dispatch/PendingWork.h"
+#include "platform/sip/SipLibrary.h"
 #include "platform/sip/SipQueue.h"
 
 namespace platform {
@@ -96,6 +98,10 @@ SipRegistration::~SipRegistration() {
 bool SipRegistration::start() {
     if (impl_->provider) return true;
     auto* stack = queue_.stack();
+    if (!stack) {  // the stack's libraries cannot be loaded
+        logLine(LogLevel::Error, "SIP registration cannot start: " + SipLibrary::error());
+        return false;
+    }
     impl_->lp = belle_sip_stack_create_listening_point(stack, config_.bindHost.c_str(),
                                                        BELLE_SIP_LISTENING_POINT_RANDOM_PORT, "TCP");
     if (!impl_->lp) return false;

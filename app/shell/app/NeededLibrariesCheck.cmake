@@ -1,6 +1,7 @@
 # Fails when the application's executable names, as a library the loader must map before
 # main(), one that it loads on first use instead (the web page's script engine, HTTP, sound
-# files): PROGRAM, READELF, LAZY (a list of name prefixes).
+# files, the SIP and RTP stacks and the G.729 codec): PROGRAM, READELF, LAZY (a list of name
+# prefixes).
 execute_process(COMMAND ${READELF} -d ${PROGRAM} OUTPUT_VARIABLE dynamic RESULT_VARIABLE rc)
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "cannot read the dynamic section of ${PROGRAM}")
