@@ -317,6 +317,8 @@ std::vector<SourceRecord> AddressBook::allSources() {
 
 size_t AddressBook::personCount() { return allPeople().size(); }
 
+std::string AddressBook::changeStamp() { return allowed() ? store_->changeStamp() : std::string(); }
+
 std::shared_ptr<Person> AddressBook::personWithRecordID(RecordID id) {
     if (!allowed()) return nullptr;
     refreshIfClean();

@@ -82,6 +82,12 @@ public:
     // Drops unsaved changes and reads the store again.
     void revert();
 
+    // A mark of the stored address book, kept in the store: every save moves it, through
+    // any reference or the device side, in this process or another, so an equal mark at a
+    // later launch means nothing was saved in between. "" without access or when the
+    // store cannot answer.
+    std::string changeStamp();
+
     using ChangeCallback = std::function<void()>;
     using CallbackToken = uint64_t;
     CallbackToken registerExternalChangeCallback(ChangeCallback callback);

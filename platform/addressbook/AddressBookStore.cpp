@@ -28,7 +28,14 @@ constexpr const char* kSchema =
     " name TEXT, creation REAL, modification REAL);"
     "CREATE TABLE IF NOT EXISTS group_member (group_id INTEGER NOT NULL, person_id INTEGER NOT NULL,"
     " PRIMARY KEY (group_id, person_id));"
-    "INSERT INTO source (type, name) SELECT 0, 'Local' WHERE NOT EXISTS (SELECT 1 FROM source WHERE type = 0);";
+    "INSERT INTO source (type, name) SELECT 0, 'Local' WHERE NOT EXISTS (SELECT 1 FROM source WHERE type = 0);"
+    // The change stamp: this file's own mark, and a value that every save draws afresh (a
+    // count could come round again after a file is put back from a copy).
+    "CREATE TABLE IF NOT EXISTS change_stamp (book TEXT NOT NULL, value INTEGER NOT NULL);"
+    "INSERT INTO change_stamp (book, value) SELECT lower(hex(randomblob(8))), random()"
+    " WHERE NOT EXISTS (SELECT 1 FROM change_stamp);";
+
+constexpr const char* kMoveStamp = "UPDATE change_stamp SET value = random()";
 
 platform::Mutex gStoresMutex;
 std::map<std::string, std::weak_ptr<AddressBookStore>>& stores() {
@@ -239,15 +246,37 @@ bool AddressBookStore::loadGroups(BookState& state) {
 
 RecordID AddressBookStore::addSource(int type, const std::string& name) {
     platform::MutexLock lock(mutex_);
-    Statement st(db_, "INSERT INTO source (type, name) VALUES (?, ?)");
-    if (!st.stmt) return kInvalidRecordID;
-    sqlite3_bind_int(st.stmt, 1, type);
-    sqlite3_bind_text(st.stmt, 2, name.c_str(), -1, SQLITE_TRANSIENT);
-    if (sqlite3_step(st.stmt) != SQLITE_DONE) return kInvalidRecordID;
+    if (sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) return kInvalidRecordID;
+    bool ok;
+    {
+        Statement st(db_, "INSERT INTO source (type, name) VALUES (?, ?)");
+        ok = st.stmt != nullptr;
+        if (ok) {
+            sqlite3_bind_int(st.stmt, 1, type);
+            sqlite3_bind_text(st.stmt, 2, name.c_str(), -1, SQLITE_TRANSIENT);
+            ok = sqlite3_step(st.stmt) == SQLITE_DONE;
+        }
+    }
+    const auto id = static_cast<RecordID>(sqlite3_last_insert_rowid(db_));
+    ok = ok && sqlite3_exec(db_, kMoveStamp, nullptr, nullptr, nullptr) == SQLITE_OK &&
+         sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
+    if (!ok) {
+        sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        return kInvalidRecordID;
+    }
     const bool current = peopleGeneration_ == generation_.load();
     generation_.fetch_add(1);
     if (current) peopleGeneration_ = generation_.load();  // a source changes no person
-    return static_cast<RecordID>(sqlite3_last_insert_rowid(db_));
+    return id;
+}
+
+std::string AddressBookStore::changeStamp() {
+    platform::MutexLock lock(mutex_);
+    Statement st(db_, "SELECT book, value FROM change_stamp LIMIT 1");
+    if (!st.stmt || sqlite3_step(st.stmt) != SQLITE_ROW) return "";
+    const auto* book = sqlite3_column_text(st.stmt, 0);
+    if (!book) return "";
+    return reinterpret_cast<const char*>(book) + (":" + std::to_string(sqlite3_column_int64(st.stmt, 1)));
 }
 
 namespace {
@@ -366,6 +395,7 @@ bool AddressBookStore::commit(const std::vector<std::shared_ptr<PersonData>>& ad
             ok = sqlite3_step(st.stmt) == SQLITE_DONE && sqlite3_step(members.stmt) == SQLITE_DONE;
         }
     }
+    if (ok) ok = sqlite3_exec(db_, kMoveStamp, nullptr, nullptr, nullptr) == SQLITE_OK;
     if (ok) ok = sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
     if (!ok) {
         setError(error, std::string("address book not saved: ") + sqlite3_errmsg(db_));

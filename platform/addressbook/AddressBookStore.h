@@ -119,6 +119,8 @@ public:
     ~AddressBookStore();
 
     uint64_t generation() const { return generation_.load(); }
+    // See AddressBook::changeStamp.
+    std::string changeStamp();
     // Every person, as of `generation`. The file is read and parsed once: later loads, in
     // any reference, share the parsed contents until a save changes them, and a save
     // through this store updates them in place.

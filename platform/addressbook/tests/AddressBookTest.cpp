@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <atomic>
 #include <memory>
 #include <thread>
@@ -211,6 +212,60 @@ TEST_F(AddressBookTest, AFreshStoreReadsTheFileAsSaved) {
     ASSERT_TRUE(damaged->setText(kPersonFirstNameProperty, "Bob"));
     ASSERT_TRUE(book->save());
     EXPECT_EQ("Bob", read(AddressBook::create(), bob));
+}
+
+// The change stamp is kept in the store: every save moves it (any reference, the device
+// side, a new source), a failed save or one without changes does not, it holds when the
+// store is opened again, and a file that had none gets one no earlier file had.
+TEST_F(AddressBookTest, ChangeStampMovesWithEverySaveAndHoldsAcrossLaunches) {
+    std::vector<std::string> stamps;
+    {
+        auto book = AddressBook::create();
+        auto moved = [&](const char* what) {
+            const std::string stamp = book->changeStamp();
+            EXPECT_FALSE(stamp.empty()) << what;
+            EXPECT_EQ(stamps.end(), std::find(stamps.begin(), stamps.end(), stamp)) << what;
+            stamps.push_back(stamp);
+        };
+        moved("new file");
+        const RecordID ann = addPerson(book, "Ann");
+        moved("saved here");
+        auto outside = AddressBookDevice::outsideBook();
+        ASSERT_TRUE(outside->personWithRecordID(ann)->setText(kPersonNoteProperty, "outside"));
+        ASSERT_TRUE(outside->save());
+        moved("saved by the device side");
+        ASSERT_NE(kInvalidRecordID, AddressBookDevice::addSource(SourceType::Exchange, "Work"));
+        moved("a new source");
+        ASSERT_TRUE(book->removeRecord(book->personWithRecordID(ann)));
+        ASSERT_TRUE(book->save());
+        moved("a removal");
+
+        ASSERT_TRUE(book->save());  // nothing to save
+        AddressBookDevice::failNextSaves();
+        auto refused = Person::create();
+        refused->setText(kPersonFirstNameProperty, "Refused");
+        ASSERT_TRUE(book->addRecord(refused));
+        EXPECT_FALSE(book->save());
+        EXPECT_EQ(stamps.back(), book->changeStamp());
+        book->revert();
+        EXPECT_EQ(stamps.back(), book->changeStamp());
+        AddressBookDevice::setAuthorizationStatus(AuthorizationStatus::Denied);
+        EXPECT_EQ("", book->changeStamp());
+        AddressBookDevice::setAuthorizationStatus(AuthorizationStatus::Authorized);
+    }
+    // Opened again, as at a later launch.
+    EXPECT_EQ(stamps.back(), AddressBook::create()->changeStamp());
+
+    // A file from before stamps were kept.
+    {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(SQLITE_OK, sqlite3_open(storePath().c_str(), &db));
+        EXPECT_EQ(SQLITE_OK, sqlite3_exec(db, "DROP TABLE change_stamp", nullptr, nullptr, nullptr));
+        sqlite3_close(db);
+    }
+    const std::string fresh = AddressBook::create()->changeStamp();
+    EXPECT_FALSE(fresh.empty());
+    EXPECT_EQ(stamps.end(), std::find(stamps.begin(), stamps.end(), fresh));
 }
 
 TEST_F(AddressBookTest, WithoutAccessNothingIsReadAndNothingWritten) {
