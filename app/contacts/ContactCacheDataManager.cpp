@@ -16,6 +16,8 @@
 #include "app/contacts/ZVAddressBookWrapper.h"
 #include "app/numbers/PhoneNumber.h"
 #include "app/search/TallisEngine.h"
+#include "platform/addressbook/AddressBook.h"
+#include "platform/base/Log.h"
 #include "platform/base/Mutex.h"
 #include "platform/dispatch/Queue.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -26,7 +28,9 @@ platform::Mutex gInstanceMutex;
 std::shared_ptr<ContactCacheDataManager> gInstance GUARDED_BY(gInstanceMutex);
 std::atomic<bool> gEngineInited{false};
 std::atomic<uint64_t> gRevision{0};
-void changed() { gRevision.fetch_add(1); }
+// The new revision. Called under the cache's writer lock by changes of the cache, so a
+// reader under the lock sees the contacts and their revision together.
+uint64_t changed() { return gRevision.fetch_add(1) + 1; }
 }  // namespace
 
 std::shared_ptr<ContactCacheDataManager> ContactCacheDataManager::instance() {
@@ -91,8 +95,9 @@ void ContactCacheDataManager::loadInitialData() {
         platform::WriterLock lock(lock_);
         for (const auto& record : contacts)
             if (record) cache_[record->personID] = record;
+        const uint64_t filled = changed();
+        if (accessible && !needSync_) tablesRevision_ = filled;
     }
-    changed();
     for (const auto& record : contacts)
         if (record) NumberPersonMappingModel::setContactNumberMapping(*record);
 
@@ -138,12 +143,58 @@ void ContactCacheDataManager::synConactsToDBAfterInit() {
         needSync_ = false;
     }
     if (fromTables) {
-        // The tables may be behind the address book: merge what changed since.
+        // The tables may be behind the address book: merge what changed since, unless the
+        // book is as it was when they last matched it.
+        bool matchesTables;
+        {
+            platform::ReaderLock lock(lock_);
+            matchesTables = tablesRevision_ == gRevision.load();
+        }
+        if (matchesTables && tablesMatchBook()) return;
         SyncContactWhenAppEnterForground::SyncDBAndABAdressBookConsistency();
         ZVAddressBookWrapper::ReleaseAddressBookForCurrentThread();
         return;
     }
-    if (auto contacts = getAllCacheContact()) ContactCacheProvider::insertContactCacheData(*contacts);
+    uint64_t written = 0;
+    Contacts contacts;
+    {
+        platform::ReaderLock lock(lock_);
+        written = gRevision.load();
+        contacts.reserve(cache_.size());
+        for (const auto& [id, record] : cache_) contacts.push_back(record);
+    }
+    if (contacts.empty() || !ContactCacheProvider::insertContactCacheData(contacts)) return;
+    {
+        platform::WriterLock lock(lock_);
+        tablesRevision_ = written;
+    }
+    // The start-up's own saves (the call-back person) moved the book's stamp since it was
+    // read: the stamp is recorded only when a comparison finds the tables to be the book.
+    SyncContactWhenAppEnterForground::recordStampIfNothingToMerge();
+    ZVAddressBookWrapper::ReleaseAddressBookForCurrentThread();
+}
+
+bool ContactCacheDataManager::tablesMatchBook() {
+    const std::string stamp = platform::ab::AddressBook::currentChangeStamp();
+    if (stamp.empty()) return false;
+    switch (ContactCacheProvider::checkBookStamp(stamp)) {
+    case ContactCacheProvider::BookStamp::Matches: return true;
+    case ContactCacheProvider::BookStamp::Moved:
+        platform::logLine(platform::LogLevel::Info,
+                          "contact cache: the address book changed since the cache "
+                          "tables were made from it; merging it");
+        return false;
+    case ContactCacheProvider::BookStamp::Missing:
+        platform::logLine(platform::LogLevel::Info,
+                          "contact cache: no address-book stamp stored with the cache tables; merging the whole book");
+        return false;
+    case ContactCacheProvider::BookStamp::Damaged:
+        platform::logLine(platform::LogLevel::Warning,
+                          "contact cache: the stored address-book stamp does not fit "
+                          "the cache tables; merging the whole book");
+        return false;
+    }
+    return false;
 }
 
 void ContactCacheDataManager::waitForFollowUp() {
@@ -158,6 +209,15 @@ void ContactCacheDataManager::waitForFollowUp() {
 std::optional<ContactCacheDataManager::Contacts> ContactCacheDataManager::getAllCacheContact() const {
     platform::ReaderLock lock(lock_);
     if (cache_.empty()) return std::nullopt;
+    Contacts out;
+    out.reserve(cache_.size());
+    for (const auto& [id, record] : cache_) out.push_back(record);
+    return out;
+}
+
+ContactCacheDataManager::Contacts ContactCacheDataManager::cacheContactsMatchingTables(bool& matchesTables) const {
+    platform::ReaderLock lock(lock_);
+    matchesTables = tablesRevision_ == gRevision.load();
     Contacts out;
     out.reserve(cache_.size());
     for (const auto& [id, record] : cache_) out.push_back(record);
@@ -180,18 +240,14 @@ ContactCacheDataManager::Dict ContactCacheDataManager::contactsCacheDict() const
 
 void ContactCacheDataManager::addItemByID(const Record& record) {
     if (!record) return;
-    {
-        platform::WriterLock lock(lock_);
-        cache_[record->personID] = record;
-    }
+    platform::WriterLock lock(lock_);
+    cache_[record->personID] = record;
     changed();
 }
 
 void ContactCacheDataManager::removeItemByID(int32_t personID) {
-    {
-        platform::WriterLock lock(lock_);
-        cache_.erase(personID);
-    }
+    platform::WriterLock lock(lock_);
+    cache_.erase(personID);
     changed();
 }
 
@@ -234,7 +290,7 @@ std::vector<ContactCacheDataManager::NumberChange> ContactCacheDataManager::upda
                 phone->setNormalizedNumber(fresh);
             }
         }
+        if (!changes.empty()) changed();
     }
-    if (!changes.empty()) changed();
     return changes;
 }

@@ -60,6 +60,9 @@ public:
 
     // Copies; none when the cache is empty.
     std::optional<Contacts> getAllCacheContact() const;
+    // A copy, and whether it is what the cache tables hold: nothing changed the cache
+    // since it was loaded from them or written into them.
+    Contacts cacheContactsMatchingTables(bool& matchesTables) const;
     std::optional<std::vector<int32_t>> getAllCacheContactID() const;
     // A copy of the whole cache, for the searches that walk it.
     Dict contactsCacheDict() const;
@@ -86,9 +89,14 @@ public:
     std::vector<NumberChange> updateNormalizeNumberCacheWhenSimChange();
 
 private:
+    // Whether the book's change stamp is the one recorded with the tables (logged when not).
+    static bool tablesMatchBook();
+
     mutable platform::SharedMutex lock_;
     Dict cache_ GUARDED_BY(lock_);
     bool needSync_ GUARDED_BY(lock_) = false;
     bool loaded_ GUARDED_BY(lock_) = false;
+    // The revision at which the cache was last known to equal the tables.
+    std::optional<uint64_t> tablesRevision_ GUARDED_BY(lock_);
     std::shared_ptr<platform::Queue> followUp_ GUARDED_BY(lock_);
 };

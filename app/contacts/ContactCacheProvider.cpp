@@ -20,6 +20,17 @@ constexpr const char* kInsertNumber = "INSERT OR IGNORE INTO numbers(personID,nu
 constexpr const char* kDeleteContact = "DELETE FROM contact where personID = ?;";
 constexpr const char* kDeleteNumbers = "DELETE FROM numbers where personID = ?;";
 constexpr const char* kUpdateNumber = "UPDATE numbers SET normalizedNumber = ? WHERE personID = ? AND number = ?;";
+// Made on first use: a file salvaged into a fresh schema comes back without it.
+constexpr const char* kCreateStamp =
+    "CREATE TABLE IF NOT EXISTS contact_book_stamp (stamp TEXT NOT NULL, contacts INTEGER NOT NULL, "
+    "numbers INTEGER NOT NULL);";
+constexpr const char* kDropStamp = "DELETE FROM contact_book_stamp;";
+constexpr const char* kInsertStamp =
+    "INSERT INTO contact_book_stamp (stamp, contacts, numbers) "
+    "SELECT ?, (SELECT count(*) FROM contact), (SELECT count(*) FROM numbers);";
+constexpr const char* kSelectStamp =
+    "SELECT stamp, contacts = (SELECT count(*) FROM contact) AND numbers = (SELECT count(*) FROM numbers), "
+    "(SELECT count(*) FROM contact_book_stamp) FROM contact_book_stamp;";
 
 void logFailure(const char* what, const char* step, sqlite3* db) {
     platform::logf(platform::LogLevel::Warning, "contact cache: %s: %s failed: %s\n", what, step,
@@ -113,6 +124,53 @@ bool ContactCacheProvider::insertContactCacheData(const Contacts& contacts) {
     return committed;
 }
 
+bool ContactCacheProvider::recordBookStamp(const std::string& stamp) {
+    if (stamp.empty()) return false;
+    bool committed = false;
+    DataBaseModel::executeInDatabase(
+        [&](sqlite3* db) {
+            committed = transaction(db, "BEGIN IMMEDIATE TRANSACTION;", "recording the book stamp", [&](Writer&) {
+                if (sqlite3_exec(db, kCreateStamp, nullptr, nullptr, nullptr) != SQLITE_OK ||
+                    sqlite3_exec(db, kDropStamp, nullptr, nullptr, nullptr) != SQLITE_OK)
+                    return false;
+                sqlite3_stmt* insert = nullptr;
+                const bool ok = sqlite3_prepare_v2(db, kInsertStamp, -1, &insert, nullptr) == SQLITE_OK &&
+                                bindText(insert, 1, stamp, false) && run(insert);
+                sqlite3_finalize(insert);
+                return ok;
+            });
+        },
+        DataBaseModel::kPrivateDatabase);
+    return committed;
+}
+
+ContactCacheProvider::BookStamp ContactCacheProvider::checkBookStamp(const std::string& stamp) {
+    BookStamp result = BookStamp::Missing;
+    DataBaseModel::executeInDatabase(
+        [&](sqlite3* db) {
+            sqlite3_stmt* select = nullptr;
+            // No table yet: nothing was recorded.
+            if (!db || sqlite3_prepare_v2(db, kSelectStamp, -1, &select, nullptr) != SQLITE_OK) {
+                sqlite3_finalize(select);
+                return;
+            }
+            const int rc = sqlite3_step(select);
+            if (rc == SQLITE_ROW) {
+                const auto stored = columnText(select, 0);
+                if (!stored || stored->empty() || sqlite3_column_int(select, 1) != 1 ||
+                    sqlite3_column_int(select, 2) != 1)
+                    result = BookStamp::Damaged;
+                else
+                    result = *stored == stamp ? BookStamp::Matches : BookStamp::Moved;
+            } else if (rc != SQLITE_DONE) {
+                result = BookStamp::Damaged;
+            }
+            sqlite3_finalize(select);
+        },
+        DataBaseModel::kForegroundDatabase);
+    return result;
+}
+
 std::optional<std::vector<ContactCacheProvider::NumberRewrite>> ContactCacheProvider::rewriteNormalizedNumbers(
     const std::function<std::string(const std::string&)>& normalize) {
     std::vector<NumberRewrite> rewritten;
@@ -157,6 +215,8 @@ bool ContactCacheProvider::transaction(sqlite3* db, const char* begin, const cha
         logFailure(what, "BEGIN", db);
         return false;
     }
+    // Fails only while no stamp table was made, when there is nothing to drop.
+    sqlite3_exec(db, kDropStamp, nullptr, nullptr, nullptr);
     bool ok;
     {
         Writer writer(db);

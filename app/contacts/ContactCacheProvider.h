@@ -33,6 +33,18 @@ public:
     // as ""). False, with nothing written, when the transaction failed.
     static bool insertContactCacheData(const Contacts& contacts);
 
+    // The address book's change stamp at which the tables were last known to hold what
+    // the launch's merge would make of the book. It lives in its own table next to the
+    // two, with the row counts it was recorded with; every write transaction through
+    // `transaction` drops it, so a stamp never outlives a change it did not see.
+    enum class BookStamp { Matches, Missing, Moved, Damaged };
+    // Records `stamp` with the tables' current row counts; false when it was not written.
+    static bool recordBookStamp(const std::string& stamp);
+    // Compares the stored stamp with `stamp` (the book's current one): Missing when none is
+    // stored, Damaged when it cannot be read or the tables' row counts differ from those
+    // recorded with it (rows lost since), Moved when the book was saved since.
+    static BookStamp checkBookStamp(const std::string& stamp);
+
     // One `numbers` row whose normalised form changed.
     struct NumberRewrite {
         int32_t personID = 0;
@@ -74,9 +86,10 @@ public:
         sqlite3_stmt* updateNumber_ = nullptr;
     };
 
-    // Runs `body` between `begin` and "COMMIT;" on the connection. A failed BEGIN skips
-    // the body; a body that answers false or a failed COMMIT rolls back. Failures are
-    // logged under `what`. True when the transaction committed.
+    // Runs `body` between `begin` and "COMMIT;" on the connection, with the stored book
+    // stamp dropped. A failed BEGIN skips the body; a body that answers false or a failed
+    // COMMIT rolls back. Failures are logged under `what`. True when the transaction
+    // committed.
     static bool transaction(sqlite3* database, const char* begin, const char* what,
                             const std::function<bool(Writer&)>& body);
 };

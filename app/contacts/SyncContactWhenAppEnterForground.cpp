@@ -7,6 +7,7 @@
 #include "app/contacts/ContactCacheChangeCommand.h"
 #include "app/contacts/ContactCacheDataManager.h"
 #include "app/contacts/ContactCacheDataModel.h"
+#include "app/contacts/ContactCacheProvider.h"
 #include "app/contacts/PersonDBA.h"
 #include "app/contacts/ZVAddressBookWrapper.h"
 #include "app/foundation/UserDefaultsCatalogue.h"
@@ -75,24 +76,56 @@ void SyncContactWhenAppEnterForground::startSyncUpdateCache() {
 
 void SyncContactWhenAppEnterForground::SynContractCacheWhenAdreessBookChange() { SyncDBAndABAdressBookConsistency(); }
 
-void SyncContactWhenAppEnterForground::SyncDBAndABAdressBookConsistency() {
-    platform::MutexLock run(gRunMutex);
+namespace {
+
+// What a run would change, read under the run lock.
+struct PendingMerge {
+    bool read = false;
+    bool matchesTables = false;
+    std::string stamp;
+    SyncContactWhenAppEnterForground::Commands commands;
+};
+
+PendingMerge readMerge() REQUIRES(gRunMutex) {
+    PendingMerge out;
     auto book = ZVAddressBookWrapper::RetrieveAddressBookRefForCurrentThread();
-    if (!book) return;
+    if (!book) return out;
     // A book that cannot be read is not a book whose people were all deleted: without
     // access before or after the read, nothing changes.
-    if (!mayReadAddressBook()) return;
-    auto cache = ContactCacheDataManager::instance();
-    auto cached = cache->getAllCacheContact().value_or(ContactCacheDataManager::Contacts{});
+    if (!mayReadAddressBook()) return out;
+    auto cached = ContactCacheDataManager::instance()->cacheContactsMatchingTables(out.matchesTables);
+    // The stamp of the people read below: a save after it leaves the book's stamp past the
+    // one recorded.
+    out.stamp = book->changeStamp();
     auto current = PersonDBA::getAsyncAllContactWhenAddressBookChanged(book, cached);
-    if (!mayReadAddressBook()) return;
-    auto commands = mergeConactsABAddressBookToDBCache(cached, current);
-    if (commands.empty()) return;
-    ContactCacheChangeCommandManager::executeChangeModels(commands);
+    if (!mayReadAddressBook()) return out;
+    out.commands = SyncContactWhenAppEnterForground::mergeConactsABAddressBookToDBCache(cached, current);
+    out.read = true;
+    return out;
+}
+
+}  // namespace
+
+void SyncContactWhenAppEnterForground::SyncDBAndABAdressBookConsistency() {
+    platform::MutexLock run(gRunMutex);
+    const PendingMerge merge = readMerge();
+    if (!merge.read) return;
+    const bool committed = ContactCacheChangeCommandManager::executeChangeModels(merge.commands);
+    // The tables held the cache this run started from, so they now hold what it made of
+    // the book as of the stamp: a later launch that finds the book still there skips it.
+    if (merge.matchesTables && committed && !merge.stamp.empty()) ContactCacheProvider::recordBookStamp(merge.stamp);
+    if (merge.commands.empty()) return;
     platform::Queue::main()->async([] {
         platform::NotificationCenter::defaultCenter().post(N_SYSTEM_CONTACT_DATA_CHANGED);
         if (inBackground()) setNeedsRespondToABChange(true);
     });
+}
+
+void SyncContactWhenAppEnterForground::recordStampIfNothingToMerge() {
+    platform::MutexLock run(gRunMutex);
+    const PendingMerge merge = readMerge();
+    if (merge.read && merge.commands.empty() && merge.matchesTables && !merge.stamp.empty())
+        ContactCacheProvider::recordBookStamp(merge.stamp);
 }
 
 SyncContactWhenAppEnterForground::Commands SyncContactWhenAppEnterForground::mergeConactsABAddressBookToDBCache(

@@ -47,6 +47,10 @@ public:
     // One run on the calling thread. Posts N_SYSTEM_CONTACT_DATA_CHANGED on the main
     // queue when it changed anything.
     static void SyncDBAndABAdressBookConsistency();
+    // The same comparison without changing anything: when it finds nothing to change and
+    // the tables hold the cache, it records the book's change stamp with them, so that the
+    // next launch may skip its run. For the launch that filled the tables from the book.
+    static void recordStampIfNothingToMerge();
     // Cached records against the address book's: deletions and delete/add pairs of the
     // persons modified since (a strictly later time), in cache order, then additions in
     // address-book order.

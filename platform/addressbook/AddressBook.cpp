@@ -317,7 +317,18 @@ std::vector<SourceRecord> AddressBook::allSources() {
 
 size_t AddressBook::personCount() { return allPeople().size(); }
 
-std::string AddressBook::changeStamp() { return allowed() ? store_->changeStamp() : std::string(); }
+std::string AddressBook::changeStamp() {
+    if (!allowed()) return "";
+    refreshIfClean();
+    platform::MutexLock lock(state_->mutex);
+    return state_->dirty() ? std::string() : store_->peopleStamp(state_->generation);
+}
+
+std::string AddressBook::currentChangeStamp() {
+    if (!accessAllowed(false)) return "";
+    auto store = AddressBookStore::forCurrentDevice(nullptr);
+    return store ? store->changeStamp() : std::string();
+}
 
 std::shared_ptr<Person> AddressBook::personWithRecordID(RecordID id) {
     if (!allowed()) return nullptr;

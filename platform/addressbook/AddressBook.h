@@ -84,9 +84,14 @@ public:
 
     // A mark of the stored address book, kept in the store: every save moves it, through
     // any reference or the device side, in this process or another, so an equal mark at a
-    // later launch means nothing was saved in between. "" without access or when the
-    // store cannot answer.
+    // later launch means nothing was saved in between. This is the mark of the people this
+    // reference reads now: "" without access, with unsaved changes, when the store cannot
+    // answer, or when a save from elsewhere may have come after they were read.
     std::string changeStamp();
+    // The mark of the stored file as it stands, read without building a reference's view
+    // of the people (cheap at launch); "" without access or when the store cannot be
+    // opened.
+    static std::string currentChangeStamp();
 
     using ChangeCallback = std::function<void()>;
     using CallbackToken = uint64_t;

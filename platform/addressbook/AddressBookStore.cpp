@@ -108,6 +108,24 @@ bool bindPerson(sqlite3_stmt* stmt, const PersonData& person) {
     return true;
 }
 
+// The file's stamp as it stands on the connection ("" when it cannot be read).
+std::string readStamp(sqlite3* db) {
+    Statement st(db, "SELECT book, value FROM change_stamp LIMIT 1");
+    if (!st.stmt || sqlite3_step(st.stmt) != SQLITE_ROW) return "";
+    const auto* book = sqlite3_column_text(st.stmt, 0);
+    if (!book) return "";
+    return reinterpret_cast<const char*>(book) + (":" + std::to_string(sqlite3_column_int64(st.stmt, 1)));
+}
+
+// Moves the stamp inside the caller's transaction: the stamp before and after, each ""
+// when it could not be read; false when it could not be moved.
+bool moveStamp(sqlite3* db, std::string& before, std::string& after) {
+    before = readStamp(db);
+    if (sqlite3_exec(db, kMoveStamp, nullptr, nullptr, nullptr) != SQLITE_OK) return false;
+    after = readStamp(db);
+    return true;
+}
+
 }  // namespace
 
 PersonContent::PersonContent(RecordID id, Value::Bytes stored, std::optional<Value::Bytes> image)
@@ -174,6 +192,9 @@ AddressBookStore::~AddressBookStore() { sqlite3_close(db_); }
 bool AddressBookStore::readPeople() {
     people_.clear();
     peopleGeneration_ = 0;
+    // Read first: a save from elsewhere between the two reads leaves the people newer
+    // than their stamp, never older.
+    peopleStamp_ = readStamp(db_);
     Statement st(db_, "SELECT id, creation, modification, properties, image FROM person ORDER BY id");
     if (!st.stmt) return false;
     int rc;
@@ -258,25 +279,29 @@ RecordID AddressBookStore::addSource(int type, const std::string& name) {
         }
     }
     const auto id = static_cast<RecordID>(sqlite3_last_insert_rowid(db_));
-    ok = ok && sqlite3_exec(db_, kMoveStamp, nullptr, nullptr, nullptr) == SQLITE_OK &&
-         sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
+    std::string before, after;
+    ok = ok && moveStamp(db_, before, after) && sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
     if (!ok) {
         sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
         return kInvalidRecordID;
     }
     const bool current = peopleGeneration_ == generation_.load();
     generation_.fetch_add(1);
-    if (current) peopleGeneration_ = generation_.load();  // a source changes no person
+    if (current) {
+        peopleGeneration_ = generation_.load();  // a source changes no person
+        followStamp(before, after);
+    }
     return id;
 }
 
 std::string AddressBookStore::changeStamp() {
     platform::MutexLock lock(mutex_);
-    Statement st(db_, "SELECT book, value FROM change_stamp LIMIT 1");
-    if (!st.stmt || sqlite3_step(st.stmt) != SQLITE_ROW) return "";
-    const auto* book = sqlite3_column_text(st.stmt, 0);
-    if (!book) return "";
-    return reinterpret_cast<const char*>(book) + (":" + std::to_string(sqlite3_column_int64(st.stmt, 1)));
+    return readStamp(db_);
+}
+
+std::string AddressBookStore::peopleStamp(uint64_t generation) {
+    platform::MutexLock lock(mutex_);
+    return generation == generation_.load() && peopleGeneration_ == generation ? peopleStamp_ : std::string();
 }
 
 namespace {
@@ -395,7 +420,8 @@ bool AddressBookStore::commit(const std::vector<std::shared_ptr<PersonData>>& ad
             ok = sqlite3_step(st.stmt) == SQLITE_DONE && sqlite3_step(members.stmt) == SQLITE_DONE;
         }
     }
-    if (ok) ok = sqlite3_exec(db_, kMoveStamp, nullptr, nullptr, nullptr) == SQLITE_OK;
+    std::string stampBefore, stampAfter;
+    if (ok) ok = moveStamp(db_, stampBefore, stampAfter);
     if (ok) ok = sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
     if (!ok) {
         setError(error, std::string("address book not saved: ") + sqlite3_errmsg(db_));
@@ -420,11 +446,18 @@ bool AddressBookStore::commit(const std::vector<std::shared_ptr<PersonData>>& ad
     if (current)
         for (RecordID id : removed) people_.erase(id);
     generation_.fetch_add(1);
-    if (current)
+    if (current) {
         peopleGeneration_ = generation_.load();
-    else
+        followStamp(stampBefore, stampAfter);
+    } else {
         people_.clear();
+    }
     return true;
+}
+
+void AddressBookStore::followStamp(const std::string& before, const std::string& after) {
+    // The parsed people were as of `before` only if nobody else saved since they were read.
+    peopleStamp_ = !before.empty() && before == peopleStamp_ ? after : std::string();
 }
 
 void AddressBookStore::addBook(const std::shared_ptr<AddressBook>& book) {

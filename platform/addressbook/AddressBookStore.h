@@ -119,8 +119,12 @@ public:
     ~AddressBookStore();
 
     uint64_t generation() const { return generation_.load(); }
-    // See AddressBook::changeStamp.
+    // The file's change stamp as it stands (see AddressBook::currentChangeStamp).
     std::string changeStamp();
+    // The stamp of the parsed people when they are those of `generation`, the store's
+    // current one; "" when they are not, or when a save from elsewhere may have come
+    // between their read and a later save through this store.
+    std::string peopleStamp(uint64_t generation);
     // Every person, as of `generation`. The file is read and parsed once: later loads, in
     // any reference, share the parsed contents until a save changes them, and a save
     // through this store updates them in place.
@@ -144,12 +148,15 @@ private:
     };
     explicit AddressBookStore(sqlite3* db) : db_(db) {}
     bool readPeople() REQUIRES(mutex_);
+    void followStamp(const std::string& before, const std::string& after) REQUIRES(mutex_);
     platform::Mutex mutex_;
     sqlite3* db_;
     std::atomic<uint64_t> generation_{1};
     // The parsed people of generation `peopleGeneration_` (0: none parsed).
     std::map<RecordID, StoredPerson> people_ GUARDED_BY(mutex_);
     uint64_t peopleGeneration_ GUARDED_BY(mutex_) = 0;
+    // The file's stamp when `people_` was read, followed through this store's saves.
+    std::string peopleStamp_ GUARDED_BY(mutex_);
     platform::Mutex booksMutex_;
     std::vector<std::weak_ptr<AddressBook>> books_ GUARDED_BY(booksMutex_);
 };

@@ -224,6 +224,7 @@ TEST_F(AddressBookTest, ChangeStampMovesWithEverySaveAndHoldsAcrossLaunches) {
         auto moved = [&](const char* what) {
             const std::string stamp = book->changeStamp();
             EXPECT_FALSE(stamp.empty()) << what;
+            EXPECT_EQ(stamp, AddressBook::currentChangeStamp()) << what;
             EXPECT_EQ(stamps.end(), std::find(stamps.begin(), stamps.end(), stamp)) << what;
             stamps.push_back(stamp);
         };
@@ -246,7 +247,8 @@ TEST_F(AddressBookTest, ChangeStampMovesWithEverySaveAndHoldsAcrossLaunches) {
         refused->setText(kPersonFirstNameProperty, "Refused");
         ASSERT_TRUE(book->addRecord(refused));
         EXPECT_FALSE(book->save());
-        EXPECT_EQ(stamps.back(), book->changeStamp());
+        EXPECT_EQ(stamps.back(), AddressBook::currentChangeStamp());
+        EXPECT_EQ("", book->changeStamp());  // its people hold an unsaved change
         book->revert();
         EXPECT_EQ(stamps.back(), book->changeStamp());
         AddressBookDevice::setAuthorizationStatus(AuthorizationStatus::Denied);
@@ -266,6 +268,37 @@ TEST_F(AddressBookTest, ChangeStampMovesWithEverySaveAndHoldsAcrossLaunches) {
     const std::string fresh = AddressBook::create()->changeStamp();
     EXPECT_FALSE(fresh.empty());
     EXPECT_EQ(stamps.end(), std::find(stamps.begin(), stamps.end(), fresh));
+}
+
+// Another process saves after this one read the people: the file's stamp moves while the
+// references keep the stamp of the people they read, and after a save through this
+// process they have none (their people may miss the other's save).
+TEST_F(AddressBookTest, ChangeStampOfThePeopleReadIsNotTheFilesAfterAnotherProcessSaved) {
+    auto book = AddressBook::create();
+    addPerson(book, "Ann");
+    const std::string read = book->changeStamp();
+    EXPECT_FALSE(read.empty());
+    EXPECT_EQ(read, AddressBook::currentChangeStamp());
+    {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(SQLITE_OK, sqlite3_open(storePath().c_str(), &db));
+        EXPECT_EQ(SQLITE_OK, sqlite3_exec(db, "UPDATE change_stamp SET value = value + 1", nullptr, nullptr, nullptr));
+        sqlite3_close(db);
+    }
+    const std::string file = AddressBook::currentChangeStamp();
+    EXPECT_NE(read, file);
+    EXPECT_FALSE(file.empty());
+    EXPECT_EQ(read, book->changeStamp());
+    EXPECT_EQ(read, AddressBook::create()->changeStamp());
+
+    addPerson(book, "Bob");
+    EXPECT_EQ("", book->changeStamp());
+    EXPECT_EQ("", AddressBook::create()->changeStamp());
+    EXPECT_NE(file, AddressBook::currentChangeStamp());
+
+    AddressBookDevice::setAuthorizationStatus(AuthorizationStatus::Denied);
+    EXPECT_EQ("", AddressBook::currentChangeStamp());
+    AddressBookDevice::setAuthorizationStatus(AuthorizationStatus::Authorized);
 }
 
 TEST_F(AddressBookTest, WithoutAccessNothingIsReadAndNothingWritten) {
