@@ -45,24 +45,47 @@ std::string lowered(std::string s) {
 
 // ---- the number index ----
 
-void SearchDataCache::NumberIndex::add(const ContactCacheDataModel& contact) {
-    const auto c = static_cast<uint32_t>(contacts.size());
-    for (const auto& phone : contact.phones) {
-        if (!phone) continue;
-        const auto p = static_cast<uint32_t>(phones.size());
-        std::string digits = phone->digitNumber();
-        for (size_t i = 0; i + 1 < digits.size(); ++i) {
-            const int a = symbol(digits[i]);
-            const int b = symbol(digits[i + 1]);
-            if (a < 0 || b < 0) continue;
-            post(pairs_[static_cast<size_t>(a * kSymbols + b)], p);
-            if (i + 2 >= digits.size()) continue;
-            const int d = symbol(digits[i + 2]);
-            if (d >= 0) post(triples_[(a * kSymbols + b) * kSymbols + d], p);
-        }
-        phones.push_back({c, phone, std::move(digits)});
+SearchDataCache::NumberIndex::NumberIndex(const std::vector<std::shared_ptr<ContactCacheDataModel>>& records) {
+    size_t phoneCount = 0;
+    for (const auto& record : records)
+        if (record) phoneCount += record->phones.size();
+    contacts.reserve(records.size());
+    phones.reserve(phoneCount);
+    for (const auto& record : records) {
+        if (!record) continue;
+        const auto c = static_cast<uint32_t>(contacts.size());
+        for (const auto& phone : record->phones)
+            if (phone) phones.push_back({c, phone, phone->digitNumber()});
+        contacts.push_back({record->personID, record->fullName.value_or("")});
     }
-    contacts.push_back({contact.personID, contact.fullName.value_or("")});
+    // Each phone's groups, in order: a group met twice in one number is listed once.
+    auto forEachGroup = [this](auto&& visit) {
+        std::vector<uint32_t> last(kGroups, UINT32_MAX);
+        for (uint32_t p = 0; p < phones.size(); ++p) {
+            const std::string& digits = phones[p].digits;
+            auto note = [&](int g) {
+                if (last[static_cast<size_t>(g)] == p) return;
+                last[static_cast<size_t>(g)] = p;
+                visit(g, p);
+            };
+            for (size_t i = 0; i + 1 < digits.size(); ++i) {
+                const int a = symbol(digits[i]);
+                const int b = symbol(digits[i + 1]);
+                if (a < 0 || b < 0) continue;
+                note(a * kSymbols + b);
+                if (i + 2 >= digits.size()) continue;
+                const int d = symbol(digits[i + 2]);
+                if (d >= 0) note(kSymbols * kSymbols + (a * kSymbols + b) * kSymbols + d);
+            }
+        }
+    };
+    // Counted, then filled: every list is written once, in place.
+    start_.assign(kGroups + 1, 0);
+    forEachGroup([this](int g, uint32_t) { ++start_[static_cast<size_t>(g) + 1]; });
+    for (size_t g = 0; g < kGroups; ++g) start_[g + 1] += start_[g];
+    postings_.resize(start_[kGroups]);
+    std::vector<uint32_t> next(start_.begin(), start_.end() - 1);
+    forEachGroup([&](int g, uint32_t p) { postings_[next[static_cast<size_t>(g)]++] = p; });
 }
 
 std::vector<uint32_t> SearchDataCache::NumberIndex::phonesHolding(std::string_view typed) const {
@@ -78,28 +101,27 @@ std::vector<uint32_t> SearchDataCache::NumberIndex::phonesHolding(std::string_vi
     // Every phone that holds the keyword holds each of its groups (the pair of a
     // two-character keyword, else each three-character group): the phones on every
     // group's list, rarest first, are the only ones to check.
-    static const std::vector<uint32_t> none;
-    std::vector<const std::vector<uint32_t>*> lists;
+    std::vector<std::span<const uint32_t>> lists;
     for (size_t i = 0; i + 1 < typed.size(); ++i) {
         const int a = symbol(typed[i]);
         const int b = symbol(typed[i + 1]);
         if (a < 0 || b < 0) return out;
         if (typed.size() == 2) {
-            lists.push_back(&pairs_[static_cast<size_t>(a * kSymbols + b)]);
+            lists.push_back(group(a * kSymbols + b));
             break;
         }
         if (i + 2 >= typed.size()) break;
         const int d = symbol(typed[i + 2]);
         if (d < 0) return out;
-        auto it = triples_.find((a * kSymbols + b) * kSymbols + d);
-        if (it == triples_.end()) return out;
-        lists.push_back(&it->second);
+        const auto list = group(kSymbols * kSymbols + (a * kSymbols + b) * kSymbols + d);
+        if (list.empty()) return out;
+        lists.push_back(list);
     }
-    std::sort(lists.begin(), lists.end(), [](const auto* x, const auto* y) { return x->size() < y->size(); });
+    std::sort(lists.begin(), lists.end(), [](const auto& x, const auto& y) { return x.size() < y.size(); });
     // The lists are ascending: each further list narrows the candidates by a merge.
-    std::vector<uint32_t> candidates(lists.front()->begin(), lists.front()->end());
+    std::vector<uint32_t> candidates(lists.front().begin(), lists.front().end());
     for (size_t l = 1; l < lists.size() && candidates.size() > 8; ++l) {
-        const auto& list = *lists[l];
+        const auto& list = lists[l];
         size_t kept = 0;
         auto at = list.begin();
         for (uint32_t p : candidates) {
@@ -415,9 +437,7 @@ std::shared_ptr<const SearchDataCache::NumberIndex> SearchDataCache::numberIndex
     if (indexBuilt_ && revision == indexRevision_) return numberIndex_;
     std::shared_ptr<NumberIndex> index;
     if (auto contacts = ContactCacheDataManager::instance()->getAllCacheContact()) {
-        index = std::make_shared<NumberIndex>();
-        for (const auto& record : *contacts)
-            if (record) index->add(*record);
+        index = std::make_shared<NumberIndex>(*contacts);
     }
     numberIndex_ = std::move(index);
     indexRevision_ = revision;

@@ -9,11 +9,11 @@
 // connection, moves them), the contact parts the contact cache's revision (every change
 // of the cache moves it). Nothing here relies on a change being announced.
 #include <algorithm>
-#include <array>
 #include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -155,12 +155,21 @@ public:
         // (only "0" to "9", "+", "*", "#").
         std::vector<uint32_t> phonesHolding(std::string_view typed) const;
 
-        void add(const ContactCacheDataModel& contact);
+        // The index of these contacts, in their order (null records skipped).
+        explicit NumberIndex(const std::vector<std::shared_ptr<ContactCacheDataModel>>& records);
 
     private:
         static constexpr int kSymbols = 13;
-        std::array<std::vector<uint32_t>, kSymbols * kSymbols> pairs_;
-        std::unordered_map<int, std::vector<uint32_t>> triples_;
+        static constexpr int kGroups = kSymbols * kSymbols + kSymbols * kSymbols * kSymbols;
+        // Each group's phones, ascending (pairs first, then triples): group g's are
+        // postings_[start_[g]] to postings_[start_[g + 1]], laid out in one block, each
+        // list sized exactly (counted before it is filled).
+        std::vector<uint32_t> start_;
+        std::vector<uint32_t> postings_;
+        std::span<const uint32_t> group(int g) const {
+            return {postings_.data() + start_[static_cast<size_t>(g)],
+                    postings_.data() + start_[static_cast<size_t>(g) + 1]};
+        }
     };
 
     // What the call-history search shows and compares of a stored number: its digit
