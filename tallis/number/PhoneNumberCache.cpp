@@ -82,6 +82,19 @@ PhoneNumberPtr getCachedPhoneNumber(const std::string& number, int numberType) {
 
 namespace {
 
+// The cached object, else one built and not kept.
+PhoneNumberPtr cachedOrBuilt(const std::string& number, int numberType) {
+    thread_local std::string lookedUp;
+    cacheKey(number, numberType, lookedUp);
+    Cache& c = cache();
+    {
+        platform::MutexLock lock(c.mutex);
+        auto found = c.objects.find(lookedUp);
+        if (found != c.objects.end()) return found->second;
+    }
+    return build(number, numberType);
+}
+
 // The table of normalised forms: open addressing with linear probing over slots
 // of one cache line, each holding the key and its form inline. A reader
 // takes no lock and writes nothing. A slot is written at most once per cache
@@ -576,7 +589,9 @@ __attribute__((noinline)) std::string normalizedNumberSlowly(const std::string& 
                 return std::string(reinterpret_cast<const char*>(words + key.wordCount), length);
         }
     }
-    std::string form = getCachedPhoneNumber(number, numberType)->getNormalizedNumber();
+    // The object is made for its form only and not kept: the forms of a launch's tens of
+    // thousands of numbers are kept in the tables above, and their objects were not asked for.
+    std::string form = cachedOrBuilt(number, numberType)->getNormalizedNumber();
     uint64_t packedForm;
     if (compact && !form.empty() && packText(form.data(), form.size(), packedForm)) {
         rememberPacked(packed, generation, packedForm);

@@ -222,6 +222,20 @@ TEST_F(PhoneNumberTest, CacheKeysByNumberAndType) {
     EXPECT_EQ("+8613912345678", a->getNormalizedNumber());
 }
 
+// A form asked for alone keeps the form, not an object per number; an object asked
+// for first is what the form is read from.
+TEST_F(PhoneNumberTest, FormsAskedAloneKeepNoObjects) {
+    setSim("46000", "010");
+    setNetwork("46000", "010");
+    clearPhoneNumberCache();
+    for (int i = 0; i < 100; ++i) getCachedNormalizedNumber("1391234" + std::to_string(5000 + i), i % 3);
+    EXPECT_EQ("+861062345678", getCachedNormalizedNumber("62345678", 0));
+    EXPECT_EQ(0u, phoneNumberCacheSize());
+    PhoneNumberPtr object = getCachedPhoneNumber("(010) 6234-5679", 0);
+    EXPECT_EQ(object->getNormalizedNumber(), getCachedNormalizedNumber("(010) 6234-5679", 0));
+    EXPECT_EQ(1u, phoneNumberCacheSize());
+}
+
 // The table of normalised forms gives what the cached object gives, for every
 // length of key (short, word-sized, overlapping, too long for the table), both
 // number types, a number split at an IP-call prefix, and after the table grows.
