@@ -138,8 +138,14 @@ SearchEngineThread::SearchEngineThread(std::shared_ptr<ZVDefaultSearch> engine, 
             // during it between its slices: each reads only what its answer needs, and
             // the read-ahead never stands between a keyword and its answer.
             loop->runReady();
-            if (const auto& engine = source->engine()) engine->prepare([&loop] { loop->runReady(); });
             auto self = platform::Thread::current();
+            if (const auto& engine = source->engine()) {
+                // Until what it reads is loaded, keywords only; asked again at every wake.
+                constexpr double kReadyCheck = 0.05;
+                while (!engine->readyToPrepare() && !(self && self->isCancelled()))
+                    loop->runOnce(platform::Duration(kReadyCheck));
+                if (!(self && self->isCancelled())) engine->prepare([&loop] { loop->runReady(); });
+            }
             while (self && !self->isCancelled()) loop->runOnce();
         },
         "search");

@@ -9,7 +9,8 @@
 // keyword is kept: searching always reads the last one queued.
 //
 // The engine's read-ahead (prepare) runs on the thread once, after a keyword queued
-// before the thread began, and serves those queued meanwhile between its slices.
+// before the thread began and once the engine is ready for it (keywords are served
+// while it waits), and serves those queued meanwhile between its slices.
 #include <cstdint>
 #include <memory>
 #include <optional>

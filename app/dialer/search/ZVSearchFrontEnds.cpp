@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "app/calllog/ZVQueryCallogDefault.h"
+#include "app/contacts/ContactCacheDataManager.h"
 #include "app/search/SearchItemModel.h"
 #include "app/dialer/search/SearchDataCache.h"
 #include "platform/dispatch/RunLoop.h"
@@ -140,6 +141,8 @@ std::shared_ptr<ZVQueryCallogDefault> ZVDailerSearch::calllogQuery() const {
 }
 
 bool ZVDailerSearch::validateQuery(const std::string& keyword) { return ZVDefaultSearch::validateQuery(keyword); }
+
+bool ZVDailerSearch::readyToPrepare() const { return ContactCacheDataManager::isEngineInited(); }
 
 void ZVDailerSearch::prepare(const Between& between) {
     SearchDataCache::shared().readAllMainPhones(between);

@@ -82,6 +82,10 @@ public:
     // reads ahead.
     void prepare(const Between& between) override;
     using ZVSearchFrontEnd::prepare;
+    // Once the start-up load has filled the contact engine: before, the read-ahead would
+    // share the load's core and read a cache still being filled, and a keyword's answer
+    // waits for the engine anyway.
+    bool readyToPrepare() const override;
 
     // Main thread. Puts the keyboard's name searcher at the head of the list.
     void setKeyBoradType(int32_t keyboard);

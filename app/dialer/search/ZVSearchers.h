@@ -75,6 +75,9 @@ public:
     // and reads only what its own answer needs.
     using Between = std::function<void()>;
     virtual void prepare(const Between& between) { (void)between; }
+    // Whether what prepare reads has been loaded; until it has, the search thread serves
+    // keywords only and asks again at each wake.
+    virtual bool readyToPrepare() const { return true; }
     void prepare() {
         prepare([] {});
     }

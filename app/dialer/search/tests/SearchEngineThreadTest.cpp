@@ -2,6 +2,8 @@
 // keywords are handed over after their delay and only while still the newest.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <condition_variable>
 #include <mutex>
 
@@ -43,6 +45,7 @@ public:
         lock.lock();
         log.push_back("prepared");
     }
+    bool readyToPrepare() const override { return ready.load(); }
     void release() {
         std::lock_guard lock(mutex);
         held = false;
@@ -63,6 +66,7 @@ public:
     std::vector<std::string> log;
     bool nilAnswer = false;
     bool held = false;
+    std::atomic<bool> ready{true};
 };
 
 class Receiver : public ZVSearchResponse {
@@ -188,6 +192,24 @@ TEST_F(SearchThreadTest, KeywordQueuedDuringTheReadAheadIsSearchedBeforeItEnds) 
     ASSERT_TRUE(platform::pumpUntil([&] { return !receiver_.got.empty() && stub_->logCopy().size() == 3; }));
     EXPECT_EQ(stub_->logCopy(), (std::vector<std::string>{"prepare", "search 12345", "prepared"}));
     EXPECT_EQ(receiver_.got[0].keyword, "12345");
+}
+
+// A read-ahead whose data is not loaded yet waits, and keywords are answered meanwhile;
+// it begins at the first wake after the data is ready.
+TEST_F(SearchThreadTest, ReadAheadWaitsUntilReadyAndKeywordsAreAnsweredMeanwhile) {
+    stub_->ready = false;
+    thread_->start();
+    thread_->addQueryContent("12345");
+    ASSERT_TRUE(platform::pumpUntil([&] { return !receiver_.got.empty(); }));
+    EXPECT_EQ(stub_->logCopy(), (std::vector<std::string>{"search 12345"}));
+    stub_->ready = true;
+    thread_->addQueryContent("123456");
+    ASSERT_TRUE(platform::pumpUntil([&] { return receiver_.got.size() == 2 && stub_->logCopy().size() == 4; }));
+    // The second keyword is served before or inside the read-ahead, by which wake came first.
+    const auto log = stub_->logCopy();
+    EXPECT_EQ(log.front(), "search 12345");
+    EXPECT_EQ(std::count(log.begin(), log.end(), "search 123456"), 1);
+    EXPECT_EQ(log.back(), "prepared");
 }
 
 }  // namespace
