@@ -64,18 +64,27 @@ namespace {
 std::atomic<uint64_t> gGeneration{0};
 }  // namespace
 
-PhoneNumberPtr getCachedPhoneNumber(const std::string& number, int numberType) {
-    thread_local std::string lookedUp;
+namespace {
+
+// The cached object, or null. `lookedUp` is left holding the key (this thread's, reused
+// so that a hit allocates nothing).
+PhoneNumberPtr findCached(const std::string& number, int numberType, std::string& lookedUp) {
     cacheKey(number, numberType, lookedUp);
     Cache& c = cache();
-    {
-        platform::MutexLock lock(c.mutex);
-        auto found = c.objects.find(lookedUp);
-        if (found != c.objects.end()) return found->second;
-    }
+    platform::MutexLock lock(c.mutex);
+    auto found = c.objects.find(lookedUp);
+    return found != c.objects.end() ? found->second : nullptr;
+}
+
+}  // namespace
+
+PhoneNumberPtr getCachedPhoneNumber(const std::string& number, int numberType) {
+    thread_local std::string lookedUp;
+    if (auto found = findCached(number, numberType, lookedUp)) return found;
     const std::string key = lookedUp;  // the building below may look numbers up too
     // Built outside the lock; a concurrent builder of the same key may win.
     PhoneNumberPtr built = build(number, numberType);
+    Cache& c = cache();
     platform::MutexLock lock(c.mutex);
     return c.objects.emplace(key, std::move(built)).first->second;
 }
@@ -85,13 +94,7 @@ namespace {
 // The cached object, else one built and not kept.
 PhoneNumberPtr cachedOrBuilt(const std::string& number, int numberType) {
     thread_local std::string lookedUp;
-    cacheKey(number, numberType, lookedUp);
-    Cache& c = cache();
-    {
-        platform::MutexLock lock(c.mutex);
-        auto found = c.objects.find(lookedUp);
-        if (found != c.objects.end()) return found->second;
-    }
+    if (auto found = findCached(number, numberType, lookedUp)) return found;
     return build(number, numberType);
 }
 
