@@ -291,17 +291,18 @@ void ShellAppDelegate::normalLaunchWithOptions(const platform::LaunchOptions& op
                                                     options.localNotification || options.remoteNotification);
     window_ = std::make_shared<ZuviWindow>(platform::Screen::mainScreen().bounds());
     StartupState::setDataInitialized(false);
-    // The main thread's address-book reference reads the whole book: made on the main
-    // queue's next pass, after the window has been shown.
-    platform::runOnMain([weak = weak_from_this()] {
-        if (auto self = weak.lock()) self->initializeAddressBookListener();
-    });
     auto scheduler = std::make_shared<NotificationScheduler>();
     scheduler->setPendingNotification(options.localNotification);
     setNotificationScheduler(scheduler);
     NotificationScheduler::setShared(scheduler);
     Reachability::startNotify();
     loadInitialData();
+    // The main thread's address-book reference reads the whole book: made on the main
+    // queue's next pass, after the window has been shown (and, where the load waits for
+    // that pass too, after the load has started).
+    platform::runOnMain([weak = weak_from_this()] {
+        if (auto self = weak.lock()) self->initializeAddressBookListener();
+    });
 
     auto navigation = std::make_shared<platform::NavigationController>(LaunchNeighbours::makeRootPage());
     navigation->setNavigationBarHidden(true);
