@@ -155,18 +155,11 @@ void ContactCacheDataManager::synConactsToDBAfterInit() {
         ZVAddressBookWrapper::ReleaseAddressBookForCurrentThread();
         return;
     }
-    uint64_t written = 0;
-    Contacts contacts;
-    {
-        platform::ReaderLock lock(lock_);
-        written = gRevision.load();
-        contacts.reserve(cache_.size());
-        for (const auto& [id, record] : cache_) contacts.push_back(record);
-    }
-    if (contacts.empty() || !ContactCacheProvider::insertContactCacheData(contacts)) return;
+    const Snapshot written = snapshot();
+    if (written.contacts.empty() || !ContactCacheProvider::insertContactCacheData(written.contacts)) return;
     {
         platform::WriterLock lock(lock_);
-        tablesRevision_ = written;
+        tablesRevision_ = written.revision;
     }
     // The start-up's own saves (the call-back person) moved the book's stamp since it was
     // read: the stamp is recorded only when a comparison finds the tables to be the book.
@@ -215,12 +208,13 @@ std::optional<ContactCacheDataManager::Contacts> ContactCacheDataManager::getAll
     return out;
 }
 
-ContactCacheDataManager::Contacts ContactCacheDataManager::cacheContactsMatchingTables(bool& matchesTables) const {
+ContactCacheDataManager::Snapshot ContactCacheDataManager::snapshot() const {
+    Snapshot out;
     platform::ReaderLock lock(lock_);
-    matchesTables = tablesRevision_ == gRevision.load();
-    Contacts out;
-    out.reserve(cache_.size());
-    for (const auto& [id, record] : cache_) out.push_back(record);
+    out.revision = gRevision.load();
+    out.matchesTables = tablesRevision_ == out.revision;
+    out.contacts.reserve(cache_.size());
+    for (const auto& [id, record] : cache_) out.contacts.push_back(record);
     return out;
 }
 

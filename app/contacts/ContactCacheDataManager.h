@@ -58,11 +58,17 @@ public:
     // before reading them and rebuilds when it moved. Process-wide.
     static uint64_t revision();
 
+    // The cached contacts as of one instant: their revision, and whether they are what
+    // the cache tables hold (nothing changed the cache since it was loaded from them or
+    // written into them).
+    struct Snapshot {
+        Contacts contacts;
+        uint64_t revision = 0;
+        bool matchesTables = false;
+    };
+    Snapshot snapshot() const;
     // Copies; none when the cache is empty.
     std::optional<Contacts> getAllCacheContact() const;
-    // A copy, and whether it is what the cache tables hold: nothing changed the cache
-    // since it was loaded from them or written into them.
-    Contacts cacheContactsMatchingTables(bool& matchesTables) const;
     std::optional<std::vector<int32_t>> getAllCacheContactID() const;
     // A copy of the whole cache, for the searches that walk it.
     Dict contactsCacheDict() const;

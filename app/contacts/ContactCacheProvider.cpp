@@ -20,10 +20,6 @@ constexpr const char* kInsertNumber = "INSERT OR IGNORE INTO numbers(personID,nu
 constexpr const char* kDeleteContact = "DELETE FROM contact where personID = ?;";
 constexpr const char* kDeleteNumbers = "DELETE FROM numbers where personID = ?;";
 constexpr const char* kUpdateNumber = "UPDATE numbers SET normalizedNumber = ? WHERE personID = ? AND number = ?;";
-// Made on first use: a file salvaged into a fresh schema comes back without it.
-constexpr const char* kCreateStamp =
-    "CREATE TABLE IF NOT EXISTS contact_book_stamp (stamp TEXT NOT NULL, contacts INTEGER NOT NULL, "
-    "numbers INTEGER NOT NULL);";
 constexpr const char* kDropStamp = "DELETE FROM contact_book_stamp;";
 constexpr const char* kInsertStamp =
     "INSERT INTO contact_book_stamp (stamp, contacts, numbers) "
@@ -130,9 +126,7 @@ bool ContactCacheProvider::recordBookStamp(const std::string& stamp) {
     DataBaseModel::executeInDatabase(
         [&](sqlite3* db) {
             committed = transaction(db, "BEGIN IMMEDIATE TRANSACTION;", "recording the book stamp", [&](Writer&) {
-                if (sqlite3_exec(db, kCreateStamp, nullptr, nullptr, nullptr) != SQLITE_OK ||
-                    sqlite3_exec(db, kDropStamp, nullptr, nullptr, nullptr) != SQLITE_OK)
-                    return false;
+                if (sqlite3_exec(db, kDropStamp, nullptr, nullptr, nullptr) != SQLITE_OK) return false;
                 sqlite3_stmt* insert = nullptr;
                 const bool ok = sqlite3_prepare_v2(db, kInsertStamp, -1, &insert, nullptr) == SQLITE_OK &&
                                 bindText(insert, 1, stamp, false) && run(insert);
@@ -215,7 +209,7 @@ bool ContactCacheProvider::transaction(sqlite3* db, const char* begin, const cha
         logFailure(what, "BEGIN", db);
         return false;
     }
-    // Fails only while no stamp table was made, when there is nothing to drop.
+    // Fails only without the stamp table, when there is nothing to drop.
     sqlite3_exec(db, kDropStamp, nullptr, nullptr, nullptr);
     bool ok;
     {

@@ -93,7 +93,9 @@ PendingMerge readMerge() REQUIRES(gRunMutex) {
     // A book that cannot be read is not a book whose people were all deleted: without
     // access before or after the read, nothing changes.
     if (!mayReadAddressBook()) return out;
-    auto cached = ContactCacheDataManager::instance()->cacheContactsMatchingTables(out.matchesTables);
+    auto snapshot = ContactCacheDataManager::instance()->snapshot();
+    const auto& cached = snapshot.contacts;
+    out.matchesTables = snapshot.matchesTables;
     // The stamp of the people read below: a save after it leaves the book's stamp past the
     // one recorded.
     out.stamp = book->changeStamp();

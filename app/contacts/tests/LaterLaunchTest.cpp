@@ -171,12 +171,13 @@ TEST_F(LaterLaunchTest, MissingOrDamagedStampFallsBackToTheMerge) {
         const char* logged;
     };
     const Case cases[] = {
-        {"no stamp table", "DROP TABLE contact_book_stamp;", "no address-book stamp stored"},
         {"no stamp row", "DELETE FROM contact_book_stamp;", "no address-book stamp stored"},
         {"an empty stamp", "UPDATE contact_book_stamp SET stamp = '';", "does not fit"},
         {"two stamps", "INSERT INTO contact_book_stamp SELECT * FROM contact_book_stamp;", "does not fit"},
         {"counts not numbers", "UPDATE contact_book_stamp SET contacts = 'x';", "does not fit"},
         {"a contact row lost", nullptr, "does not fit"},
+        // Last: the table belongs to the file's schema, and nothing makes it again.
+        {"no stamp table", "DROP TABLE contact_book_stamp;", "no address-book stamp stored"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

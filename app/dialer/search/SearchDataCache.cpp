@@ -432,15 +432,13 @@ void SearchDataCache::readAllMainPhones(const std::function<void()>& between) {
 }
 
 std::shared_ptr<const SearchDataCache::NumberIndex> SearchDataCache::numberIndex() {
-    const uint64_t revision = ContactCacheDataManager::revision();
     platform::MutexLock lock(mutex_);
-    if (indexBuilt_ && revision == indexRevision_) return numberIndex_;
+    if (indexBuilt_ && ContactCacheDataManager::revision() == indexRevision_) return numberIndex_;
+    auto cached = ContactCacheDataManager::instance()->snapshot();
     std::shared_ptr<NumberIndex> index;
-    if (auto contacts = ContactCacheDataManager::instance()->getAllCacheContact()) {
-        index = std::make_shared<NumberIndex>(*contacts);
-    }
+    if (!cached.contacts.empty()) index = std::make_shared<NumberIndex>(cached.contacts);
     numberIndex_ = std::move(index);
-    indexRevision_ = revision;
+    indexRevision_ = cached.revision;
     indexBuilt_ = true;
     return numberIndex_;
 }

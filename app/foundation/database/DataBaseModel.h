@@ -76,7 +76,7 @@ public:
     static constexpr int kForegroundDatabase = 2;
     static constexpr int kBackgroundDatabase = 3;
 
-    static constexpr int kCurrentVersion = 11;
+    static constexpr int kCurrentVersion = 12;
     static constexpr const UserDefaultsKeyInt& kVersionKey = UserDefaultsCatalogue::kSqlDatabaseVersionKey;
     static constexpr const char* kFileName = "data.sqlite";
 

@@ -201,6 +201,13 @@ const std::map<std::string, std::vector<std::string>>& internalTables() {
     return tables;
 }
 
+// The tables whose rows a rebuilt file takes from the old one. Not the contact tables'
+// book stamp: it says those tables hold the address book, which a salvage cannot vouch
+// for, so the next launch merges the whole book.
+constexpr const char* kCopiedTables =
+    "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite_%' "
+    "AND name != 'contact_book_stamp'";
+
 // Copies the rows that can be read from the file at `oldPath` into the tables of the
 // same name of `database`, by the columns both have, reading SQL row by row: a table is
 // read up to its first unreadable row. The fallback when the pages cannot be read.
@@ -212,8 +219,7 @@ int copyReadableRows(sqlite3* database, const std::string& oldPath) {
     }
     std::vector<std::string> tables;
     sqlite3_stmt* statement = nullptr;
-    if (sqlite3_prepare_v2(database, "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite_%'",
-                           -1, &statement, nullptr) == SQLITE_OK)
+    if (sqlite3_prepare_v2(database, kCopiedTables, -1, &statement, nullptr) == SQLITE_OK)
         while (sqlite3_step(statement) == SQLITE_ROW)
             tables.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(statement, 0)));
     sqlite3_finalize(statement);
@@ -323,8 +329,7 @@ void bindSalvaged(sqlite3_stmt* insert, int index, const PageSalvage::Value& val
 int salvageRows(sqlite3* database, const std::string& oldPath) {
     std::vector<std::string> tables;
     sqlite3_stmt* statement = nullptr;
-    if (sqlite3_prepare_v2(database, "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite_%'",
-                           -1, &statement, nullptr) == SQLITE_OK)
+    if (sqlite3_prepare_v2(database, kCopiedTables, -1, &statement, nullptr) == SQLITE_OK)
         while (sqlite3_step(statement) == SQLITE_ROW)
             tables.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(statement, 0)));
     sqlite3_finalize(statement);
@@ -514,6 +519,10 @@ const std::vector<std::string>& DataBaseModel::sqlScripts() {
         // 11: an account's messages by user and time (its thread's newest message, its listing)
         "CREATE INDEX IF NOT EXISTS public_number_message_thread ON public_number_message (user_phone, send_id, "
         "create_time);",
+        // 12: the address book's change stamp at which the contact and numbers tables were
+        // last known to hold it, with their row counts then (at most one row).
+        "CREATE TABLE IF NOT EXISTS contact_book_stamp (stamp TEXT NOT NULL, contacts INTEGER NOT NULL, "
+        "numbers INTEGER NOT NULL);",
     };
     return *scripts;
 }

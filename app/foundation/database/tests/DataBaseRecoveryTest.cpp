@@ -351,6 +351,42 @@ TEST_F(DataBaseRecoveryTest, LeavesOfNoReachableRootAreNeverMisfiled) {
     }
 }
 
+// The contact tables' book stamp says they hold the address book; a rebuilt file cannot
+// vouch for that, so the stamp stays behind while the contact rows are carried over.
+TEST_F(DataBaseRecoveryTest, RebuiltFileLeavesTheContactBookStampBehind) {
+    for (const bool schemaReadable : {true, false}) {
+        SCOPED_TRACE(schemaReadable ? "schema readable" : "schema page zeroed");
+        DataBaseModel::resetSharedInstance();
+        for (const auto& file : asideFiles()) Files::remove(Files::join(Files::join(home_, "Documents"), file));
+        Files::remove(path());
+        makeFile(DataBaseModel::kCurrentVersion);
+        sqlite3* db = openFile(path());
+        ASSERT_TRUE(exec(db,
+                         "INSERT INTO contact VALUES (7, 'Kept', 1700000000);"
+                         "INSERT INTO contact_book_stamp VALUES ('book-1', 1, 0);"
+                         "INSERT INTO public_number_icons VALUES ('http://a.test/i.png', 'i.png');"));
+        const int root = count(db, "SELECT rootpage FROM sqlite_master WHERE name = 'public_number_icons'");
+        sqlite3_close(db);
+        std::string bytes;
+        ASSERT_TRUE(readBytes(path(), &bytes));
+        const size_t pageSize = 4096;
+        std::fill(bytes.begin() + long((root - 1) * pageSize), bytes.begin() + long(root * pageSize), '\0');
+        if (!schemaReadable) std::fill(bytes.begin() + 100, bytes.begin() + long(pageSize), '\0');
+        ASSERT_TRUE(Files::writeFileAtomically(path(), bytes));
+
+        ASSERT_TRUE(DataBaseModel::instance()->openingReport().rebuilt);
+        int contacts = -1, stamps = -1;
+        DataBaseModel::executeInDatabase(
+            [&](sqlite3* shared) {
+                contacts = count(shared, "SELECT count(*) FROM contact WHERE personID = 7");
+                stamps = count(shared, "SELECT count(*) FROM contact_book_stamp");
+            },
+            DataBaseModel::kForegroundDatabase);
+        if (schemaReadable) EXPECT_EQ(1, contacts);
+        EXPECT_EQ(0, stamps);
+    }
+}
+
 // The disk is full while a damaged file is made anew: the damaged file goes back in place
 // as it was, and a later start with space carries its readable rows over.
 TEST_F(DataBaseRecoveryTest, FullDiskWhileRebuildingPutsTheDamagedFileBack) {
@@ -393,9 +429,10 @@ TEST_F(DataBaseRecoveryTest, FullDiskWhileRebuildingPutsTheDamagedFileBack) {
 TEST_F(DataBaseRecoveryTest, NewerVersionIsLeftUntouched) {
     makeFile(10);
     sqlite3* db = openFile(path());
-    ASSERT_TRUE(exec(db, "CREATE TABLE marker (x); PRAGMA user_version = 12"));
+    constexpr int kNewer = DataBaseModel::kCurrentVersion + 1;
+    ASSERT_TRUE(exec(db, "CREATE TABLE marker (x); PRAGMA user_version = " + std::to_string(kNewer)));
     sqlite3_close(db);
-    UserDefaults::standard()->setObjectForKey(Value(12), DataBaseModel::kVersionKey.name);
+    UserDefaults::standard()->setObjectForKey(Value(kNewer), DataBaseModel::kVersionKey.name);
     std::string before;
     ASSERT_TRUE(readBytes(path(), &before));
 
@@ -403,9 +440,9 @@ TEST_F(DataBaseRecoveryTest, NewerVersionIsLeftUntouched) {
     EXPECT_TRUE(report.newerVersion);
     EXPECT_TRUE(report.succeeded);
     EXPECT_FALSE(report.rebuilt);
-    EXPECT_EQ(12, report.startVersion);
-    EXPECT_EQ(12, report.version);
-    EXPECT_EQ(storedKey(), Value(12));
+    EXPECT_EQ(kNewer, report.startVersion);
+    EXPECT_EQ(kNewer, report.version);
+    EXPECT_EQ(storedKey(), Value(kNewer));
     EXPECT_EQ(kCalls, contentsOfShared().calls);
     DataBaseModel::resetSharedInstance();
     std::string after;
