@@ -75,9 +75,13 @@ ContactCacheDataManager::Contacts ContactCacheDataManager::allContacts() {
     if (!AddressBookAccessUtility::isAccessible()) return {};
     Contacts contacts = ContactCacheProvider::allCacheConacts();
     if (contacts.empty()) {
+        // The stamp of the people read below: while the book keeps it, they are the book.
+        auto book = ZVAddressBookWrapper::RetrieveAddressBookRefForCurrentThread();
+        std::string stamp = book ? book->changeStamp() : std::string();
         contacts = Person::queryAllContactsWhenNonCache();
         platform::WriterLock lock(lock_);
         needSync_ = true;
+        loadStamp_ = std::move(stamp);
     }
     return contacts;
 }
@@ -97,6 +101,7 @@ void ContactCacheDataManager::loadInitialData() {
             if (record) cache_[record->personID] = record;
         const uint64_t filled = changed();
         if (accessible && !needSync_) tablesRevision_ = filled;
+        loadRevision_ = filled;
     }
     for (const auto& record : contacts)
         if (record) NumberPersonMappingModel::setContactNumberMapping(*record);
@@ -137,20 +142,19 @@ void ContactCacheDataManager::loadInitialData() {
 
 void ContactCacheDataManager::synConactsToDBAfterInit() {
     bool fromTables;
+    std::string loadStamp;
+    uint64_t loadRevision;
     {
         platform::WriterLock lock(lock_);
         fromTables = !needSync_;
         needSync_ = false;
+        loadStamp = std::move(loadStamp_);
+        loadRevision = loadRevision_;
     }
     if (fromTables) {
         // The tables may be behind the address book: merge what changed since, unless the
         // book is as it was when they last matched it.
-        bool matchesTables;
-        {
-            platform::ReaderLock lock(lock_);
-            matchesTables = tablesRevision_ == gRevision.load();
-        }
-        if (matchesTables && tablesMatchBook()) return;
+        if (tablesHoldCache() && tablesMatchBook()) return;
         SyncContactWhenAppEnterForground::SyncDBAndABAdressBookConsistency();
         ZVAddressBookWrapper::ReleaseAddressBookForCurrentThread();
         return;
@@ -161,9 +165,10 @@ void ContactCacheDataManager::synConactsToDBAfterInit() {
         platform::WriterLock lock(lock_);
         tablesRevision_ = written.revision;
     }
-    // The start-up's own saves (the call-back person) moved the book's stamp since it was
-    // read: the stamp is recorded only when a comparison finds the tables to be the book.
-    SyncContactWhenAppEnterForground::recordStampIfNothingToMerge();
+    // The tables hold the people the load read when nothing changed the cache since; else
+    // (the start-up's own saves, as the call-back person) only a comparison can tell.
+    SyncContactWhenAppEnterForground::recordStampIfNothingToMerge(written.revision == loadRevision ? loadStamp
+                                                                                                   : std::string());
     ZVAddressBookWrapper::ReleaseAddressBookForCurrentThread();
 }
 
@@ -216,6 +221,11 @@ ContactCacheDataManager::Snapshot ContactCacheDataManager::snapshot() const {
     out.contacts.reserve(cache_.size());
     for (const auto& [id, record] : cache_) out.contacts.push_back(record);
     return out;
+}
+
+bool ContactCacheDataManager::tablesHoldCache() const {
+    platform::ReaderLock lock(lock_);
+    return tablesRevision_ == gRevision.load();
 }
 
 std::optional<std::vector<int32_t>> ContactCacheDataManager::getAllCacheContactID() const {

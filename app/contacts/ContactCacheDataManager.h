@@ -67,6 +67,8 @@ public:
         bool matchesTables = false;
     };
     Snapshot snapshot() const;
+    // Whether the cache tables hold the cache (as in a snapshot), without copying it.
+    bool tablesHoldCache() const;
     // Copies; none when the cache is empty.
     std::optional<Contacts> getAllCacheContact() const;
     std::optional<std::vector<int32_t>> getAllCacheContactID() const;
@@ -105,4 +107,8 @@ private:
     // The revision at which the cache was last known to equal the tables.
     std::optional<uint64_t> tablesRevision_ GUARDED_BY(lock_);
     std::shared_ptr<platform::Queue> followUp_ GUARDED_BY(lock_);
+    // A first start's: the book's stamp of the people the load read, and the revision the
+    // load gave the cache.
+    std::string loadStamp_ GUARDED_BY(lock_);
+    uint64_t loadRevision_ GUARDED_BY(lock_) = 0;
 };

@@ -123,8 +123,15 @@ void SyncContactWhenAppEnterForground::SyncDBAndABAdressBookConsistency() {
     });
 }
 
-void SyncContactWhenAppEnterForground::recordStampIfNothingToMerge() {
+void SyncContactWhenAppEnterForground::recordStampIfNothingToMerge(const std::string& filledFrom) {
     platform::MutexLock run(gRunMutex);
+    // Nothing saved since those people were read (every save moves the stamp), and the
+    // tables hold them still.
+    if (!filledFrom.empty() && mayReadAddressBook() && ContactCacheDataManager::instance()->tablesHoldCache() &&
+        platform::ab::AddressBook::currentChangeStamp() == filledFrom) {
+        ContactCacheProvider::recordBookStamp(filledFrom);
+        return;
+    }
     const PendingMerge merge = readMerge();
     if (merge.read && merge.commands.empty() && merge.matchesTables && !merge.stamp.empty())
         ContactCacheProvider::recordBookStamp(merge.stamp);

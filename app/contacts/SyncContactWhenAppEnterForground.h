@@ -14,6 +14,7 @@
 // access, changes nothing: cached contacts are never deleted for a book that could not
 // be read.
 #include <memory>
+#include <string>
 #include <vector>
 
 class ContactCacheChangeCommand;
@@ -50,7 +51,10 @@ public:
     // The same comparison without changing anything: when it finds nothing to change and
     // the tables hold the cache, it records the book's change stamp with them, so that the
     // next launch may skip its run. For the launch that filled the tables from the book.
-    static void recordStampIfNothingToMerge();
+    // `filledFrom`, when not empty, is the stamp of the people the tables were filled with:
+    // while the book still has it and the tables still hold the cache, it is recorded
+    // without reading the book.
+    static void recordStampIfNothingToMerge(const std::string& filledFrom = {});
     // Cached records against the address book's: deletions and delete/add pairs of the
     // persons modified since (a strictly later time), in cache order, then additions in
     // address-book order.

@@ -1,12 +1,16 @@
 #include <sqlite3.h>
 
+#include <functional>
+
 #include "app/contacts/ContactCacheDataManager.h"
 #include "app/contacts/ContactCacheDataModel.h"
 #include "app/contacts/ContactCacheProvider.h"
 #include "app/contacts/NumberPersonMappingModel.h"
+#include "app/contacts/PersonDBA.h"
 #include "app/contacts/PhoneDataModel.h"
 #include "app/contacts/SyncContactInApp.h"
 #include "app/contacts/SyncContactWhenAppEnterForground.h"
+#include "app/contacts/ZVAddressBookWrapper.h"
 #include "app/search/SearchItemModel.h"
 #include "app/search/TallisEngine.h"
 #include "CacheFixture.h"
@@ -154,6 +158,57 @@ TEST_F(ContactCacheLoadTest, StartupStepsRunOnTheFilledCache) {
     EXPECT_EQ((std::vector<std::string>{"members:1", "backcall"}), calls);
     EXPECT_EQ(std::vector<int32_t>{9001}, engineIDs("Callbackservice"));
     EXPECT_EQ(std::vector<int32_t>{id}, engineIDs("Hookseen"));
+}
+
+// A first start records the book's stamp with the tables it filled only when they hold
+// the book as of that stamp. A save the cache never saw, made while the load ran, leaves
+// the next start to merge it; one the cache follows (the call-back person) does not.
+TEST_F(ContactCacheLoadTest, FirstStartRecordsTheStampOnlyForTablesHoldingTheBook) {
+    struct Case {
+        const char* what;
+        std::function<void()> duringLoad;
+        bool recorded;
+    };
+    const Case cases[] = {
+        {"nothing saved", [] {}, true},
+        {"an outside save",
+         [] {
+             addNamed("Outsideload", {{"mobile", "13966661001"}});
+         },
+         false},
+        {"a save the cache follows",
+         [] {
+             auto book = ZVAddressBookWrapper::RetrieveAddressBookRefForCurrentThread();
+             auto person = ab::Person::create();
+             person->setText(ab::kPersonFirstNameProperty, "Ownload");
+             ASSERT_TRUE(book->addRecord(person));
+             ASSERT_TRUE(book->save());
+             ContactCacheDataManager::instance()->addItemByID(PersonDBA::contactCacheDataModelByRecord(person));
+         },
+         true},
+    };
+    auto launch = [this] {
+        ContactCacheDataManager::resetForTesting();
+        ZVAddressBookWrapper::resetForTesting();
+        engineInits_ = 0;
+        return load();
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        exec("DELETE FROM contact; DELETE FROM numbers; DELETE FROM contact_book_stamp;");
+        addNamed("Firstload", {{"mobile", "13966661000"}});
+        startup_.serviceContact = c.duringLoad;
+        launch();
+        startup_.serviceContact = [] {};
+        const auto stamp = ContactCacheProvider::checkBookStamp(ab::AddressBook::currentChangeStamp());
+        EXPECT_EQ(c.recorded, stamp == ContactCacheProvider::BookStamp::Matches);
+        if (c.recorded) continue;
+        // The next start merges: the person saved during the first one is found.
+        launch();
+        EXPECT_EQ(1u, engineIDs("Outsideload").size());
+        EXPECT_EQ(ContactCacheProvider::BookStamp::Matches,
+                  ContactCacheProvider::checkBookStamp(ab::AddressBook::currentChangeStamp()));
+    }
 }
 
 TEST_F(ContactCacheLoadTest, ReadersSeeWholeRecordsWhileWritersChangeTheCache) {
