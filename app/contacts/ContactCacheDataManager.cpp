@@ -20,6 +20,7 @@
 #include "platform/base/Log.h"
 #include "platform/base/Mutex.h"
 #include "platform/dispatch/Queue.h"
+#include "platform/dispatch/Thread.h"
 #include "platform/foundation/NotificationCenter.h"
 
 namespace {
@@ -28,6 +29,8 @@ platform::Mutex gInstanceMutex;
 std::shared_ptr<ContactCacheDataManager> gInstance GUARDED_BY(gInstanceMutex);
 std::atomic<bool> gEngineInited{false};
 std::atomic<uint64_t> gRevision{0};
+// The follow-up work's thread: below the engine block and the dial-pad search.
+constexpr double kFollowUpPriority = 0.1;
 // The new revision. Called under the cache's writer lock by changes of the cache, so a
 // reader under the lock sees the contacts and their revision together.
 uint64_t changed() { return gRevision.fetch_add(1) + 1; }
@@ -131,13 +134,21 @@ void ContactCacheDataManager::loadInitialData() {
     ContactModelNew::getSharedContactModel()->buildAZtoAllContacts();
 
     if (!accessible) return;
-    auto queue = platform::Queue::serial("contact cache follow-up");
     {
-        platform::WriterLock lock(lock_);
-        followUp_ = queue;
+        platform::MutexLock lock(followUpMutex_);
+        followUpRunning_ = true;
     }
     auto self = shared_from_this();
-    queue->async([self] { self->synConactsToDBAfterInit(); });
+    auto thread = platform::Thread::create(
+        [self] {
+            self->synConactsToDBAfterInit();
+            platform::MutexLock lock(self->followUpMutex_);
+            self->followUpRunning_ = false;
+            self->followUpDone_.notify_all();
+        },
+        "cache follow-up");
+    thread->setPriority(kFollowUpPriority);
+    thread->start();
 }
 
 void ContactCacheDataManager::synConactsToDBAfterInit() {
@@ -196,12 +207,8 @@ bool ContactCacheDataManager::tablesMatchBook() {
 }
 
 void ContactCacheDataManager::waitForFollowUp() {
-    std::shared_ptr<platform::Queue> queue;
-    {
-        platform::ReaderLock lock(lock_);
-        queue = followUp_;
-    }
-    if (queue) queue->sync([] {});
+    platform::MutexLock lock(followUpMutex_);
+    while (followUpRunning_) lock.wait(followUpDone_);
 }
 
 std::optional<ContactCacheDataManager::Contacts> ContactCacheDataManager::getAllCacheContact() const {

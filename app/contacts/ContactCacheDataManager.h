@@ -7,6 +7,7 @@
 //
 // Readers on any thread see the cache whole: writers hold the lock exclusively, readers
 // share it, and records are replaced, never edited in place.
+#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -19,9 +20,6 @@
 
 class ContactCacheDataModel;
 class TallisEngine;
-namespace platform {
-class Queue;
-}
 
 inline constexpr const char* N_ENGINE_INIT = "N_ENGINE_INIT";
 
@@ -45,7 +43,8 @@ public:
     // tables are filled after the load). Nothing without access to the address book.
     Contacts allContacts();
     // The start-up load; runs on the start-up load thread and returns while the engine
-    // block and the follow-up work run.
+    // block and the follow-up work run. The follow-up work runs on a thread of its own at
+    // a low priority: the engine block and the first dial-pad search go first.
     void loadInitialData();
     // The follow-up work of the load: fills the empty tables from the cache, or, when the
     // cache came from the tables, merges the address book's changes since.
@@ -106,7 +105,9 @@ private:
     bool loaded_ GUARDED_BY(lock_) = false;
     // The revision at which the cache was last known to equal the tables.
     std::optional<uint64_t> tablesRevision_ GUARDED_BY(lock_);
-    std::shared_ptr<platform::Queue> followUp_ GUARDED_BY(lock_);
+    platform::Mutex followUpMutex_;
+    std::condition_variable followUpDone_;
+    bool followUpRunning_ GUARDED_BY(followUpMutex_) = false;
     // A first start's: the book's stamp of the people the load read, and the revision the
     // load gave the cache.
     std::string loadStamp_ GUARDED_BY(lock_);
