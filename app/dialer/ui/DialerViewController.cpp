@@ -181,17 +181,42 @@ void DialerViewController::loadView() {
     old_phone_pad_state_ = true;
     shared_phonepadmodel_->setPhonePadShowingState(true);
 
-    callAndDeleteBar_ = CallAndDeleteBar::initCallAndDeleteBarWithFrame({0, 0, w, CallAndDeleteBar::kHeight});
-    callAndDeleteBar_->setHidden(true);
-    // Over the tab bar on the root page's bottom edge, wherever that edge ends up.
-    callAndDeleteBar_->setAutoresizingMask(platform::Autoresizing::FlexibleTopMargin);
-    callAndDeleteBar_->setM_delegate(keys);
     gestureBar_ = GestureUnRecognizerBar::initWithFrame(
         {0, applicationFrameHeight() - kRootTabBarHeight + headerBarTopOffset(), w, kRootTabBarHeight});
     gestureBar_->setAutoresizingMask(platform::Autoresizing::FlexibleTopMargin);
     WithSkin::setSkinStyleWithHostForStyle(*gestureBar_, gestureBar_,
                                            std::string("dialerView_gestureUnRecognizerBar_style"));
     if (auto p = parent()) setParent(p);
+    // The call-and-delete bar shows only once something is typed, so the first frame does
+    // without it: it is built on the main queue's next pass, or when input comes first.
+    std::weak_ptr<DialerViewController> weak = me;
+    platform::Queue::main()->async([weak] {
+        if (auto page = weak.lock()) page->buildCallAndDeleteBar();
+    });
+}
+
+void DialerViewController::buildCallAndDeleteBar() {
+    if (callAndDeleteBar_) return;
+    callAndDeleteBar_ =
+        CallAndDeleteBar::initCallAndDeleteBarWithFrame({0, 0, screenWidth(), CallAndDeleteBar::kHeight});
+    callAndDeleteBar_->setHidden(true);
+    // Over the tab bar on the root page's bottom edge, wherever that edge ends up.
+    callAndDeleteBar_->setAutoresizingMask(platform::Autoresizing::FlexibleTopMargin);
+    callAndDeleteBar_->setM_delegate(std::weak_ptr<PhonePadKeyProtocol>(self()));
+    attachCallAndDeleteBar();
+}
+
+void DialerViewController::attachCallAndDeleteBar() {
+    auto p = parent();
+    if (!p || !callAndDeleteBar_ || !gestureBar_) return;
+    auto host = p->view();
+    callAndDeleteBar_->setFrame(
+        {0, host->bounds().size.height - CallAndDeleteBar::kHeight, screenWidth(), CallAndDeleteBar::kHeight});
+    // Just under the gesture bar, as when both are placed together.
+    if (gestureBar_->superview() == host)
+        host->insertSubviewBelowSubview(callAndDeleteBar_, gestureBar_.get());
+    else
+        host->addSubview(callAndDeleteBar_);
 }
 
 void DialerViewController::viewDidLoad() {
@@ -266,6 +291,13 @@ void DialerViewController::observe() {
     onMain(N_HINT_BUTTON_CLICK, &DialerViewController::doWhenHintButtonClick);
     onMain(N_PELHAM_LOAD_CONFIG_SUCCESS, &DialerViewController::getPelhamToast);
     onMain(N_APP_DID_ENTER_BACKGROUND, &DialerViewController::onAppEnterBackground);
+    // Input before the bar's first pass: the bar is built now and shown, as its own
+    // listener, added during this notice, does not hear it.
+    on(N_DIALER_INPUT_NOT_EMPTY, [](DialerViewController& page, const platform::Notification&) {
+        if (page.callAndDeleteBar_) return;
+        page.buildCallAndDeleteBar();
+        page.callAndDeleteBar_->doWhenInput();
+    });
 }
 
 void DialerViewController::viewWillAppear(bool animated) {
@@ -287,14 +319,12 @@ void DialerViewController::viewDidUnload() {
 
 void DialerViewController::setParent(const std::shared_ptr<platform::ViewController>& parent) {
     parent_ = parent;
-    if (!parent || !callAndDeleteBar_) return;
+    if (!parent || !gestureBar_) return;
     auto host = parent->view();
-    callAndDeleteBar_->setFrame(
-        {0, host->bounds().size.height - CallAndDeleteBar::kHeight, screenWidth(), CallAndDeleteBar::kHeight});
-    host->addSubview(callAndDeleteBar_);
     // Across the bottom of the root page, over the tab bar while it shows.
     gestureBar_->setFrame({0, host->bounds().size.height - kRootTabBarHeight, screenWidth(), kRootTabBarHeight});
     host->addSubview(gestureBar_);
+    attachCallAndDeleteBar();
 }
 
 // ---------------------------------------------------------------- input

@@ -182,6 +182,7 @@ public:
     const std::shared_ptr<platform::View>& phonepad_view() const { return phonepad_view_; }
     const std::shared_ptr<KeypadView>& T9_phonePad() const { return T9_phonePad_; }
     const std::shared_ptr<KeypadView>& qwerty_phonePad() const { return qwerty_phonePad_; }
+    // Null until the main queue's next pass after the view loads, or the first input.
     const std::shared_ptr<CallAndDeleteBar>& callAndDeleteBar() const { return callAndDeleteBar_; }
     const std::shared_ptr<GestureUnRecognizerBar>& gestureUnRecognizerBar() const { return gestureBar_; }
     const std::shared_ptr<PelhamToolBarView>& pelhamToolBar() const { return pelhamToolBar_; }
@@ -205,6 +206,9 @@ private:
     std::weak_ptr<DialerViewController> weakSelf() { return self(); }
     void observe();
     void buildHeader();
+    // The call-and-delete bar, once; placed on the parent's view when there is one.
+    void buildCallAndDeleteBar();
+    void attachCallAndDeleteBar();
     // Leaves the result page's long-press mode when it is on.
     void exitResultLongGestureMode();
     void offerSearchGuide();

@@ -3,6 +3,7 @@
 #include <sched.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -49,6 +50,10 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Screen.h"
 #include "app/shell/root/RootScrollViewController.h"
+#include "app/dialer/PhonePadModel.h"
+#include "app/dialer/ui/CallAndDeleteBar.h"
+#include "app/dialer/ui/DialerViewController.h"
+#include "app/gesture/ui/pad/GestureUnRecognizerBar.h"
 #include "platform/ui/Renderer.h"
 #include "tallis/number/NumberAttribution.h"
 #include "app/serviceaccounts/PublicNumberStore.h"
@@ -73,6 +78,24 @@ struct Observer {
     platform::NotificationCenter::Token token = 0;
     int count = 0;
 };
+
+std::shared_ptr<DialerViewController> dialPage() {
+    auto root = RootScrollViewController::sharedRootPage();
+    return root ? std::dynamic_pointer_cast<DialerViewController>(root->dialViewController()) : nullptr;
+}
+
+// The root page's view holds one call-and-delete bar, the page's, just under the gesture bar.
+void expectOneBarUnderTheGestureBar(DialerViewController& page) {
+    const auto subviews = RootScrollViewController::sharedRootPage()->view()->subviews();
+    EXPECT_EQ(1, std::count_if(subviews.begin(), subviews.end(), [](const auto& v) {
+                  return std::dynamic_pointer_cast<CallAndDeleteBar>(v) != nullptr;
+              }));
+    auto bar = std::find_if(subviews.begin(), subviews.end(),
+                            [&](const auto& v) { return v.get() == page.callAndDeleteBar().get(); });
+    ASSERT_NE(subviews.end(), bar);
+    ASSERT_NE(subviews.end(), bar + 1);
+    EXPECT_EQ(page.gestureUnRecognizerBar().get(), (bar + 1)->get());
+}
 
 std::string appGroupVoipFlag() {
     auto suite = platform::UserDefaults::suite(AppConfiguration::appGroupIdentifier());
@@ -183,6 +206,40 @@ TEST_F(LaunchTest, OnASingleCoreTheStartUpLoadBeginsAfterTheFirstWindow) {
     ASSERT_TRUE(d && platform::pumpUntil([&] { return d->startupLoadFinished(); }));
     EXPECT_EQ(23u, logged("load ").size());
     EXPECT_EQ(2u, d->activeNavigationController()->viewControllers().size());
+}
+
+// The call-and-delete bar is not in the first window: it is built on the main queue's next
+// pass, hidden, and then follows the input.
+TEST_F(LaunchTest, TheCallBarIsBuiltAfterTheFirstWindowAndFollowsTheInput) {
+    ASSERT_TRUE(launch());
+    auto page = dialPage();
+    ASSERT_TRUE(page && page->callAndDeleteBar());
+    EXPECT_TRUE(page->callAndDeleteBar()->isHidden());
+    expectOneBarUnderTheGestureBar(*page);
+    auto model = PhonePadModel::getSharedPhonePadModel();
+    model->setInputNumber("138");
+    EXPECT_FALSE(page->callAndDeleteBar()->isHidden());
+    model->setInputNumber("");
+    EXPECT_TRUE(page->callAndDeleteBar()->isHidden());
+}
+
+// Input that comes before that pass builds the bar at once and shows it; the pass then
+// builds no second one.
+TEST_F(LaunchTest, InputBeforeTheFirstPassShowsTheCallBar) {
+    ASSERT_TRUE(ZuviApplication::start({}));
+    auto page = dialPage();
+    ASSERT_TRUE(page);
+    auto model = PhonePadModel::getSharedPhonePadModel();
+    model->setInputNumber("138");
+    ASSERT_TRUE(page->callAndDeleteBar());
+    EXPECT_FALSE(page->callAndDeleteBar()->isHidden());
+    auto d = delegate();
+    ASSERT_TRUE(d && platform::pumpUntil([&] { return d->startupLoadFinished(); }));
+    ASSERT_TRUE(platform::pumpUntilIdle());
+    EXPECT_FALSE(page->callAndDeleteBar()->isHidden());
+    expectOneBarUnderTheGestureBar(*page);
+    model->setInputNumber("");
+    EXPECT_TRUE(page->callAndDeleteBar()->isHidden());
 }
 
 TEST_F(LaunchTest, AnUpgradedUserWithFreeCallsOnGetsNoGuidePage) {
