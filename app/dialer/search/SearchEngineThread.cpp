@@ -93,38 +93,74 @@ bool SearchEngineInputSource::isNewest(const std::string& keyword) const {
 void SearchEngineInputSource::sourceFired(const std::optional<std::string>& keyword) {
     if (!keyword || !isNewest(*keyword) || !searchEngine_) return;
     auto answer = searchEngine_->search(*keyword);
+    // Read after the search: one that waited for the engine to be filled answers over it.
+    const bool overReadyEngine = searchEngine_->readyToPrepare();
     if (!isNewest(*keyword)) return;
     searchCallBack(*keyword,
-                   searchEngine_->wrapResults(std::move(answer).value_or(SearchResultModel::Entries{}), *keyword));
+                   searchEngine_->wrapResults(std::move(answer).value_or(SearchResultModel::Entries{}), *keyword),
+                   overReadyEngine);
 }
 
-void SearchEngineInputSource::searchCallBack(const std::string& keyword, std::shared_ptr<SearchResultModel> result) {
-    if (!isNewest(keyword)) return;
+void SearchEngineInputSource::searchCallBack(const std::string& keyword, std::shared_ptr<SearchResultModel> result,
+                                             bool overReadyEngine) {
+    bool awaited = false;  // one of the answers the read-ahead waits for
+    {
+        platform::MutexLock lock(mutex_);
+        if (keyword_ != keyword || mainThreadResponse_ == nullptr) return;
+        if (overReadyEngine && !readyAnswerTaken_) {
+            ++readyAnswersOnTheWay_;
+            awaited = true;
+        }
+    }
     const auto length = static_cast<int64_t>(platform::text::utf16Length(keyword));
     const int64_t n = 5 - length;
     if (n > 0 && length > 0) {
         std::weak_ptr<SearchEngineInputSource> weak = weak_from_this();
-        platform::RunLoop::current()->performAfter(platform::Duration(static_cast<double>(n) * 0.05), [weak, result] {
-            if (auto self = weak.lock()) self->updateUIElements(result);
-        });
+        platform::RunLoop::current()->performAfter(platform::Duration(static_cast<double>(n) * 0.05),
+                                                   [weak, result, awaited] {
+                                                       if (auto self = weak.lock())
+                                                           self->updateUIElements(result, awaited);
+                                                   });
         return;
     }
-    handOver(std::move(result));
+    handOver(std::move(result), awaited);
 }
 
-void SearchEngineInputSource::updateUIElements(const std::shared_ptr<SearchResultModel>& result) {
-    if (!result->searchKey || !isNewest(*result->searchKey)) return;
-    handOver(result);
+void SearchEngineInputSource::updateUIElements(const std::shared_ptr<SearchResultModel>& result, bool awaited) {
+    if (!result->searchKey || !isNewest(*result->searchKey)) {
+        if (awaited) settleReadyAnswer(false);
+        return;
+    }
+    handOver(result, awaited);
 }
 
-void SearchEngineInputSource::handOver(std::shared_ptr<SearchResultModel> result) {
+void SearchEngineInputSource::handOver(std::shared_ptr<SearchResultModel> result, bool awaited) {
     // The receiver is read when the task runs: one detached meanwhile gets nothing.
     std::weak_ptr<SearchEngineInputSource> weak = weak_from_this();
-    platform::RunLoop::main()->perform([weak, result = std::move(result)] {
+    platform::RunLoop::main()->perform([weak, result = std::move(result), awaited] {
         auto self = weak.lock();
         if (!self) return;
         if (auto* receiver = self->mainThreadResponse()) receiver->searchDidFinish(result);
+        if (awaited) self->settleReadyAnswer(true);
     });
+}
+
+void SearchEngineInputSource::settleReadyAnswer(bool taken) {
+    std::shared_ptr<platform::RunLoop> loop;
+    {
+        platform::MutexLock lock(mutex_);
+        --readyAnswersOnTheWay_;
+        if (taken) readyAnswerTaken_ = true;
+        loop = runLoop_;
+    }
+    // The search thread may be waiting to begin its read-ahead.
+    if (loop) loop->wakeUp();
+}
+
+bool SearchEngineInputSource::readyForReadAhead() const {
+    if (!searchEngine_ || !searchEngine_->readyToPrepare()) return false;
+    platform::MutexLock lock(mutex_);
+    return readyAnswerTaken_ || readyAnswersOnTheWay_ == 0;
 }
 
 SearchEngineThread::SearchEngineThread(std::shared_ptr<ZVDefaultSearch> engine, ZVSearchResponse* response)
@@ -140,11 +176,19 @@ SearchEngineThread::SearchEngineThread(std::shared_ptr<ZVDefaultSearch> engine, 
             loop->runReady();
             auto self = platform::Thread::current();
             if (const auto& engine = source->engine()) {
-                // Until what it reads is loaded, keywords only; asked again at every wake.
+                // Until what it reads is loaded and the first answer over it is taken,
+                // keywords only; asked again at every wake. A keyword queued by then is
+                // served before the read-ahead begins.
                 constexpr double kReadyCheck = 0.05;
-                while (!engine->readyToPrepare() && !(self && self->isCancelled()))
+                auto cancelled = [&self] { return self && self->isCancelled(); };
+                while (!cancelled()) {
+                    if (source->readyForReadAhead()) {
+                        loop->runReady();
+                        if (source->readyForReadAhead()) break;
+                    }
                     loop->runOnce(platform::Duration(kReadyCheck));
-                if (!(self && self->isCancelled())) engine->prepare([&loop] { loop->runReady(); });
+                }
+                if (!cancelled()) engine->prepare([&loop] { loop->runReady(); });
             }
             while (self && !self->isCancelled()) loop->runOnce();
         },

@@ -10,7 +10,10 @@
 //
 // The engine's read-ahead (prepare) runs on the thread once, after a keyword queued
 // before the thread began and once the engine is ready for it (keywords are served
-// while it waits), and serves those queued meanwhile between its slices.
+// while it waits), and serves those queued meanwhile between its slices. When a search
+// ends over the ready engine before the read-ahead began, the read-ahead also waits for
+// the main thread to take that answer: on one core it would otherwise hold up the very
+// answer the person is waiting for.
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -67,12 +70,17 @@ public:
 
     const std::shared_ptr<ZVDefaultSearch>& engine() const { return searchEngine_; }
 
+    // Whether the read-ahead may begin: the engine is ready for it, and an answer searched
+    // over the ready engine has been taken or none is on its way to the main thread.
+    bool readyForReadAhead() const;
+
 private:
     SearchEngineInputSource() = default;
     void fireOnRunLoop(const std::shared_ptr<platform::RunLoop>& loop);
-    void searchCallBack(const std::string& keyword, std::shared_ptr<SearchResultModel> result);
-    void updateUIElements(const std::shared_ptr<SearchResultModel>& result);
-    void handOver(std::shared_ptr<SearchResultModel> result);
+    void searchCallBack(const std::string& keyword, std::shared_ptr<SearchResultModel> result, bool overReadyEngine);
+    void updateUIElements(const std::shared_ptr<SearchResultModel>& result, bool awaited);
+    void handOver(std::shared_ptr<SearchResultModel> result, bool awaited);
+    void settleReadyAnswer(bool taken);
     bool isNewest(const std::string& keyword) const;
 
     std::shared_ptr<ZVDefaultSearch> searchEngine_;
@@ -82,6 +90,10 @@ private:
     std::shared_ptr<platform::RunLoop> runLoop_ GUARDED_BY(mutex_);
     std::optional<std::string> keyword_ GUARDED_BY(mutex_);  // the newest queued keyword
     ZVSearchResponse* mainThreadResponse_ GUARDED_BY(mutex_) = nullptr;
+    // Answers searched over the ready engine before one was taken: on their way to the
+    // main thread (or waiting for their delay), and whether one has been taken.
+    int readyAnswersOnTheWay_ GUARDED_BY(mutex_) = 0;
+    bool readyAnswerTaken_ GUARDED_BY(mutex_) = false;
 };
 
 class SearchEngineThread {

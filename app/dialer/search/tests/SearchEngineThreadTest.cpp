@@ -25,6 +25,7 @@ class StubSearch : public ZVDefaultSearch {
 public:
     std::optional<Hits> query(const std::string& keyword) override {
         std::lock_guard lock(mutex);
+        if (readyOnSearch) ready = true;  // the engine was filled while this search waited
         searched.push_back({keyword, platform::Clock::monotonic()});
         log.push_back("search " + keyword);
         if (nilAnswer) return std::nullopt;
@@ -67,6 +68,7 @@ public:
     bool nilAnswer = false;
     bool held = false;
     std::atomic<bool> ready{true};
+    bool readyOnSearch = false;
 };
 
 class Receiver : public ZVSearchResponse {
@@ -74,7 +76,9 @@ public:
     void searchDidFinish(const std::shared_ptr<SearchResultModel>& result) override {
         got.push_back({result->searchKey.value_or("<none>"), platform::Clock::monotonic()});
         last = result;
+        if (taking) taking();
     }
+    std::function<void()> taking;
     std::vector<Event> got;
     std::shared_ptr<SearchResultModel> last;
 };
@@ -210,6 +214,52 @@ TEST_F(SearchThreadTest, ReadAheadWaitsUntilReadyAndKeywordsAreAnsweredMeanwhile
     EXPECT_EQ(log.front(), "search 12345");
     EXPECT_EQ(std::count(log.begin(), log.end(), "search 123456"), 1);
     EXPECT_EQ(log.back(), "prepared");
+}
+
+// The search that waited for the engine to be filled hands over the answer the person is
+// waiting for: the read-ahead begins only once the main thread has taken it, whether it
+// is handed over at once or after its delay, and a keyword queued before it begins is
+// still searched first.
+TEST(SearchThreadReadAhead, BeginsOnceTheFirstAnswerOverTheReadyEngineIsTaken) {
+    platform::Clock::install(std::make_shared<platform::FakeClock>());
+    struct Case {
+        std::vector<std::string> keywords;  // queued one after another
+        std::vector<std::string> logWhenTaken;
+    };
+    const Case cases[] = {
+        {{"1234"}, {"search 1234"}},
+        {{"12345"}, {"search 12345"}},
+        // The first answer over the ready engine is replaced before its delay: the
+        // newer one is waited for.
+        {{"1234", "123456"}, {"search 1234", "search 123456"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.keywords.back());
+        auto stub = std::make_shared<StubSearch>();
+        stub->ready = false;
+        stub->readyOnSearch = true;
+        Receiver receiver;
+        std::vector<std::vector<std::string>> logsWhenTaken;
+        receiver.taking = [&] { logsWhenTaken.push_back(stub->logCopy()); };
+        SearchEngineThread thread(stub, &receiver);
+        thread.start();
+        for (const auto& k : c.keywords) {
+            thread.addQueryContent(k);
+            ASSERT_TRUE(platform::pumpUntil([&] {
+                const auto log = stub->logCopy();
+                return std::find(log.begin(), log.end(), "search " + k) != log.end();
+            }));
+        }
+        ASSERT_TRUE(platform::pumpUntil([&] { return stub->logCopy().size() == c.keywords.size() + 2; }));
+        ASSERT_EQ(receiver.got.size(), 1u);
+        EXPECT_EQ(receiver.got[0].keyword, c.keywords.back());
+        EXPECT_EQ(logsWhenTaken[0], c.logWhenTaken);
+        auto log = c.logWhenTaken;
+        log.insert(log.end(), {"prepare", "prepared"});
+        EXPECT_EQ(stub->logCopy(), log);
+        thread.stopRunLoop();
+        EXPECT_TRUE(platform::pumpUntilIdle());
+    }
 }
 
 }  // namespace
