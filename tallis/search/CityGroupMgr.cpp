@@ -87,6 +87,21 @@ void CityGroupMgr::release(uint32_t index) {
 }
 
 void CityGroupMgr::addNumber(long contactId, long phoneId, const std::u16string& number) {
+    if (!asked_) {
+        waiting_.insert_or_assign(phoneId, Waiting{contactId, number});
+        return;
+    }
+    file(contactId, phoneId, number);
+}
+
+void CityGroupMgr::fileWaiting() {
+    if (asked_) return;
+    asked_ = true;
+    for (const auto& [phoneId, waiting] : waiting_) file(waiting.contact, phoneId, waiting.number);
+    waiting_ = {};
+}
+
+void CityGroupMgr::file(long contactId, long phoneId, const std::u16string& number) {
     std::string name = kOthers;  // all a manager without a number source files under
     if (numbers_) getCityName(name, platform::text::fromUtf16(number));
     // Without a number source there is one group, the last filed into once made.
@@ -110,11 +125,16 @@ void CityGroupMgr::addNumber(long contactId, long phoneId, const std::u16string&
 }
 
 void CityGroupMgr::deleteNumber(long, long phoneId) {
+    if (!asked_) {
+        waiting_.erase(phoneId);
+        return;
+    }
     const uint32_t index = unfile(phoneId);
     if (index != kNoGroup) release(index);
 }
 
-void CityGroupMgr::getCityResults(CityResult** results, int count) const {
+void CityGroupMgr::getCityResults(CityResult** results, int count) {
+    fileWaiting();
     // The first count groups by name fill the records; then one walk of the filings
     // gives each filled group its contacts.
     std::vector<CityResult*> recordOf(groups_.size(), nullptr);

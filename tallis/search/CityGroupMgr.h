@@ -2,12 +2,16 @@
 // Contacts grouped by the city of their phone numbers. Numbers abroad go to
 // "Foreigners", numbers without a usable attribution to "Others". Each phone id is
 // filed under one group; results hold contact ids, each contact once per group.
+// Numbers are looked up and filed when the groups are first asked for (a launch adds
+// every number, and nothing needs the groups until they are shown); from then on, as
+// they come.
 
 #include <cstdint>
 #include <map>
 #include <memory>
 #include <set>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -60,10 +64,13 @@ public:
 
     void addNumber(long contactId, long phoneId, const std::u16string& number);
     void deleteNumber(long contactId, long phoneId);
-    int getGroupCount() const { return static_cast<int>(groupsByName_.size()); }
+    int getGroupCount() {
+        fileWaiting();
+        return static_cast<int>(groupsByName_.size());
+    }
     // Fills the first count records: "Others" first, the cities by member count
     // (largest first, then by name), "Foreigners" last.
-    void getCityResults(CityResult** results, int count) const;
+    void getCityResults(CityResult** results, int count);
     void getCityName(std::string& out, const std::string& number) const;
     void getCountryCallingCode(std::string& out, const std::string& countryCode) const;
 
@@ -76,6 +83,14 @@ private:
         bool operator==(const Filing&) const = default;
     };
     static constexpr uint32_t kNoGroup = UINT32_MAX;
+    // A number added before the groups were first asked for.
+    struct Waiting {
+        long contact;
+        std::u16string number;
+    };
+    // Files the numbers waiting, once; numbers are filed as they come from then on.
+    void fileWaiting();
+    void file(long contactId, long phoneId, const std::u16string& number);
     // Takes the phone id's filing out; its group, or kNoGroup when it had none.
     uint32_t unfile(long phoneId);
     uint32_t unfileWide(long phoneId);
@@ -89,7 +104,9 @@ private:
     std::vector<CityGroup*> groups_;  // by index; null where a group was removed
     DenseIdTable<Filing> filings_{Filing{0, kNoGroup}};
     std::map<long, std::pair<long, uint32_t>> wideFilings_;
-    CityGroup* lastGroup_ = nullptr;  // the group last filed into: numbers come in runs of one city
+    CityGroup* lastGroup_ = nullptr;             // the group last filed into: numbers come in runs of one city
+    bool asked_ = false;                         // the groups have been asked for
+    std::unordered_map<long, Waiting> waiting_;  // by phone id, until then
 };
 
 }  // namespace tallis

@@ -2,6 +2,7 @@
 
 #include <map>
 #include <set>
+#include <vector>
 
 #include "platform/base/Utf.h"
 #include "tallis/search/CityGroupMgr.h"
@@ -54,7 +55,7 @@ public:
     std::vector<std::string> lookups;
 };
 
-std::vector<std::pair<std::string, int>> groups(const CityGroupMgr& mgr) {
+std::vector<std::pair<std::string, int>> groups(CityGroupMgr& mgr) {
     std::vector<CityResult> records(static_cast<size_t>(mgr.getGroupCount()));
     std::vector<CityResult*> pointers;
     for (auto& r : records) pointers.push_back(&r);
@@ -191,4 +192,81 @@ TEST(CityGroups, FilingsAgreeWithAModel) {
     unfile(424242);  // never filed
     EXPECT_EQ(3, mgr.getGroupCount());
     EXPECT_EQ(expected(), actual());
+}
+
+// A launch adds every number; their cities are looked up only when the groups are first
+// asked for. The groups answer alike whether asked before the changes (each number filed
+// as it comes), between them, or only after them.
+TEST(CityGroups, FiledWhenFirstAskedForWithTheSameAnswers) {
+    struct Op {
+        bool add;
+        long contact, phone;
+        std::u16string number;
+    };
+    const std::vector<Op> launch = {
+        {true, 1, 2, u"13800138000"}, {true, 1, 3, u"13900139000"},  {true, 2, 4, u"13800138001"},
+        {true, 3, 5, u"10086"},       {true, 4, 6, u"+14155550100"}, {true, 1L << 35, 1L << 40, u"13900139001"},
+    };
+    const struct {
+        const char* what;
+        std::vector<Op> changes;
+    } cases[] = {
+        {"none", {}},
+        {"add", {{true, 5, 7, u"13800138002"}, {true, 6, 8, u"+14155550101"}}},
+        {"remove", {{false, 1, 3, {}}, {false, 0, 1L << 40, {}}, {false, 9, 99, {}}}},  // Beijing empties
+        {"replace", {{true, 7, 4, u"13900139002"}, {true, 2, 5, u"13800138003"}, {true, 8, 1L << 40, u"10010"}}},
+        {"remove and add back", {{false, 4, 6, {}}, {true, 4, 6, u"13800138004"}, {true, 4, 6, u"+14155550102"}}},
+    };
+    auto apply = [](CityGroupMgr& mgr, const std::vector<Op>& ops) {
+        for (const auto& op : ops)
+            if (op.add)
+                mgr.addNumber(op.contact, op.phone, op.number);
+            else
+                mgr.deleteNumber(op.contact, op.phone);
+    };
+    using Answer = std::vector<std::pair<std::string, std::set<long>>>;
+    auto answer = [](CityGroupMgr& mgr) {
+        std::vector<CityResult> records(static_cast<size_t>(mgr.getGroupCount()));
+        std::vector<CityResult*> pointers;
+        for (auto& r : records) pointers.push_back(&r);
+        mgr.getCityResults(pointers.data(), static_cast<int>(pointers.size()));
+        Answer out;
+        for (CityResult* r : pointers) out.emplace_back(r->name(), r->contacts());
+        return out;
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        // Asked before anything is added: every number filed as it comes.
+        CityGroupMgr early(std::make_shared<FakeNumbers>());
+        EXPECT_EQ(Answer{}, answer(early));
+        apply(early, launch);
+        apply(early, c.changes);
+        // Asked after the launch, before the changes.
+        auto numbers = std::make_shared<FakeNumbers>();
+        CityGroupMgr between(numbers);
+        apply(between, launch);
+        EXPECT_TRUE(numbers->lookups.empty());
+        const Answer launched = answer(between);
+        EXPECT_EQ(5u, numbers->lookups.size());  // each number of seven digits or more, once
+        apply(between, c.changes);
+        // Asked only after the changes.
+        numbers = std::make_shared<FakeNumbers>();
+        CityGroupMgr late(numbers);
+        apply(late, launch);
+        apply(late, c.changes);
+        EXPECT_TRUE(numbers->lookups.empty());
+        const Answer expected = answer(early);
+        EXPECT_EQ(expected, answer(between));
+        EXPECT_EQ(expected, answer(late));
+        EXPECT_EQ(expected, answer(late));  // asked again: nothing filed twice
+        if (c.changes.empty()) EXPECT_EQ(expected, launched);
+    }
+    // The launch's groups themselves.
+    CityGroupMgr mgr(std::make_shared<FakeNumbers>());
+    apply(mgr, launch);
+    EXPECT_EQ((Answer{{"Others", {3}},
+                      {"\xe5\x8c\x97\xe4\xba\xac", {1, 1L << 35}},
+                      {"\xe5\xb9\xbf\xe5\xb7\x9e", {1, 2}},
+                      {"Foreigners", {4}}}),
+              answer(mgr));
 }
