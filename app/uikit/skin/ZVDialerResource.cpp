@@ -1,5 +1,9 @@
 #include "app/uikit/skin/ZVDialerResource.h"
 
+#include <atomic>
+#include <unordered_map>
+
+#include "platform/base/Mutex.h"
 #include "platform/foundation/Files.h"
 #include "platform/foundation/PropertyList.h"
 #include "platform/ui/Image.h"
@@ -21,10 +25,63 @@ std::optional<std::string> ZVDialerResource::imageResourceFullPath(const std::st
     return platform::Files::pathInside(imagesDir_, fileName);
 }
 
-std::shared_ptr<platform::Image> ZVDialerResource::imageForPath(const std::string& path) {
-    if (path.empty() || !platform::Files::exists(path) || platform::Files::isDirectory(path)) return nullptr;
+namespace {
+
+// A decoded file and what the file was when it was read.
+struct DecodedImage {
+    uint64_t size = 0;
+    double modified = 0;
+    std::shared_ptr<platform::Image> image;
+};
+
+platform::Mutex decodedMutex;
+std::unordered_map<std::string, DecodedImage> decodedImages GUARDED_BY(decodedMutex);
+std::atomic<uint64_t> decodeCount{0};
+
+// "name@2x.png" and the like: the file alone decides the image (a plain "name.png" may be
+// read from a variant chosen by the screen's scale).
+bool namesItsScale(const std::string& path) {
+    size_t slash = path.find_last_of('/');
+    std::string_view name(path);
+    if (slash != std::string::npos) name.remove_prefix(slash + 1);
+    size_t dot = name.find_last_of('.');
+    std::string_view stem = name.substr(0, dot);
+    return stem.size() > 3 && (stem.ends_with("@2x") || stem.ends_with("@3x"));
+}
+
+std::shared_ptr<platform::Image> decode(const std::string& path) {
+    decodeCount.fetch_add(1, std::memory_order_relaxed);
     return platform::Image::imageWithContentsOfFile(path);
 }
+
+}  // namespace
+
+std::shared_ptr<platform::Image> ZVDialerResource::imageForPath(const std::string& path) {
+    if (path.empty() || !platform::Files::exists(path) || platform::Files::isDirectory(path)) return nullptr;
+    if (!namesItsScale(path)) return decode(path);
+    auto size = platform::Files::fileSize(path);
+    auto modified = platform::Files::modificationDate(path);
+    if (!size || !modified) return decode(path);
+    {
+        platform::MutexLock lock(decodedMutex);
+        auto it = decodedImages.find(path);
+        if (it != decodedImages.end() && it->second.size == *size && it->second.modified == *modified)
+            return it->second.image;
+    }
+    auto image = decode(path);
+    if (image) {
+        platform::MutexLock lock(decodedMutex);
+        decodedImages[path] = DecodedImage{*size, *modified, image};
+    }
+    return image;
+}
+
+void ZVDialerResource::forgetDecodedImages() {
+    platform::MutexLock lock(decodedMutex);
+    decodedImages.clear();
+}
+
+uint64_t ZVDialerResource::decodedImageCount() { return decodeCount.load(std::memory_order_relaxed); }
 
 std::shared_ptr<platform::Image> ZVDialerResource::imageForFilename(const std::string& fileName) const {
     auto path = imageResourceFullPath(fileName);

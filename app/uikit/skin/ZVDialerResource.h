@@ -2,6 +2,7 @@
 // One skin package on disk, opened for lookups: its folder, its style table
 // ("styles/style.plist") and its images ("images/"). Image names are plain file names:
 // a name that could leave the images folder ("/", "..") finds nothing.
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -26,8 +27,15 @@ public:
 
     // The path of an image file of the package; nothing for a name that is no plain file name.
     std::optional<std::string> imageResourceFullPath(const std::string& fileName) const;
-    // The image read from that file; null when absent or undecodable.
+    // The image read from that file; null when absent or undecodable. Files whose name
+    // carries their scale ("@2x", "@3x") are decoded once and the image shared (images are
+    // immutable) while the file keeps its size and modification time; a file replaced in
+    // place is read again.
     static std::shared_ptr<platform::Image> imageForPath(const std::string& path);
+    // Drops the shared images (at a skin change, so a removed package's images go too).
+    static void forgetDecodedImages();
+    // How many image files were decoded so far in this process.
+    static uint64_t decodedImageCount();
     std::shared_ptr<platform::Image> imageForFilename(const std::string& fileName) const;
 
     // A plain file name inside the folder, read as an image.

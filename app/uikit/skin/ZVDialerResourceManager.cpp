@@ -60,6 +60,7 @@ void ZVDialerResourceManager::resetSharedManager() {
         platform::MutexLock lock(sharedMutex);
         old = std::move(sharedSlot());
     }
+    ZVDialerResource::forgetDecodedImages();
 }
 
 ZVDialerResourceManager::ZVDialerResourceManager() = default;
@@ -178,6 +179,7 @@ void ZVDialerResourceManager::updateResource() {
     platform::RecursiveMutexLock lock(mutex_);
     colorCache_.clear();
     imageCache_.clear();
+    ZVDialerResource::forgetDecodedImages();
     codeStyles_.clear();
     std::string theme = skinTheme();
     if (isSkinExpired(theme)) theme = setSkinThemeToDefault();

@@ -292,6 +292,37 @@ TEST_F(SkinTest, CachedImagesLastUntilTheNextChange) {
     EXPECT_NE(first, m.getCachedImageByName(std::string("a@2x.png")));
 }
 
+// Skin images are decoded once and shared; a package replaced in place or a skin change
+// shows the new file, never the picture decoded before.
+TEST_F(SkinTest, DecodedImagesAreSharedUntilTheFileOrSkinChanges) {
+    installDownloadedSkin();
+    changeSkin(kTestSkinId);
+    auto& m = ZVDialerResourceManager::sharedManager();
+    const uint64_t before = ZVDialerResource::decodedImageCount();
+    auto first = m.getImageByName("b@2x.png");
+    EXPECT_EQ(0xff0000ffu, firstPixel(first));
+    EXPECT_EQ(first, m.getImageByName("b@2x.png"));
+    EXPECT_EQ(before + 1, ZVDialerResource::decodedImageCount());
+
+    // A new version of the package written over the old one: a larger green picture.
+    platform::ImageContext::begin({8, 8}, false, 2);
+    platform::GraphicsContext::current()->setFillColor(green());
+    platform::GraphicsContext::current()->fillRect({0, 0, 8, 8});
+    auto replacement = platform::ImageContext::imageFromCurrentContext();
+    platform::ImageContext::end();
+    ASSERT_TRUE(replacement->writePNG(platform::Files::documentsDirectory() + "/Skin/blue/images/b@2x.png"));
+    auto updated = m.getImageByName("b@2x.png");
+    EXPECT_EQ(0xff00ff00u, firstPixel(updated));
+    ASSERT_NE(nullptr, updated);
+    EXPECT_EQ(8, updated->size().width);
+
+    // Switching skins shows each skin's own file.
+    changeSkin(DEFAULT_SKIN_ID);
+    EXPECT_EQ(0xffff0000u, firstPixel(m.getImageByName("b@2x.png")));
+    changeSkin(kTestSkinId);
+    EXPECT_EQ(0xff00ff00u, firstPixel(m.getImageByName("b@2x.png")));
+}
+
 TEST_F(SkinTest, BuiltInDefaultPackageHasThePalette) {
     platform::Device::setResourcesDirectory(std::string(DIALER_SOURCE_DIR) + "/resources");
     ZVDialerResourceManager::resetSharedManager();
