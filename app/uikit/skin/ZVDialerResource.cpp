@@ -1,6 +1,5 @@
 #include "app/uikit/skin/ZVDialerResource.h"
 
-#include <atomic>
 #include <unordered_map>
 
 #include "platform/base/Mutex.h"
@@ -36,7 +35,6 @@ struct DecodedImage {
 
 platform::Mutex decodedMutex;
 std::unordered_map<std::string, DecodedImage> decodedImages GUARDED_BY(decodedMutex);
-std::atomic<uint64_t> decodeCount{0};
 
 // "name@2x.png" and the like: the file alone decides the image (a plain "name.png" may be
 // read from a variant chosen by the screen's scale).
@@ -49,26 +47,21 @@ bool namesItsScale(const std::string& path) {
     return stem.size() > 3 && (stem.ends_with("@2x") || stem.ends_with("@3x"));
 }
 
-std::shared_ptr<platform::Image> decode(const std::string& path) {
-    decodeCount.fetch_add(1, std::memory_order_relaxed);
-    return platform::Image::imageWithContentsOfFile(path);
-}
-
 }  // namespace
 
 std::shared_ptr<platform::Image> ZVDialerResource::imageForPath(const std::string& path) {
     if (path.empty() || !platform::Files::exists(path) || platform::Files::isDirectory(path)) return nullptr;
-    if (!namesItsScale(path)) return decode(path);
+    if (!namesItsScale(path)) return platform::Image::imageWithContentsOfFile(path);
     auto size = platform::Files::fileSize(path);
     auto modified = platform::Files::modificationDate(path);
-    if (!size || !modified) return decode(path);
+    if (!size || !modified) return platform::Image::imageWithContentsOfFile(path);
     {
         platform::MutexLock lock(decodedMutex);
         auto it = decodedImages.find(path);
         if (it != decodedImages.end() && it->second.size == *size && it->second.modified == *modified)
             return it->second.image;
     }
-    auto image = decode(path);
+    auto image = platform::Image::imageWithContentsOfFile(path);
     if (image) {
         platform::MutexLock lock(decodedMutex);
         decodedImages[path] = DecodedImage{*size, *modified, image};
@@ -80,8 +73,6 @@ void ZVDialerResource::forgetDecodedImages() {
     platform::MutexLock lock(decodedMutex);
     decodedImages.clear();
 }
-
-uint64_t ZVDialerResource::decodedImageCount() { return decodeCount.load(std::memory_order_relaxed); }
 
 std::shared_ptr<platform::Image> ZVDialerResource::imageForFilename(const std::string& fileName) const {
     auto path = imageResourceFullPath(fileName);

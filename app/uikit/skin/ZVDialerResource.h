@@ -34,8 +34,6 @@ public:
     static std::shared_ptr<platform::Image> imageForPath(const std::string& path);
     // Drops the shared images (at a skin change, so a removed package's images go too).
     static void forgetDecodedImages();
-    // How many image files were decoded so far in this process.
-    static uint64_t decodedImageCount();
     std::shared_ptr<platform::Image> imageForFilename(const std::string& fileName) const;
 
     // A plain file name inside the folder, read as an image.

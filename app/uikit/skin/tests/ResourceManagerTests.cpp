@@ -298,11 +298,9 @@ TEST_F(SkinTest, DecodedImagesAreSharedUntilTheFileOrSkinChanges) {
     installDownloadedSkin();
     changeSkin(kTestSkinId);
     auto& m = ZVDialerResourceManager::sharedManager();
-    const uint64_t before = ZVDialerResource::decodedImageCount();
     auto first = m.getImageByName("b@2x.png");
     EXPECT_EQ(0xff0000ffu, firstPixel(first));
     EXPECT_EQ(first, m.getImageByName("b@2x.png"));
-    EXPECT_EQ(before + 1, ZVDialerResource::decodedImageCount());
 
     // A new version of the package written over the old one: a larger green picture.
     platform::ImageContext::begin({8, 8}, false, 2);
