@@ -59,6 +59,24 @@ protected:
         UserDefaults::standard()->setObjectForKey(Value(version), DataBaseModel::kVersionKey.name);
     }
 
+    // A start on a fresh file: no shared instance, no files set aside, no database.
+    void startAfresh() {
+        DataBaseModel::resetSharedInstance();
+        for (const auto& file : asideFiles()) Files::remove(Files::join(Files::join(home_, "Documents"), file));
+        Files::remove(path());
+    }
+
+    // Zeroes the page at `root` (1-based) and, unless `schemaReadable`, the schema page's
+    // cells, in the closed file.
+    void zeroPage(int root, bool schemaReadable) {
+        std::string bytes;
+        ASSERT_TRUE(readBytes(path(), &bytes));
+        const size_t pageSize = 4096;
+        std::fill(bytes.begin() + long((root - 1) * pageSize), bytes.begin() + long(root * pageSize), '\0');
+        if (!schemaReadable) std::fill(bytes.begin() + 100, bytes.begin() + long(pageSize), '\0');
+        ASSERT_TRUE(Files::writeFileAtomically(path(), bytes));
+    }
+
     // The file's rows as text, read with a connection of the test's own.
     struct Contents {
         int calls = -1, favorites = -1, userVersion = -1;
@@ -193,9 +211,7 @@ TEST_F(DataBaseRecoveryTest, DamagedFileIsSetAsideAndRebuilt) {
         {kTruncated, "truncated"}, {kZeroed, "zeroed"}, {kRandom, "random"}, {kPageDamaged, "page damaged"}};
     for (const auto& [damage, name] : cases) {
         SCOPED_TRACE(name);
-        DataBaseModel::resetSharedInstance();
-        for (const auto& file : asideFiles()) Files::remove(Files::join(Files::join(home_, "Documents"), file));
-        Files::remove(path());
+        startAfresh();
         makeFile(10);
 
         std::string bytes;
@@ -253,9 +269,7 @@ TEST_F(DataBaseRecoveryTest, RowsOnIntactPagesSurviveACutFileAndADamagedRoot) {
     enum Damage { kCut, kRoot };
     for (const auto damage : {kCut, kRoot}) {
         SCOPED_TRACE(damage == kCut ? "cut" : "root");
-        DataBaseModel::resetSharedInstance();
-        for (const auto& file : asideFiles()) Files::remove(Files::join(Files::join(home_, "Documents"), file));
-        Files::remove(path());
+        startAfresh();
         makeFile(10);
         sqlite3* db = openFile(path());
         // More calls than the fixture's, and a few deleted ones.
@@ -312,9 +326,7 @@ TEST_F(DataBaseRecoveryTest, RowsOnIntactPagesSurviveACutFileAndADamagedRoot) {
 TEST_F(DataBaseRecoveryTest, LeavesOfNoReachableRootAreNeverMisfiled) {
     for (const bool schemaReadable : {true, false}) {
         SCOPED_TRACE(schemaReadable ? "schema readable" : "schema page zeroed");
-        DataBaseModel::resetSharedInstance();
-        for (const auto& file : asideFiles()) Files::remove(Files::join(Files::join(home_, "Documents"), file));
-        Files::remove(path());
+        startAfresh();
         makeFile(DataBaseModel::kCurrentVersion);
         sqlite3* db = openFile(path());
         ASSERT_TRUE(exec(db,
@@ -324,12 +336,7 @@ TEST_F(DataBaseRecoveryTest, LeavesOfNoReachableRootAreNeverMisfiled) {
         ASSERT_EQ(2, count(db, "SELECT count(*) FROM sqlite_sequence"));
         const int root = count(db, "SELECT rootpage FROM sqlite_master WHERE name = 'public_number_icons'");
         sqlite3_close(db);
-        std::string bytes;
-        ASSERT_TRUE(readBytes(path(), &bytes));
-        const size_t pageSize = 4096;
-        std::fill(bytes.begin() + long((root - 1) * pageSize), bytes.begin() + long(root * pageSize), '\0');
-        if (!schemaReadable) std::fill(bytes.begin() + 100, bytes.begin() + long(pageSize), '\0');
-        ASSERT_TRUE(Files::writeFileAtomically(path(), bytes));
+        zeroPage(root, schemaReadable);
 
         auto report = DataBaseModel::instance()->openingReport();
         ASSERT_TRUE(report.succeeded);
@@ -356,9 +363,7 @@ TEST_F(DataBaseRecoveryTest, LeavesOfNoReachableRootAreNeverMisfiled) {
 TEST_F(DataBaseRecoveryTest, RebuiltFileLeavesTheContactBookStampBehind) {
     for (const bool schemaReadable : {true, false}) {
         SCOPED_TRACE(schemaReadable ? "schema readable" : "schema page zeroed");
-        DataBaseModel::resetSharedInstance();
-        for (const auto& file : asideFiles()) Files::remove(Files::join(Files::join(home_, "Documents"), file));
-        Files::remove(path());
+        startAfresh();
         makeFile(DataBaseModel::kCurrentVersion);
         sqlite3* db = openFile(path());
         ASSERT_TRUE(exec(db,
@@ -367,12 +372,7 @@ TEST_F(DataBaseRecoveryTest, RebuiltFileLeavesTheContactBookStampBehind) {
                          "INSERT INTO public_number_icons VALUES ('http://a.test/i.png', 'i.png');"));
         const int root = count(db, "SELECT rootpage FROM sqlite_master WHERE name = 'public_number_icons'");
         sqlite3_close(db);
-        std::string bytes;
-        ASSERT_TRUE(readBytes(path(), &bytes));
-        const size_t pageSize = 4096;
-        std::fill(bytes.begin() + long((root - 1) * pageSize), bytes.begin() + long(root * pageSize), '\0');
-        if (!schemaReadable) std::fill(bytes.begin() + 100, bytes.begin() + long(pageSize), '\0');
-        ASSERT_TRUE(Files::writeFileAtomically(path(), bytes));
+        zeroPage(root, schemaReadable);
 
         ASSERT_TRUE(DataBaseModel::instance()->openingReport().rebuilt);
         int contacts = -1, stamps = -1;
@@ -394,9 +394,7 @@ TEST_F(DataBaseRecoveryTest, FullDiskWhileRebuildingPutsTheDamagedFileBack) {
     // Every point early on, then every few writes.
     for (int budget = 0; budget < 1000 && !reachedTheEnd; budget += 1 + budget / 8) {
         SCOPED_TRACE("writes allowed: " + std::to_string(budget));
-        DataBaseModel::resetSharedInstance();
-        for (const auto& file : asideFiles()) Files::remove(Files::join(Files::join(home_, "Documents"), file));
-        Files::remove(path());
+        startAfresh();
         makeFile(10);
         std::string bytes;
         ASSERT_TRUE(readBytes(path(), &bytes));
