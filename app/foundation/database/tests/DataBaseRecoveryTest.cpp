@@ -3,6 +3,7 @@
 // longer reads it.
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <random>
 
 #include "app/foundation/database/DataBaseModel.h"
@@ -75,6 +76,21 @@ protected:
         std::fill(bytes.begin() + long((root - 1) * pageSize), bytes.begin() + long(root * pageSize), '\0');
         if (!schemaReadable) std::fill(bytes.begin() + 100, bytes.begin() + long(pageSize), '\0');
         ASSERT_TRUE(Files::writeFileAtomically(path(), bytes));
+    }
+
+    // A current file holding `rows` and one row of public_number_icons, whose only page is
+    // then zeroed (with the schema page's cells unless `schemaReadable`); `before` sees the
+    // file first.
+    void makeFileWithIconsPageZeroed(const std::string& rows, bool schemaReadable,
+                                     const std::function<void(sqlite3*)>& before = {}) {
+        startAfresh();
+        makeFile(DataBaseModel::kCurrentVersion);
+        sqlite3* db = openFile(path());
+        EXPECT_TRUE(exec(db, rows + "INSERT INTO public_number_icons VALUES ('http://a.test/i.png', 'i.png');"));
+        if (before) before(db);
+        const int root = count(db, "SELECT rootpage FROM sqlite_master WHERE name = 'public_number_icons'");
+        sqlite3_close(db);
+        zeroPage(root, schemaReadable);
     }
 
     // The file's rows as text, read with a connection of the test's own.
@@ -326,17 +342,10 @@ TEST_F(DataBaseRecoveryTest, RowsOnIntactPagesSurviveACutFileAndADamagedRoot) {
 TEST_F(DataBaseRecoveryTest, LeavesOfNoReachableRootAreNeverMisfiled) {
     for (const bool schemaReadable : {true, false}) {
         SCOPED_TRACE(schemaReadable ? "schema readable" : "schema page zeroed");
-        startAfresh();
-        makeFile(DataBaseModel::kCurrentVersion);
-        sqlite3* db = openFile(path());
-        ASSERT_TRUE(exec(db,
-                         "INSERT INTO contact_group (group_id) VALUES (5); INSERT INTO contact_group (group_id) "
-                         "VALUES (6); INSERT INTO group_member (group_id) VALUES (5);"
-                         "INSERT INTO public_number_icons VALUES ('http://a.test/i.png', 'i.png');"));
-        ASSERT_EQ(2, count(db, "SELECT count(*) FROM sqlite_sequence"));
-        const int root = count(db, "SELECT rootpage FROM sqlite_master WHERE name = 'public_number_icons'");
-        sqlite3_close(db);
-        zeroPage(root, schemaReadable);
+        makeFileWithIconsPageZeroed(
+            "INSERT INTO contact_group (group_id) VALUES (5); INSERT INTO contact_group "
+            "(group_id) VALUES (6); INSERT INTO group_member (group_id) VALUES (5);",
+            schemaReadable, [](sqlite3* db) { EXPECT_EQ(2, count(db, "SELECT count(*) FROM sqlite_sequence")); });
 
         auto report = DataBaseModel::instance()->openingReport();
         ASSERT_TRUE(report.succeeded);
@@ -363,16 +372,10 @@ TEST_F(DataBaseRecoveryTest, LeavesOfNoReachableRootAreNeverMisfiled) {
 TEST_F(DataBaseRecoveryTest, RebuiltFileLeavesTheContactBookStampBehind) {
     for (const bool schemaReadable : {true, false}) {
         SCOPED_TRACE(schemaReadable ? "schema readable" : "schema page zeroed");
-        startAfresh();
-        makeFile(DataBaseModel::kCurrentVersion);
-        sqlite3* db = openFile(path());
-        ASSERT_TRUE(exec(db,
-                         "INSERT INTO contact VALUES (7, 'Kept', 1700000000);"
-                         "INSERT INTO contact_book_stamp VALUES ('book-1', 1, 0);"
-                         "INSERT INTO public_number_icons VALUES ('http://a.test/i.png', 'i.png');"));
-        const int root = count(db, "SELECT rootpage FROM sqlite_master WHERE name = 'public_number_icons'");
-        sqlite3_close(db);
-        zeroPage(root, schemaReadable);
+        makeFileWithIconsPageZeroed(
+            "INSERT INTO contact VALUES (7, 'Kept', 1700000000); INSERT INTO contact_book_stamp VALUES ('book-1', 1, "
+            "0);",
+            schemaReadable);
 
         ASSERT_TRUE(DataBaseModel::instance()->openingReport().rebuilt);
         int contacts = -1, stamps = -1;
