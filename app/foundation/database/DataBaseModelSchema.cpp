@@ -204,9 +204,18 @@ const std::map<std::string, std::vector<std::string>>& internalTables() {
 // The tables whose rows a rebuilt file takes from the old one. Not the contact tables'
 // book stamp: it says those tables hold the address book, which a salvage cannot vouch
 // for, so the next launch merges the whole book.
-constexpr const char* kCopiedTables =
-    "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite_%' "
-    "AND name != 'contact_book_stamp'";
+std::vector<std::string> copiedTables(sqlite3* database) {
+    std::vector<std::string> tables;
+    sqlite3_stmt* statement = nullptr;
+    if (sqlite3_prepare_v2(database,
+                           "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite_%' "
+                           "AND name != 'contact_book_stamp'",
+                           -1, &statement, nullptr) == SQLITE_OK)
+        while (sqlite3_step(statement) == SQLITE_ROW)
+            tables.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(statement, 0)));
+    sqlite3_finalize(statement);
+    return tables;
+}
 
 // Copies the rows that can be read from the file at `oldPath` into the tables of the
 // same name of `database`, by the columns both have, reading SQL row by row: a table is
@@ -217,12 +226,7 @@ int copyReadableRows(sqlite3* database, const std::string& oldPath) {
         sqlite3_close(old);
         return 0;
     }
-    std::vector<std::string> tables;
-    sqlite3_stmt* statement = nullptr;
-    if (sqlite3_prepare_v2(database, kCopiedTables, -1, &statement, nullptr) == SQLITE_OK)
-        while (sqlite3_step(statement) == SQLITE_ROW)
-            tables.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(statement, 0)));
-    sqlite3_finalize(statement);
+    const std::vector<std::string> tables = copiedTables(database);
 
     int copied = 0;
     bool ok = exec(database, "BEGIN IMMEDIATE");
@@ -327,18 +331,14 @@ void bindSalvaged(sqlite3_stmt* insert, int index, const PageSalvage::Value& val
 // `database`, by the columns both have, keeping row ids. One transaction: all the
 // copied rows or none. Returns the rows copied, or -1 when they could not be written.
 int salvageRows(sqlite3* database, const std::string& oldPath) {
-    std::vector<std::string> tables;
-    sqlite3_stmt* statement = nullptr;
-    if (sqlite3_prepare_v2(database, kCopiedTables, -1, &statement, nullptr) == SQLITE_OK)
-        while (sqlite3_step(statement) == SQLITE_ROW)
-            tables.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(statement, 0)));
-    sqlite3_finalize(statement);
+    const std::vector<std::string> tables = copiedTables(database);
 
     // The old file's own schema where it can still be read, its internal tables included;
     // else the new one's columns, with no root: every leaf is then placed by its rows.
     std::map<std::string, std::vector<std::string>> oldColumns;
     std::map<std::string, PageSalvage::KnownTable> known;
     sqlite3* old = nullptr;
+    sqlite3_stmt* statement = nullptr;
     if (sqlite3_open_v2(oldPath.c_str(), &old, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK &&
         sqlite3_prepare_v2(old, "SELECT name, rootpage FROM sqlite_master WHERE type = 'table'", -1, &statement,
                            nullptr) == SQLITE_OK) {
