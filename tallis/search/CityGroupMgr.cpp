@@ -11,7 +11,8 @@ namespace tallis {
 
 CityGroup::CityGroup(const std::string& name) : name_(name), name16_(platform::text::toUtf16(name)) {}
 
-CityGroupMgr::CityGroupMgr(std::shared_ptr<ICityNumberSource> numbers) : numbers_(std::move(numbers)) {}
+CityGroupMgr::CityGroupMgr(std::shared_ptr<ICityNumberSource> numbers)
+    : numbers_(std::move(numbers)), asked_(numbers_ == nullptr) {}
 
 void CityGroupMgr::getCountryCallingCode(std::string& out, const std::string& countryCode) const {
     out = numbers_ ? numbers_->callingCodeOfCountry(countryCode) : std::string();
@@ -42,7 +43,76 @@ namespace {
 
 bool fits32(long id) { return id >= INT32_MIN && id <= INT32_MAX; }
 
+// A waiting number's text: its length, seven bits a byte, then its bytes.
+size_t textBytes(size_t length) {
+    size_t bytes = 1;
+    for (; length >= 0x80; length >>= 7) ++bytes;
+    return bytes + length;
+}
+
+void appendText(std::string& out, std::string_view text) {
+    size_t length = text.size();
+    for (; length >= 0x80; length >>= 7) out.push_back(static_cast<char>(0x80 | (length & 0x7F)));
+    out.push_back(static_cast<char>(length));
+    out.append(text);
+}
+
 }  // namespace
+
+std::string_view CityGroupMgr::waitingNumber(uint32_t group) const {
+    size_t at = group & ~kWaiting, length = 0;
+    for (unsigned shift = 0;; shift += 7) {
+        const auto byte = static_cast<uint8_t>(waitingText_[at++]);
+        length |= static_cast<size_t>(byte & 0x7F) << shift;
+        if (!(byte & 0x80)) break;
+    }
+    return std::string_view(waitingText_).substr(at, length);
+}
+
+void CityGroupMgr::wait(long contactId, long phoneId, const std::string& number) {
+    const size_t bytes = textBytes(number.size());
+    if (fits32(phoneId) && fits32(contactId) && waitingText_.size() + bytes < kWaiting) {
+        const Filing filing{static_cast<int32_t>(contactId), kWaiting | static_cast<uint32_t>(waitingText_.size())};
+        appendText(waitingText_, number);
+        waitingBytes_ += bytes;
+        auto [at, added] = filings_.tryEmplace(static_cast<int32_t>(phoneId), filing);
+        if (!added) {
+            waitingBytes_ -= textBytes(waitingNumber(at->group).size());
+            *at = filing;
+            compactWaiting();
+        } else if (!wideWaiting_.empty()) {
+            wideWaiting_.erase(phoneId);
+        }
+        return;
+    }
+    unwait(phoneId);
+    wideWaiting_[phoneId] = {contactId, number};
+}
+
+bool CityGroupMgr::unwait(long phoneId) {
+    if (fits32(phoneId)) {
+        const int32_t id = static_cast<int32_t>(phoneId);
+        if (const Filing* filing = filings_.find(id)) {
+            waitingBytes_ -= textBytes(waitingNumber(filing->group).size());
+            filings_.erase(id);
+            compactWaiting();
+            return true;
+        }
+    }
+    return wideWaiting_.erase(phoneId) > 0;
+}
+
+void CityGroupMgr::compactWaiting() {
+    if (waitingText_.size() <= 2 * waitingBytes_ + 4096) return;
+    std::string text;
+    text.reserve(waitingBytes_);
+    filings_.forEach([&](int32_t, Filing& filing) {
+        const std::string_view number = waitingNumber(filing.group);
+        filing.group = kWaiting | static_cast<uint32_t>(text.size());
+        appendText(text, number);
+    });
+    waitingText_ = std::move(text);
+}
 
 uint32_t CityGroupMgr::unfile(long phoneId) {
     if (fits32(phoneId)) {
@@ -88,24 +158,38 @@ void CityGroupMgr::release(uint32_t index) {
 
 void CityGroupMgr::addNumber(long contactId, long phoneId, const std::u16string& number) {
     if (!asked_) {
-        waiting_.insert_or_assign(phoneId, Waiting{contactId, number});
+        wait(contactId, phoneId, platform::text::fromUtf16(number));
         return;
     }
-    file(contactId, phoneId, number);
+    file(contactId, phoneId, groupOf(numbers_ ? platform::text::fromUtf16(number) : std::string()));
 }
 
 void CityGroupMgr::fileWaiting() {
     if (asked_) return;
     asked_ = true;
-    for (const auto& [phoneId, waiting] : waiting_) file(waiting.contact, phoneId, waiting.number);
-    waiting_ = {};
+    // Each waiting filing takes its group in place.
+    std::string number;
+    filings_.forEach([&](int32_t, Filing& filing) {
+        number.assign(waitingNumber(filing.group));
+        CityGroup* group = groupOf(number);
+        ++group->phoneCount_;
+        filing.group = group->index_;
+    });
+    std::string().swap(waitingText_);
+    waitingBytes_ = 0;
+    for (const auto& [phoneId, waiting] : std::exchange(wideWaiting_, {}))
+        file(waiting.contact, phoneId, groupOf(waiting.number));
 }
 
-void CityGroupMgr::file(long contactId, long phoneId, const std::u16string& number) {
-    std::string name = kOthers;  // all a manager without a number source files under
-    if (numbers_) getCityName(name, platform::text::fromUtf16(number));
+CityGroup* CityGroupMgr::groupOf(const std::string& number) {
     // Without a number source there is one group, the last filed into once made.
-    CityGroup* group = !numbers_ && lastGroup_ ? lastGroup_ : groupNamed(name);
+    if (!numbers_) return lastGroup_ ? lastGroup_ : groupNamed(kOthers);
+    std::string name;
+    getCityName(name, number);
+    return groupNamed(name);
+}
+
+void CityGroupMgr::file(long contactId, long phoneId, CityGroup* group) {
     ++group->phoneCount_;
     // A phone id filed again moves to its new group: its old filing is found by the
     // same walk that files it.
@@ -126,7 +210,7 @@ void CityGroupMgr::file(long contactId, long phoneId, const std::u16string& numb
 
 void CityGroupMgr::deleteNumber(long, long phoneId) {
     if (!asked_) {
-        waiting_.erase(phoneId);
+        unwait(phoneId);
         return;
     }
     const uint32_t index = unfile(phoneId);

@@ -11,7 +11,7 @@
 #include <memory>
 #include <set>
 #include <string>
-#include <unordered_map>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -76,21 +76,33 @@ public:
 
 private:
     // Each filed phone id's contact and group (its index in groups_). Ids of 32 bits, as
-    // the application's are, go to one flat table; wider ones to a plain map.
+    // the application's are, go to one flat table; wider ones to a plain map. Until the
+    // groups are first asked for, a number is only noted there: its group holds kWaiting
+    // and the place of its text in waitingText_.
     struct Filing {
         int32_t contact;
         uint32_t group;
         bool operator==(const Filing&) const = default;
     };
     static constexpr uint32_t kNoGroup = UINT32_MAX;
-    // A number added before the groups were first asked for.
-    struct Waiting {
+    static constexpr uint32_t kWaiting = 0x80000000u;
+    // A number with a wide id added before the groups were first asked for (UTF-8).
+    struct WideWaiting {
         long contact;
-        std::u16string number;
+        std::string number;
     };
+    // Notes a number to file when the groups are first asked for.
+    void wait(long contactId, long phoneId, const std::string& number);
+    // Forgets the phone id's waiting number; false when it had none.
+    bool unwait(long phoneId);
+    std::string_view waitingNumber(uint32_t group) const;
+    // Writes the waiting numbers' text afresh once most of it is of numbers replaced or deleted.
+    void compactWaiting();
     // Files the numbers waiting, once; numbers are filed as they come from then on.
     void fileWaiting();
-    void file(long contactId, long phoneId, const std::u16string& number);
+    // The group of a number (UTF-8), made when missing.
+    CityGroup* groupOf(const std::string& number);
+    void file(long contactId, long phoneId, CityGroup* group);
     // Takes the phone id's filing out; its group, or kNoGroup when it had none.
     uint32_t unfile(long phoneId);
     uint32_t unfileWide(long phoneId);
@@ -104,9 +116,15 @@ private:
     std::vector<CityGroup*> groups_;  // by index; null where a group was removed
     DenseIdTable<Filing> filings_{Filing{0, kNoGroup}};
     std::map<long, std::pair<long, uint32_t>> wideFilings_;
-    CityGroup* lastGroup_ = nullptr;             // the group last filed into: numbers come in runs of one city
-    bool asked_ = false;                         // the groups have been asked for
-    std::unordered_map<long, Waiting> waiting_;  // by phone id, until then
+    CityGroup* lastGroup_ = nullptr;  // the group last filed into: numbers come in runs of one city
+    // Whether numbers are filed as they come: once the groups have been asked for, and from
+    // the start without a number source (there is nothing to look up). Until then numbers
+    // wait: each one's UTF-8 text, after its length, in one string, with the bytes of the
+    // numbers still waiting counted.
+    bool asked_;
+    std::string waitingText_;
+    size_t waitingBytes_ = 0;
+    std::map<long, WideWaiting> wideWaiting_;
 };
 
 }  // namespace tallis

@@ -68,6 +68,13 @@ public:
             if (!(dense_[id] == empty_)) fn(static_cast<int32_t>(id), dense_[id]);
         others_.forEach(fn);
     }
+    // The same with the values to change (never to the empty one).
+    template <typename Fn>
+    void forEach(Fn&& fn) {
+        for (size_t id = 0; id < dense_.size(); ++id)
+            if (!(dense_[id] == empty_)) fn(static_cast<int32_t>(id), dense_[id]);
+        others_.forEach(fn);
+    }
 
 private:
     static constexpr size_t kMargin = 4096;

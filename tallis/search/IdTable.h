@@ -82,6 +82,12 @@ public:
         for (const Slot& slot : slots_)
             if (!(slot.value == empty_)) fn(slot.id, slot.value);
     }
+    // The same with the values to change (never to the empty one).
+    template <typename Fn>
+    void forEach(Fn&& fn) {
+        for (Slot& slot : slots_)
+            if (!(slot.value == empty_)) fn(slot.id, slot.value);
+    }
 
 private:
     struct Slot {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <set>
 #include <vector>
@@ -28,6 +29,7 @@ class FakeNumbers : public ICityNumberSource {
 public:
     std::unique_ptr<ICityNumber> newPhoneNumber(const std::string& number, int numberType) override {
         EXPECT_EQ(0, numberType);
+        asked.push_back(number);
         if (number[0] == '+') return std::make_unique<FakeNumber>(number, "{+}");
         if (number.size() == 11 && number[0] == '1') return std::make_unique<FakeNumber>("+86" + number, "{O}");
         return std::make_unique<FakeNumber>(number, "{L}");
@@ -53,6 +55,7 @@ public:
         {"87654321", {"x", "y"}},
     };
     std::vector<std::string> lookups;
+    std::vector<std::string> asked;  // every number given to newPhoneNumber
 };
 
 std::vector<std::pair<std::string, int>> groups(CityGroupMgr& mgr) {
@@ -269,4 +272,61 @@ TEST(CityGroups, FiledWhenFirstAskedForWithTheSameAnswers) {
                       {"\xe5\xb9\xbf\xe5\xb7\x9e", {1, 2}},
                       {"Foreigners", {4}}}),
               answer(mgr));
+}
+
+// Numbers waiting for the first asking are read back as they were added: text outside
+// ASCII, a lone surrogate, a text longer than a byte's count, numbers replaced over and over
+// (their text written afresh), deleted, and moved between 32-bit and wide contacts.
+TEST(CityGroups, WaitingNumbersAreLookedUpAsAdded) {
+    CityGroupMgr early(std::make_shared<FakeNumbers>());
+    auto numbers = std::make_shared<FakeNumbers>();
+    CityGroupMgr late(numbers);
+    EXPECT_EQ(0, early.getGroupCount());
+    std::map<long, std::string> current;  // phone id: its number as looked up
+    auto add = [&](long contact, long phone, const std::u16string& number) {
+        early.addNumber(contact, phone, number);
+        late.addNumber(contact, phone, number);
+        current[phone] = platform::text::fromUtf16(number);
+    };
+    auto remove = [&](long phone) {
+        early.deleteNumber(0, phone);
+        late.deleteNumber(0, phone);
+        current.erase(phone);
+    };
+    const long wide = 1L << 40;
+    add(1, 2, u"+8613800138000");
+    add(2, 3, u"+86 138\u00A0\uFF10\uFF10\uFF11");  // a no-break space and full-width digits
+    add(3, 4, std::u16string(u"1380013") + u'\xD800' + u"8000");
+    add(4, 5, u"+1415" + std::u16string(300, u'5'));
+    for (long round = 0; round < 3000; ++round) add(5 + round % 2, 6, round % 3 ? u"13800138000" : u"13900139000");
+    add(7, 7, u"13900139001");
+    add(1L << 35, 7, u"13900139002");  // to a wide contact
+    add(8, 7, u"13800138002");         // and back
+    add(9, wide, u"+14155550100");
+    add(9, wide, u"13800138003");
+    add(10, 8, u"10086");
+    add(11, 9, u"13800138004");
+    remove(9);
+    remove(wide);
+    remove(99);  // never added
+    EXPECT_TRUE(numbers->asked.empty());
+    std::vector<CityResult> a(4), b(4);
+    std::vector<CityResult*> pa, pb;
+    for (size_t i = 0; i < 4; ++i) {
+        pa.push_back(&a[i]);
+        pb.push_back(&b[i]);
+    }
+    ASSERT_EQ(early.getGroupCount(), late.getGroupCount());
+    early.getCityResults(pa.data(), 4);
+    late.getCityResults(pb.data(), 4);
+    for (size_t i = 0; i < 4; ++i) {
+        EXPECT_EQ(pa[i]->name(), pb[i]->name()) << i;
+        EXPECT_EQ(pa[i]->contacts(), pb[i]->contacts()) << i;
+    }
+    std::vector<std::string> expected;
+    for (const auto& [phone, number] : current)
+        if (number.size() >= 7) expected.push_back(number);
+    std::sort(expected.begin(), expected.end());
+    std::sort(numbers->asked.begin(), numbers->asked.end());
+    EXPECT_EQ(expected, numbers->asked);  // each number once, byte for byte
 }
