@@ -203,17 +203,16 @@ void loadOneByOne(ContactEngine& engine, const Book& b) {
 constexpr size_t kMakeAheadFrom = tallis::IndexTable::kMakeAheadFrom;  // as the application's
 
 // The sets the application makes ahead once a load is done: each keyword of one digit,
-// queried as the dial pad queries it.
-void makeAhead(ContactEngine& engine) {
-    tallis::SearchResultValues values;
+// queried as the dial pad queries it, into the values the dial pad's queries list into
+// (the application keeps one such list for both).
+void makeAhead(ContactEngine& engine, tallis::SearchResultValues& values) {
     for (const auto& keyword : engine.indexTable().keywordsToMakeAhead(kMakeAheadFrom, 1))
         engine.queryContactValues(keyword, values, true, true);
 }
 
 // What the application makes after a dial-pad query, before the next key press: the sets
-// of the keywords one digit further that keys fit.
-void makeFurther(ContactEngine& engine, const std::u16string& keyword) {
-    tallis::SearchResultValues values;
+// of the keywords one digit further that keys fit, into the dial pad's values as above.
+void makeFurther(ContactEngine& engine, const std::u16string& keyword, tallis::SearchResultValues& values) {
     for (const auto& next : engine.indexTable().keywordsOneKeyFurther(keyword, tallis::IndexTable::kMakeFurtherFrom))
         engine.queryContactValues(next, values, true, true);
 }
@@ -269,7 +268,10 @@ void BM_Load(benchmark::State& state) {
         heap = gHeapInUse;
         peak = gHeapPeak;
         t0 = cpuMicros();
-        makeAhead(*engine);
+        {
+            tallis::SearchResultValues values;
+            makeAhead(*engine, values);
+        }
         aheadMs.push_back((cpuMicros() - t0) / 1e3);
         gCountHeap = false;
         aheadHeap = gHeapInUse - std::min(gHeapInUse, heap);
@@ -524,10 +526,12 @@ int freshLoad(const Book& b, int path) {
     else
         loadOneByOne(*engine, b);
     const double t1 = cpuMicros();
-    if (path == 0)
-        makeAhead(*engine);
-    else
+    if (path == 0) {
+        tallis::SearchResultValues values;
+        makeAhead(*engine, values);
+    } else {
         makeEveryAhead(*engine);  // as the application made them ahead before
+    }
     const double t2 = cpuMicros();
     gCountHeap = false;
     std::printf("%f %f %f %f %f\n", (t1 - t0) / 1e3, (t2 - t1) / 1e3, static_cast<double>(gHeapPeak) / 1048576.0,
@@ -586,8 +590,8 @@ int freshTypeChild(size_t size) {
 int freshType(const Book& b) {
     auto* engine = gKeptEngine = new ContactEngine();
     loadAtLaunch(*engine, b);
-    makeAhead(*engine);
-    tallis::SearchResultValues values;
+    tallis::SearchResultValues values;  // the dial pad's, kept as the application keeps it
+    makeAhead(*engine, values);
     std::set<std::u16string> asked;
     for (int pass = 0; pass < 2; ++pass)
         for (const auto& name : b.nameKeywords[11])
@@ -598,7 +602,7 @@ int freshType(const Book& b) {
                 const double us = cpuMicros() - t0;
                 benchmark::DoNotOptimize(values.order.data());
                 std::printf("%zu %d %f\n", length, asked.insert(keyword).second ? 1 : 0, us);
-                makeFurther(*engine, keyword);  // between key presses, as the application does
+                makeFurther(*engine, keyword, values);  // between key presses, as the application does
             }
     return 0;
 }
