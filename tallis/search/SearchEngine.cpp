@@ -1121,6 +1121,37 @@ SearchEngine::RankedSet SearchEngine::makeRankedSet(const Query& q, const std::u
                                                     const std::vector<GramListUse>& uses, const EntryList* starting,
                                                     KeptFitting from, bool withFitting) {
     const bool limited = starting || from.list;  // long lists tested by their bits
+    // The keys to test: those of the kept fitting list whose match can go on with the
+    // keyword's next unit (all of the keyword's own list, also those whose match cannot
+    // go on), else the starting list's; else (below) the keyword's only list.
+    const size_t m = keyword.size();
+    std::vector<uint32_t>& listed = setEntries_;
+    listed.clear();
+    const uint32_t* tested = nullptr;
+    size_t testedCount = 0;
+    if (from.list) {
+        const std::vector<uint32_t>& entries = from.list->entries;
+        const std::vector<uint64_t>& next = from.list->next;
+        if (from.length == m) {
+            tested = entries.data();
+            testedCount = entries.size();
+        } else {
+            const uint64_t bit = unitBit(keyword[from.length]);
+            for (size_t k = 0; k < entries.size(); ++k)
+                if (next[k] & bit) listed.push_back(entries[k]);
+        }
+    } else if (starting) {
+        starting->forEach([&listed](uint32_t e) { listed.push_back(e); });
+    }
+    if (!tested) {
+        tested = listed.data();
+        testedCount = listed.size();
+    }
+    RankedSet set;
+    set.keyword = keyword;
+    // No key to test: the set is empty, and no list is counted. A keyword no key can spell
+    // comes here at each asking (its empty set is not kept).
+    if (limited && testedCount == 0) return set;
     // Shared grams: short lists are counted per entry, long ones tested by their bits. Each
     // count is marked with this set's stamp, so that counts of earlier sets read as none
     // and nothing is cleared afterwards.
@@ -1137,8 +1168,6 @@ SearchEngine::RankedSet SearchEngine::makeRankedSet(const Query& q, const std::u
             setHits_[e] = ((v & ~0xFFu) == stamp ? v : stamp) + static_cast<uint32_t>(use.times);
         }
     }
-    RankedSet set;
-    set.keyword = keyword;
     std::vector<int32_t>& bucketOf = bucketOf_;  // by (shared, key length)
     const size_t stride = static_cast<size_t>(maxKeyLength_) + 1;
     bucketOf.assign((static_cast<size_t>(q.n) + 1) * stride, -1);
@@ -1191,28 +1220,10 @@ SearchEngine::RankedSet SearchEngine::makeRankedSet(const Query& q, const std::u
             add(entries[k]);
         }
     };
-    const size_t m = keyword.size();
-    std::vector<uint32_t>& listed = setEntries_;
-    listed.clear();
-    if (from.list) {
-        // Only keys whose match can go on with the keyword's next unit (all of the
-        // keyword's own list, also those whose match cannot go on).
-        const std::vector<uint32_t>& entries = from.list->entries;
-        const std::vector<uint64_t>& next = from.list->next;
-        if (from.length == m) {
-            addAll(entries.data(), entries.size());
-        } else {
-            const uint64_t bit = unitBit(keyword[from.length]);
-            for (size_t k = 0; k < entries.size(); ++k)
-                if (next[k] & bit) listed.push_back(entries[k]);
-            addAll(listed.data(), listed.size());
-        }
-    } else if (starting) {
-        starting->forEach([&listed](uint32_t e) { listed.push_back(e); });
-        addAll(listed.data(), listed.size());
-    } else {
+    if (limited)
+        addAll(tested, testedCount);
+    else
         for (uint32_t e : uses[0].record->postings) add(e);
-    }
     for (size_t b = 0; b < set.buckets.size(); ++b) set.buckets[b].entries.reserve(bucketSize[b]);
     for (size_t k = 0; k < picked.size(); ++k) set.buckets[pickedBucket[k]].entries.push_back(picked[k]);
     set.size = picked.size();

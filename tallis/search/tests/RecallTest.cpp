@@ -383,6 +383,45 @@ TEST(NameScan, TypedKeywordsAnswerAsTheScanWhileContactsChange) {
     EXPECT_GT(changes, 10u);
 }
 
+// Names typed key by key and on past their last key, with the sets one key further made
+// between presses as the dial pad's engine makes them: keywords past a name's end often
+// fit no key at all, and each is asked twice. Every answer equals the scan's.
+TEST(NameScan, KeywordsTypedPastTheNamesAnswerAsTheScan) {
+    const std::vector<std::u16string> names = makeBook(97, 600);
+    ContactEngine engine;
+    std::vector<std::pair<int32_t, std::u16string>> contacts;
+    for (size_t i = 0; i < names.size(); ++i) {
+        contacts.emplace_back(static_cast<int32_t>(i) + 1, names[i]);
+        engine.addContact(static_cast<int32_t>(i) + 1, names[i], 0, 0, true, true);
+    }
+    NameScan scan(contacts, std::function<int32_t(int32_t)>{}, NameScan::Loading::kOneByOne);
+    SearchResultValues made;
+    for (const auto& keyword : engine.indexTable().keywordsToMakeAhead(IndexTable::kMakeAheadFrom, 1))
+        engine.queryContactValues(keyword, made, true, true);
+    std::mt19937 rng(98);
+    std::vector<std::u16string> renderings;
+    size_t unanswered = 0;
+    for (int round = 0; round < 40; ++round) {
+        ContactIndexRecord record(1, contacts[rng() % contacts.size()].second, 0, 0, true, true);
+        record.buildCharIndexes();
+        record.renderTokens(1, kPrimaryReadings, renderings);
+        std::u16string typed;
+        for (const auto& r : renderings) typed += r;
+        while (typed.size() < 14) typed += static_cast<char16_t>(u'0' + rng() % 10);
+        for (int pass = 0; pass < 2; ++pass)
+            for (size_t k = 1; k <= typed.size(); ++k) {
+                const std::u16string keyword = typed.substr(0, k);
+                size_t listed = 0;
+                ASSERT_TRUE(sameAnswers(engine, scan, keyword, round, &listed));
+                unanswered += listed == 0 ? 1 : 0;
+                for (const auto& next :
+                     engine.indexTable().keywordsOneKeyFurther(keyword, IndexTable::kMakeFurtherFrom))
+                    engine.queryContactValues(next, made, true, true);
+            }
+    }
+    EXPECT_GT(unanswered, 100u);
+}
+
 // One- and two-key keywords asked again and again while weights come and go (the store
 // keeps their ranked keys, the weight bonus is read at each query) and contacts are
 // added: every answer equals the scan of every key with the weights of the moment.
