@@ -58,29 +58,41 @@ ContactIndexRecord::ContactIndexRecord(int32_t id, const std::u16string& name, i
 
 void ContactIndexRecord::buildCharIndexes() {
     const std::u16string& name = record_.getName();
-    // Counted first, so that the list is made at its size in one allocation.
-    size_t count = 0;
-    cutName(
-        name, [&](int32_t, int32_t, int) { ++count; }, [&](int32_t) { ++count; });
-    tokens_.reserve(tokens_.size() + count);
+    clearCharIndexes();
+    // The run's digits or letters; other characters inside it are skipped.
     std::u16string run;
+    auto runOf = [&](int32_t start, int32_t end, int kind) {
+        run.clear();
+        for (int32_t k = start; k < end; ++k) {
+            const char16_t c = name[k];
+            if (kind == 2 ? isDigit(c) : isNameLetter(c)) run.push_back(c);
+        }
+    };
+    // Counted first, so that the list and the runs' text are made at their size, one
+    // allocation each.
+    size_t count = 0, units = 0;
     cutName(
         name,
         [&](int32_t start, int32_t end, int kind) {
-            // The run's digits or letters; other characters inside it are skipped.
-            run.clear();
-            for (int32_t k = start; k < end; ++k) {
-                const char16_t c = name[k];
-                if (kind == 2 ? isDigit(c) : isNameLetter(c)) run.push_back(c);
-            }
+            ++count;
+            units += NameCharIndex::textUnits(static_cast<size_t>(end - start), kind);
+        },
+        [&](int32_t) { ++count; });
+    tokens_.reserve(count);
+    if (units) tokenText_ = std::make_unique_for_overwrite<char16_t[]>(units);
+    char16_t* text = tokenText_.get();
+    cutName(
+        name,
+        [&](int32_t start, int32_t end, int kind) {
+            runOf(start, end, kind);
             const int32_t len = static_cast<int32_t>(run.size());
-            NameCharIndex token = CharIndexFactory::newCharIndex(run, end - len, len, kind);
-            if (!token.key().empty()) tokens_.push_back(std::move(token));  // not a run of accents alone
+            NameCharIndex token = CharIndexFactory::newCharIndex(run, end - len, len, kind, text);
+            if (!token.key().empty()) tokens_.push_back(token);  // not a run of accents alone
         },
         [&](int32_t at) {
             hasChinese_ = true;
             NameCharIndex token = CharIndexFactory::newCharIndex(name[at], at, 1, 0);
-            if (!token.key().empty()) tokens_.push_back(std::move(token));
+            if (!token.key().empty()) tokens_.push_back(token);
         });
     bulkLetters_[0] = static_cast<uint8_t>(std::min<size_t>(joinedLength(0, kPrimaryReadings), 255));
     bulkLetters_[1] = static_cast<uint8_t>(std::min<size_t>(joinedLength(0, kAllSecondReadings), 255));
@@ -89,7 +101,7 @@ void ContactIndexRecord::buildCharIndexes() {
 
 void ContactIndexRecord::renderTokens(int mode, int variant, std::vector<std::u16string>& out) const {
     out.clear();
-    forEachRendering(mode, variant, [&out](size_t, const std::u16string& text) { out.push_back(text); });
+    forEachRendering(mode, variant, [&out](size_t, std::u16string_view text) { out.emplace_back(text); });
 }
 
 int ContactIndexRecord::polyphoneCount() const {
@@ -107,7 +119,7 @@ void ContactIndexRecord::prepareKey(int mode, int variant, PreparedKey& out) con
     out.key.clear();
     out.starts.clear();
     out.spans.clear();
-    forEachRendering(mode, variant, [&](size_t i, const std::u16string& text) {
+    forEachRendering(mode, variant, [&](size_t i, std::u16string_view text) {
         if (text.empty()) return;
         out.starts.push_back(static_cast<char16_t>(out.key.size()));
         out.key += text;

@@ -38,11 +38,17 @@ class ContactIndexRecord {
 public:
     ContactIndexRecord(int32_t id, const std::u16string& name, int32_t weight, int32_t tag, bool enabled,
                        bool hasNumber);
+    // Its tokens point into text it holds: moved, never copied.
+    ContactIndexRecord(const ContactIndexRecord&) = delete;
+    ContactIndexRecord& operator=(const ContactIndexRecord&) = delete;
+    ContactIndexRecord(ContactIndexRecord&&) = default;
+    ContactIndexRecord& operator=(ContactIndexRecord&&) = default;
 
-    // Cuts the name into tokens and appends them to the token list.
+    // Cuts the name into tokens (the token list is made anew).
     void buildCharIndexes();
     void clearCharIndexes() {
         tokens_.clear();
+        tokenText_.reset();
         tokensBuilt_ = false;
         hasChinese_ = false;
     }
@@ -109,7 +115,7 @@ public:
     // The length of the renderings of a reading variant joined with one space between.
     size_t joinedLength(int mode, int variant) const {
         size_t length = 0, count = 0;
-        forEachRendering(mode, variant, [&](size_t, const std::u16string& text) {
+        forEachRendering(mode, variant, [&](size_t, std::u16string_view text) {
             length += text.size();
             ++count;
         });
@@ -123,7 +129,7 @@ public:
         full.clear();
         initials.clear();
         bool first = true;
-        forEachRendering(mode, variant, [&](size_t, const std::u16string& text) {
+        forEachRendering(mode, variant, [&](size_t, std::u16string_view text) {
             if (!first) full.push_back(u' ');
             first = false;
             if (!text.empty() && full.size() < maxLength) initials.push_back(text[0]);
@@ -180,6 +186,7 @@ public:
 private:
     ContactRecord record_;  // held in place: one allocation per contact, not two
     std::vector<NameCharIndex> tokens_;
+    std::unique_ptr<char16_t[]> tokenText_;  // the digit and letter runs' text the tokens point at
 };
 
 }  // namespace tallis

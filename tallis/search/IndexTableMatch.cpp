@@ -104,7 +104,7 @@ int32_t IndexTable::matchSingleChar(const ContactIndexRecord& record, int render
                                     SearchResult& result) const {
     const auto& tokens = record.tokens();
     for (size_t i = 0; i < tokens.size(); ++i) {
-        const std::u16string& text = tokens[i].rendering(rendering, variant != 0 ? 1 : 0);
+        const std::u16string_view text = tokens[i].rendering(rendering, variant != 0 ? 1 : 0);
         if (text.empty()) return 0;
         if (text[0] == query_[0]) {
             result.addHit(tokens[i].start(), tokens[i].length());

@@ -1,5 +1,6 @@
 #include "tallis/search/NameCharIndex.h"
 
+#include <algorithm>
 #include <unordered_map>
 
 #include "platform/base/Mutex.h"
@@ -14,17 +15,6 @@ std::u16string keypadDigits(const std::u16string& letters) {
     digits.reserve(letters.size());
     for (char16_t c : letters) digits.push_back(toKeypadDigit(c));
     return digits;
-}
-
-// Lower-cased and folded; combining accents (e + U+0301, as some address books store
-// é) are left out, so that the plain letters spell the word. The token's span in the
-// name still covers them.
-std::u16string lowerCased(const std::u16string& run) {
-    std::u16string out;
-    out.reserve(run.size());
-    for (char16_t c : run)
-        if (!isCombiningMark(c)) out.push_back(toLowerCase(c));
-    return out;
 }
 
 // The shared readings of a character, made at its first token. The table only grows
@@ -53,26 +43,37 @@ const NameCharIndex::Readings& readingsOf(char16_t c) {
 
 }  // namespace
 
-DigitNameCharIndex::DigitNameCharIndex(std::u16string run, int32_t start, int32_t length)
+DigitNameCharIndex::DigitNameCharIndex(const std::u16string& run, int32_t start, int32_t length, char16_t*& text)
     : NameCharIndex(start, length) {
-    key_ = std::move(run);
+    text_ = text;
+    size_ = static_cast<uint32_t>(run.size());
+    text = std::copy(run.begin(), run.end(), text);
 }
 
-WestLetterNameCharIndex::WestLetterNameCharIndex(const std::u16string& run, int32_t start, int32_t length)
+// Lower-cased and folded; combining accents (e + U+0301, as some address books store
+// é) are left out, so that the plain letters spell the word. The token's span in the
+// name still covers them.
+WestLetterNameCharIndex::WestLetterNameCharIndex(const std::u16string& run, int32_t start, int32_t length,
+                                                 char16_t*& text)
     : NameCharIndex(start, length) {
     isLetters_ = true;
-    key_ = lowerCased(run);
-    digits_ = keypadDigits(key_);
+    text_ = text;
+    for (char16_t c : run)
+        if (!isCombiningMark(c)) *text++ = toLowerCase(c);
+    size_ = static_cast<uint32_t>(text - text_);
+    for (size_t i = 0; i < size_; ++i) *text++ = toKeypadDigit(text_[i]);
 }
 
 PinyinNameCharIndex::PinyinNameCharIndex(char16_t character, int32_t start, int32_t length)
     : NameCharIndex(start, length) {
+    isChinese_ = true;
     readings_ = &readingsOf(character);
 }
 
-NameCharIndex CharIndexFactory::newCharIndex(const std::u16string& run, int32_t start, int32_t length, int type) {
-    if (type == 2) return DigitNameCharIndex(run, start, length);
-    return WestLetterNameCharIndex(run, start, length);
+NameCharIndex CharIndexFactory::newCharIndex(const std::u16string& run, int32_t start, int32_t length, int type,
+                                             char16_t*& text) {
+    if (type == 2) return DigitNameCharIndex(run, start, length, text);
+    return WestLetterNameCharIndex(run, start, length, text);
 }
 
 NameCharIndex CharIndexFactory::newCharIndex(char16_t character, int32_t start, int32_t length, int) {

@@ -422,13 +422,13 @@ SearchEngine::Shape SearchEngine::shapeOf(const ContactIndexRecord& record, int 
     spelling.clear();
     // The spelling the exact check compares: the words of the key's rendering
     // and reading variant, empty ones left out.
-    std::vector<const std::u16string*>& words = wordsScratch_;
+    std::vector<std::u16string_view>& words = wordsScratch_;
     std::u16string& spans = spansScratch_;
     words.clear();
     spans.clear();
-    record.forEachRendering(kind & 1, kind >> 2, [&](size_t i, const std::u16string& text) {
+    record.forEachRendering(kind & 1, kind >> 2, [&](size_t i, std::u16string_view text) {
         if (text.empty()) return;
-        words.push_back(&text);
+        words.push_back(text);
         spans.push_back(static_cast<char16_t>(record.tokens()[i].start()));
         spans.push_back(static_cast<char16_t>(record.tokens()[i].length()));
     });
@@ -442,7 +442,7 @@ SearchEngine::Shape SearchEngine::shapeOf(const ContactIndexRecord& record, int 
     size_t at = 0;
     for (size_t t = 0; t < n; ++t) {
         starts[t] = static_cast<uint32_t>(at);
-        at += words[t]->size();
+        at += words[t].size();
     }
     starts[n] = static_cast<uint32_t>(at);
     if (at >= 0xFFFF || n >= 0xFFFF) shape.words = 0;  // never so long; such a key is only checked by its owner
@@ -451,7 +451,7 @@ SearchEngine::Shape SearchEngine::shapeOf(const ContactIndexRecord& record, int 
     char16_t* out = spelling.data();
     for (size_t t = 0; t <= n; ++t) *out++ = static_cast<char16_t>(std::min<size_t>(starts[t], 0xFFFF));
     const char16_t* const key = out;
-    for (size_t t = 0; t < n; ++t) out = std::copy(words[t]->begin(), words[t]->end(), out);
+    for (size_t t = 0; t < n; ++t) out = std::copy(words[t].begin(), words[t].end(), out);
     std::copy(spans.begin(), spans.end(), out);
     // A match begins at a word's first unit; each unit after is the same word's
     // next one or the next word's first (a match may run on to the first word).
@@ -686,7 +686,7 @@ void SearchEngine::reserveKindKeys(const std::vector<ContactIndexRecord*>& recor
             for (int mode = 0; mode < 2; ++mode) {
                 if (mode == 1 ? kinds >= 2 : kinds == 1 || kinds > 2) continue;
                 size_t words = 0;
-                record->forEachRendering(mode, v, [&](size_t, const std::u16string& text) {
+                record->forEachRendering(mode, v, [&](size_t, std::u16string_view text) {
                     words += text.empty() ? 0 : 1;
                     units += text.size();
                 });
@@ -708,7 +708,7 @@ void SearchEngine::reserveContactKeys(const std::vector<ContactIndexRecord*>& re
         const int polyphones = record->polyphoneCount();
         const size_t variants = polyphones >= 2 ? 4 : polyphones == 1 ? 2 : 1;
         size_t words = 0, letters = 0;
-        record->forEachRendering(0, kPrimaryReadings, [&](size_t, const std::u16string& text) {
+        record->forEachRendering(0, kPrimaryReadings, [&](size_t, std::u16string_view text) {
             words += text.empty() ? 0 : 1;
             letters += text.size();
         });

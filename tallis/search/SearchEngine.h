@@ -299,7 +299,7 @@ private:
     // The starting lists of the last shape's pairs (by code) and triples (by place).
     std::vector<uint32_t> pairLists_, tripleLists_;
     std::u16string spellingScratch_;
-    std::vector<const std::u16string*> wordsScratch_;
+    std::vector<std::u16string_view> wordsScratch_;
     std::u16string spansScratch_;
     std::vector<uint32_t> startsScratch_;
     std::vector<int8_t> positionsScratch_;  // of insertKey

@@ -168,7 +168,7 @@ private:
             // A keyword of one unit is matched on the tokens' renderings, where a polyphone
             // of a mixed reading variant is read as in the variant's later polyphones.
             for (const auto& token : record.tokens()) {
-                const std::u16string& r = token.rendering(rendering, variant != 0 ? 1 : 0);
+                const std::u16string_view r = token.rendering(rendering, variant != 0 ? 1 : 0);
                 if (!r.empty()) key.firstUnits |= unitBit(r[0]);
             }
         }

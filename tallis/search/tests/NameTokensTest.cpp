@@ -16,7 +16,7 @@ Tokens tokensOf(const std::u16string& name) {
     record.buildCharIndexes();
     Tokens t;
     for (const auto& token : record.tokens()) {
-        t.keys.push_back(token.key());
+        t.keys.emplace_back(token.key());
         t.spans.push_back({token.start(), token.length()});
     }
     return t;
@@ -62,4 +62,28 @@ TEST(NameTokens, BulkKeys) {
     // A letters key of 63 units is kept, one of 64 is not.
     EXPECT_EQ(2u, keysOf(std::u16string(63, u'a'), 2).size());
     EXPECT_TRUE(keysOf(std::u16string(64, u'a')).empty());
+}
+
+// A record's tokens read their letters and digits from text the record holds: they stay
+// right when the record moves (a list of records that grows moves them) and when its name
+// is cut again.
+TEST(NameTokens, TokensKeepTheirTextWhenTheRecordMoves) {
+    auto renderings = [](const ContactIndexRecord& record) {
+        std::vector<std::u16string> out;
+        for (int mode = 0; mode < 2; ++mode)
+            for (const auto& token : record.tokens()) out.emplace_back(token.rendering(mode, 0));
+        return out;
+    };
+    const std::vector<std::u16string> expected = {u"li", u"4", u"zhang", u"54", u"4", u"94264"};
+    std::vector<ContactIndexRecord> records;
+    records.emplace_back(1, u"Li 4 \u5F20", 0, 0, true, true);  // text short enough to sit in a string
+    records.back().buildCharIndexes();
+    for (int32_t id = 2; id < 40; ++id) records.emplace_back(id, u"x", 0, 0, true, true);
+    EXPECT_EQ(expected, renderings(records[0]));
+    ContactIndexRecord moved = std::move(records[0]);
+    records.clear();
+    EXPECT_EQ(expected, renderings(moved));
+    moved.clearCharIndexes();
+    moved.ensureCharIndexes();
+    EXPECT_EQ(expected, renderings(moved));
 }
