@@ -84,7 +84,9 @@ private:
     // Makes the array reach the id, by half again at least; ids held in the table that
     // it now reaches move into it.
     void widen(size_t id) {
-        dense_.resize(std::max(id + 1, dense_.size() + dense_.size() / 2 + 64), empty_);
+        const size_t size = std::max(id + 1, dense_.size() + dense_.size() / 2 + 64);
+        dense_.reserve(size);  // exactly: resize alone would take twice the room
+        dense_.resize(size, empty_);
         if (others_.empty()) return;
         std::vector<std::pair<int32_t, Value>> moving;
         others_.forEach([&](int32_t other, const Value& value) {

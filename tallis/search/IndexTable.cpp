@@ -32,7 +32,7 @@ IndexTable::~IndexTable() = default;
 
 ContactIndexRecord* IndexTable::find(int32_t id) const {
     const int32_t* slot = byId_.find(id);
-    return slot ? slotRecords_[static_cast<size_t>(*slot)] : nullptr;
+    return slot ? records_[static_cast<size_t>(*slot)].get() : nullptr;
 }
 
 int IndexTable::addKeysOf(ContactIndexRecord& record, int path, bool batched) {
@@ -83,7 +83,6 @@ void IndexTable::compactIfNeeded() {
     owned.reserve(ordered.size());
     for (ContactIndexRecord* record : ordered) owned.push_back(std::move(records_[static_cast<size_t>(record->slot)]));
     records_ = std::move(owned);
-    slotRecords_.clear();
     slotNames_.clear();
     slotChecks_.clear();
     forgetNames();  // the places name slots by their old numbers
@@ -92,7 +91,6 @@ void IndexTable::compactIfNeeded() {
     for (auto& record : records_) {
         record->slot = nextSlot_++;
         setSlot(record->slot, &record->record());
-        slotRecords_.push_back(record.get());
         noteSlot(record->slot, record.get());
         *byId_.find(record->record().getId()) = record->slot;
         int path = record->keyPath;
@@ -126,7 +124,6 @@ int IndexTable::insertContact(int32_t id, const std::u16string& name, int32_t we
     auto record = std::make_unique<ContactIndexRecord>(id, name, weight, tag, enabled, hasNumber);
     record->slot = nextSlot_++;
     setSlot(record->slot, &record->record());
-    slotRecords_.push_back(record.get());
     noteSlot(record->slot, record.get());
     byId_.tryEmplace(id, record->slot);
     // Grown by a quarter at a time, as the other per-slot lists.
@@ -172,7 +169,6 @@ int IndexTable::deleteContact(int32_t id) {
     const int32_t slot = record->slot;
     retireKeys(*record);
     setSlot(slot, nullptr);
-    slotRecords_[static_cast<size_t>(slot)] = nullptr;
     noteSlot(slot, nullptr);
     byId_.erase(id);
     records_[static_cast<size_t>(slot)].reset();
@@ -363,7 +359,7 @@ int IndexTable::maxCandidates() const {
 // Inlined into collect, its only caller: the common case is a few loads and stores.
 [[gnu::always_inline]] inline bool IndexTable::accept(SearchResult& result, int32_t slot, uint32_t key, uint32_t memo,
                                                       int mode) {
-    if (slot < 0 || static_cast<size_t>(slot) >= slotRecords_.size()) return false;
+    if (slot < 0 || static_cast<size_t>(slot) >= records_.size()) return false;
     // The query's filters, from the slot's flags without touching the record (a deleted
     // contact's slot has none).
     if (!passesFilters(slotFlags(slot))) return false;
@@ -434,7 +430,7 @@ bool IndexTable::acceptChecked(SearchResult& result, SlotName& named, int32_t sl
 
 bool IndexTable::matchesKeyword(uint32_t key, int32_t slot, int32_t personId, int32_t kind) {
     // A deleted contact's slot has no flags: it does not pass (its record is not read).
-    if (slot < 0 || static_cast<size_t>(slot) >= slotRecords_.size() || !passesFilters(slotFlags(slot))) return false;
+    if (slot < 0 || static_cast<size_t>(slot) >= records_.size() || !passesFilters(slotFlags(slot))) return false;
     if (currentShortChecks_) {
         if (const uint32_t* ref = currentShortChecks_->byKey.find(key)) {
             if (!*ref) return false;

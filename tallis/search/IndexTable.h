@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "tallis/search/ContactIndexRecord.h"
-#include "tallis/search/IdTable.h"
+#include "tallis/search/DenseIdTable.h"
 #include "tallis/search/SearchEngine.h"
 #include "tallis/search/SearchResult.h"
 
@@ -205,7 +205,7 @@ private:
     std::vector<std::unique_ptr<ContactIndexRecord>> records_;
     size_t recordCount_ = 0;
     std::vector<ContactIndexRecord*> recordsById() const;
-    IdTable<int32_t> byId_{-1};  // id to slot
+    DenseIdTable<int32_t> byId_{-1};  // id to slot
     int32_t nextSlot_ = 0;
     size_t liveKeys_ = 0;
     bool lettersBuilt_ = false;
@@ -215,9 +215,6 @@ private:
     int tagFilter_ = 0;
     bool enabledFilter_ = false;
     bool numberFilter_ = false;
-    // Per slot: the record (null once deleted) and the query that last met it or
-    // put it in the caller's list, so that each contact is listed once per query.
-    std::vector<ContactIndexRecord*> slotRecords_;
     // Per slot, what listing reads of its record, held densely so that a query does not
     // go to each record: the record's name (null once deleted), its size and hash, the
     // weight; beside them, in the same 32 bytes, the last query that listed the slot, the

@@ -43,7 +43,7 @@ bool IndexTable::matchResult(SearchResult& result, int32_t slot, int mode, int64
     const int variant = kind >> 2;
     bool matched = false;
     if (query_.size() == 1) {
-        ContactIndexRecord& record = *slotRecords_[static_cast<size_t>(slot)];
+        ContactIndexRecord& record = *records_[static_cast<size_t>(slot)];
         record.ensureCharIndexes();
         int32_t score = matchSingleChar(record, rendering, variant, result);
         if (score >= 1) {
@@ -69,7 +69,7 @@ bool IndexTable::matchResult(SearchResult& result, int32_t slot, int mode, int64
         }
     }
     if (matched && slotChecks_[static_cast<size_t>(slot)].marked)
-        widenHitsOverMarks(result, *slotRecords_[static_cast<size_t>(slot)]);
+        widenHitsOverMarks(result, *records_[static_cast<size_t>(slot)]);
     return matched;
 }
 
@@ -128,7 +128,7 @@ bool IndexTable::prepareKey(int32_t slot, int rendering, int variant, int64_t ke
     if (key >= static_cast<int64_t>(slotChecks_[static_cast<size_t>(slot)].firstKey) &&
         store_->spelling(static_cast<uint32_t>(key), view_.key, view_.starts, view_.spans, hasChinese_))
         return !view_.starts.empty();
-    ContactIndexRecord& record = *slotRecords_[static_cast<size_t>(slot)];
+    ContactIndexRecord& record = *records_[static_cast<size_t>(slot)];
     record.ensureCharIndexes();
     hasChinese_ = record.hasChinese();
     record.prepareKey(rendering, variant, scratchKey_);

@@ -741,6 +741,8 @@ void SearchEngine::shrinkToFit() {
         }
     for (auto& list : starting_) list.shrink_to_fit();
     for (auto& list : startingTriples_) list.shrink_to_fit();
+    startingTriples_.shrink_to_fit();
+    tripleStamps_.shrink_to_fit();
 }
 
 int SearchEngine::removeContact(int32_t personId, size_t from) {
