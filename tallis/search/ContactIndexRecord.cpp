@@ -68,8 +68,8 @@ void ContactIndexRecord::buildCharIndexes() {
             if (kind == 2 ? isDigit(c) : isNameLetter(c)) run.push_back(c);
         }
     };
-    // Counted first, so that the list and the runs' text are made at their size, one
-    // allocation each.
+    // Counted first (at most: a run of accents alone or a character without a reading
+    // makes no token), so that the tokens and the runs' text are made in one allocation.
     size_t count = 0, units = 0;
     cutName(
         name,
@@ -78,22 +78,30 @@ void ContactIndexRecord::buildCharIndexes() {
             units += NameCharIndex::textUnits(static_cast<size_t>(end - start), kind);
         },
         [&](int32_t) { ++count; });
-    tokens_.reserve(count);
-    if (units) tokenText_ = std::make_unique_for_overwrite<char16_t[]>(units);
-    char16_t* text = tokenText_.get();
+    if (count == 0) return finishTokens();
+    tokens_.bytes =
+        std::make_unique_for_overwrite<std::byte[]>(count * sizeof(NameCharIndex) + units * sizeof(char16_t));
+    std::byte* const block = tokens_.bytes.get();
+    char16_t* text = reinterpret_cast<char16_t*>(block + count * sizeof(NameCharIndex));
+    auto keep = [&](const NameCharIndex& token) {
+        if (!token.key().empty()) new (block + tokens_.count++ * sizeof(NameCharIndex)) NameCharIndex(token);
+    };
     cutName(
         name,
         [&](int32_t start, int32_t end, int kind) {
             runOf(start, end, kind);
             const int32_t len = static_cast<int32_t>(run.size());
             NameCharIndex token = CharIndexFactory::newCharIndex(run, end - len, len, kind, text);
-            if (!token.key().empty()) tokens_.push_back(token);  // not a run of accents alone
+            keep(token);
         },
         [&](int32_t at) {
             hasChinese_ = true;
-            NameCharIndex token = CharIndexFactory::newCharIndex(name[at], at, 1, 0);
-            if (!token.key().empty()) tokens_.push_back(token);
+            keep(CharIndexFactory::newCharIndex(name[at], at, 1, 0));
         });
+    finishTokens();
+}
+
+void ContactIndexRecord::finishTokens() {
     bulkLetters_[0] = static_cast<uint8_t>(std::min<size_t>(joinedLength(0, kPrimaryReadings), 255));
     bulkLetters_[1] = static_cast<uint8_t>(std::min<size_t>(joinedLength(0, kAllSecondReadings), 255));
     tokensBuilt_ = true;
@@ -106,7 +114,7 @@ void ContactIndexRecord::renderTokens(int mode, int variant, std::vector<std::u1
 
 int ContactIndexRecord::polyphoneCount() const {
     int n = 0;
-    for (const auto& token : tokens_) n += token.isPolyphone() ? 1 : 0;
+    for (const auto& token : tokens()) n += token.isPolyphone() ? 1 : 0;
     return n;
 }
 
@@ -123,8 +131,8 @@ void ContactIndexRecord::prepareKey(int mode, int variant, PreparedKey& out) con
         if (text.empty()) return;
         out.starts.push_back(static_cast<char16_t>(out.key.size()));
         out.key += text;
-        out.spans.push_back(static_cast<char16_t>(tokens_[i].start()));
-        out.spans.push_back(static_cast<char16_t>(tokens_[i].length()));
+        out.spans.push_back(static_cast<char16_t>(tokens()[i].start()));
+        out.spans.push_back(static_cast<char16_t>(tokens()[i].length()));
     });
     if (!out.starts.empty()) out.starts.push_back(static_cast<char16_t>(out.key.size()));
 }

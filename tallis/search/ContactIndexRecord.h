@@ -3,10 +3,14 @@
 // into the keys the key store indexes and the matcher compares.
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <new>
+#include <span>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -47,8 +51,7 @@ public:
     // Cuts the name into tokens (the token list is made anew).
     void buildCharIndexes();
     void clearCharIndexes() {
-        tokens_.clear();
-        tokenText_.reset();
+        tokens_ = {};
         tokensBuilt_ = false;
         hasChinese_ = false;
     }
@@ -147,8 +150,9 @@ public:
     template <typename Fn>
     void forEachRendering(int mode, int variant, Fn&& fn) const {
         int polyphonesBefore = 0;
-        for (size_t i = 0; i < tokens_.size(); ++i) {
-            const NameCharIndex& token = tokens_[i];
+        const std::span<const NameCharIndex> all = tokens();
+        for (size_t i = 0; i < all.size(); ++i) {
+            const NameCharIndex& token = all[i];
             int alternate = 0;
             if (token.isPolyphone()) {
                 alternate = variant == kAllSecondReadings ||
@@ -165,11 +169,14 @@ public:
 
     ContactRecord& record() { return record_; }
     const ContactRecord& record() const { return record_; }
-    const std::vector<NameCharIndex>& tokens() const { return tokens_; }
+    std::span<const NameCharIndex> tokens() const {
+        return {std::launder(reinterpret_cast<const NameCharIndex*>(tokens_.bytes.get())), tokens_.count};
+    }
     bool hasChinese() const { return hasChinese_; }
 
     // Book-keeping of the name index: the record's dense slot in the key store,
-    // how its keys were made and how many it has there.
+    // how its keys were made and how many it has there (the store's number of its first
+    // key is the name index's, by slot).
     int32_t slot = -1;
     int keyPath = 0;  // 0 none, 1 bulk kinds, 2 every kind
     int32_t keyCount = 0;
@@ -180,13 +187,23 @@ private:
     bool tokensBuilt_ = false;
     uint8_t bulkLetters_[2] = {0, 0};  // see bulkLettersLength
 
-public:
-    int64_t firstKey = 0;  // the store's number of the first key of the current name
-
-private:
+    // The tokens' keys' lengths, and the tokens marked built.
+    void finishTokens();
     ContactRecord record_;  // held in place: one allocation per contact, not two
-    std::vector<NameCharIndex> tokens_;
-    std::unique_ptr<char16_t[]> tokenText_;  // the digit and letter runs' text the tokens point at
+    // The tokens, then the digit and letter runs' text they point at, in one allocation;
+    // a record moved from keeps none.
+    struct TokenBlock {
+        std::unique_ptr<std::byte[]> bytes;
+        uint32_t count = 0;
+        TokenBlock() = default;
+        TokenBlock(TokenBlock&& other) noexcept : bytes(std::move(other.bytes)), count(std::exchange(other.count, 0)) {}
+        TokenBlock& operator=(TokenBlock&& other) noexcept {
+            bytes = std::move(other.bytes);
+            count = std::exchange(other.count, 0);
+            return *this;
+        }
+    } tokens_;
 };
+static_assert(std::is_trivially_copyable_v<NameCharIndex> && std::is_trivially_destructible_v<NameCharIndex>);
 
 }  // namespace tallis

@@ -37,10 +37,7 @@ ContactIndexRecord* IndexTable::find(int32_t id) const {
 
 int IndexTable::addKeysOf(ContactIndexRecord& record, int path, bool batched) {
     size_t before = store_->itemCount();
-    if (record.keyPath == 0) {
-        record.firstKey = static_cast<int64_t>(before);
-        slotChecks_[static_cast<size_t>(record.slot)].firstKey = static_cast<uint32_t>(before);
-    }
+    if (record.keyPath == 0) slotChecks_[static_cast<size_t>(record.slot)].firstKey = static_cast<uint32_t>(before);
     record.ensureCharIndexes();
     int ok = 1;
     if (path & kEveryKind) ok &= store_->addContactKeys(record, 0, batched);
@@ -191,7 +188,7 @@ int IndexTable::updateContact(int32_t id, const std::u16string& name, int32_t we
         entry.clearCharIndexes();
         // The old keys would bring the contact as a candidate under its old name and
         // take a place at the cut that a key of another contact should have.
-        store_->removeContact(id, static_cast<size_t>(std::max<int64_t>(entry.firstKey, 0)));
+        store_->removeContact(id, slotChecks_[static_cast<size_t>(entry.slot)].firstKey);
         // The old keys stay in the store until it is rebuilt; they only bring the
         // contact as a candidate, and the exact check uses the new name.
         retireKeys(entry);
