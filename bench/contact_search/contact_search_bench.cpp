@@ -94,6 +94,23 @@ const char* kLatinFirst[] = {"James", "Mary", "John", "Linda",  "David", "Susan"
 
 std::u16string u16(const std::string& s) { return std::u16string(s.begin(), s.end()); }
 
+// A number source that knows no number. The application's engine has one (the number
+// core's); with it, the numbers a load adds wait to be looked up until the city groups
+// are first asked for, and what they hold while waiting is counted as the application's.
+class NoAttribution : public tallis::ICityNumberSource {
+public:
+    std::unique_ptr<tallis::ICityNumber> newPhoneNumber(const std::string&, int) override { return nullptr; }
+    bool queryNumberAttribution(const std::string&, std::string&, std::string&) override { return false; }
+    std::string simCountryCode() override { return "CN"; }
+    std::string callingCodeOfCountry(const std::string&) override { return "86"; }
+};
+
+// The engine as the application makes it, with a number source (its yellow-page search,
+// empty until pages are added, is left out).
+std::unique_ptr<ContactEngine> newEngine() {
+    return std::make_unique<ContactEngine>(0, std::make_shared<NoAttribution>());
+}
+
 struct Contact {
     int32_t id;
     std::u16string name;
@@ -258,7 +275,7 @@ void BM_Load(benchmark::State& state) {
         gCountHeap = true;
         const double faults = pageFaults();
         double t0 = cpuMicros();
-        auto engine = std::make_unique<ContactEngine>();
+        auto engine = newEngine();
         if (oneByOne)
             loadOneByOne(*engine, b);
         else
@@ -303,7 +320,7 @@ void BM_LoadNumbers(benchmark::State& state) {
     std::vector<double> loadMs;
     size_t heap = 0, peak = 0;
     for (auto _ : state) {
-        auto engine = std::make_unique<ContactEngine>();
+        auto engine = newEngine();
         gHeapInUse = gHeapPeak = 0;
         gCountHeap = true;
         const double t0 = cpuMicros();
@@ -342,7 +359,7 @@ ContactEngine& loadedEngine(size_t size) {
     static std::map<size_t, std::unique_ptr<ContactEngine>> engines;
     auto& e = engines[size];
     if (!e) {
-        e = std::make_unique<ContactEngine>();
+        e = newEngine();
         load(*e, book(size));
         makeEveryAhead(*e);
     }
@@ -520,7 +537,7 @@ int freshLoad(const Book& b, int path) {
     gCountHeap = true;
     const double faults = pageFaults();
     const double t0 = cpuMicros();
-    auto* engine = gKeptEngine = new ContactEngine();
+    auto* engine = gKeptEngine = newEngine().release();
     if (path == 0)
         loadAtLaunch(*engine, b);
     else
@@ -588,7 +605,7 @@ int freshTypeChild(size_t size) {
 }
 
 int freshType(const Book& b) {
-    auto* engine = gKeptEngine = new ContactEngine();
+    auto* engine = gKeptEngine = newEngine().release();
     loadAtLaunch(*engine, b);
     tallis::SearchResultValues values;  // the dial pad's, kept as the application keeps it
     makeAhead(*engine, values);
