@@ -131,7 +131,7 @@ void ContactCacheDataManager::loadInitialData() {
     above.buildProductUserLists();
     above.checkServiceContact();
     ContactGroupSyncService::asyncContactGroup();
-    ContactModelNew::getSharedContactModel()->buildAZtoAllContacts();
+    ContactModelNew::buildAZtoAllContactsInBackground();
 
     if (!accessible) return;
     {

@@ -13,7 +13,8 @@
 #include "platform/foundation/NotificationCenter.h"
 
 namespace {
-constexpr double kSyncThreadPriority = 0.3;
+// Below the launch's load, engine and search, which a person meets first.
+constexpr double kSyncThreadPriority = 0.1;
 }  // namespace
 
 std::shared_ptr<ContactGroupSyncService> ContactGroupSyncService::instance() {

@@ -9,9 +9,14 @@
 #include "app/contacts/FavoriteDataModel.h"
 #include "app/contacts/FavoriteModel.h"
 #include "app/contacts/SectionIndexLetters.h"
+#include "platform/dispatch/Thread.h"
 #include "platform/foundation/Text.h"
 
 namespace {
+
+// As the cache's other follow-up work after the start-up load: below the load, the
+// engine and the search, which a person meets first.
+constexpr double kBackgroundBuildPriority = 0.1;
 
 ContactModelNew::Keys makePredefinedKeys() {
     ContactModelNew::Keys keys{ContactModelNew::kFavoriteKey, ContactModelNew::kSpecialKey, "#"};
@@ -67,13 +72,35 @@ std::shared_ptr<ContactModelNew> ContactModelNew::getSharedContactModel() {
 ContactModelNew::ContactModelNew() : predefinedKeys_(makePredefinedKeys()) {}
 
 void ContactModelNew::buildAZtoAllContacts() {
-    buildAZtoAllContactsWithContactIDs(ContactCacheDataManager::instance()->getAllCacheContact().value_or(Contacts{}));
+    const uint64_t build = startBuild();  // before the cache is read
+    buildAZtoAllContactsWithContactIDs(ContactCacheDataManager::instance()->getAllCacheContact().value_or(Contacts{}),
+                                       build);
 }
 
-void ContactModelNew::buildAZtoAllContactsWithContactIDs(const Contacts& records) {
+void ContactModelNew::buildAZtoAllContactsWithContactIDs(const Contacts& records, uint64_t build) {
+    if (build == 0) build = startBuild();
     auto index = std::make_shared<Index>();
     buildIndexContactsAndIndexKeysForPersonList(index->contacts, index->keys, records);
-    publish(std::move(index));
+    publish(build, std::move(index));
+}
+
+void ContactModelNew::buildAZtoAllContactsInBackground() {
+    auto self = getSharedContactModel();
+    {
+        platform::MutexLock lock(self->mutex_);
+        self->pendingUpTo_ = self->lastBuild_ + 1;
+    }
+    auto thread = platform::Thread::create([self] { self->buildIfPending(); }, "contact index");
+    thread->setPriority(kBackgroundBuildPriority);
+    thread->start();
+}
+
+void ContactModelNew::buildIfPending() {
+    {
+        platform::MutexLock lock(mutex_);
+        if (publishedBuild_ >= pendingUpTo_) return;
+    }
+    buildAZtoAllContacts();
 }
 
 void ContactModelNew::buildIndexContactsAndIndexKeysForPersonList(Sections& contacts, Keys& keys,
@@ -134,22 +161,32 @@ int32_t ContactModelNew::buildIndexArrayToNewContactsContainerAndKeyContainers(c
     return found;
 }
 
-void ContactModelNew::publish(std::shared_ptr<const Index> index) {
+uint64_t ContactModelNew::startBuild() {
     platform::MutexLock lock(mutex_);
+    return ++lastBuild_;
+}
+
+void ContactModelNew::publish(uint64_t build, std::shared_ptr<const Index> index) {
+    platform::MutexLock lock(mutex_);
+    if (build < publishedBuild_) return;
+    publishedBuild_ = build;
     index_ = std::move(index);
 }
 
-std::shared_ptr<const ContactModelNew::Index> ContactModelNew::index() const {
+std::shared_ptr<const ContactModelNew::Index> ContactModelNew::index() {
+    // The background build may be waiting behind busier threads: the reader does not wait
+    // for it, and whichever of them read the cache later keeps its index.
+    buildIfPending();
     platform::MutexLock lock(mutex_);
     return index_;
 }
 
-std::shared_ptr<const ContactModelNew::Sections> ContactModelNew::all_contacts() const {
+std::shared_ptr<const ContactModelNew::Sections> ContactModelNew::all_contacts() {
     auto pair = index();
     return pair ? std::shared_ptr<const Sections>(pair, &pair->contacts) : nullptr;
 }
 
-std::shared_ptr<const ContactModelNew::Keys> ContactModelNew::all_contact_keys() const {
+std::shared_ptr<const ContactModelNew::Keys> ContactModelNew::all_contact_keys() {
     auto pair = index();
     return pair ? std::shared_ptr<const Keys>(pair, &pair->keys) : nullptr;
 }

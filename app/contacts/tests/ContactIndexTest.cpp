@@ -145,6 +145,21 @@ TEST_F(ContactIndexTest, StartupLoadBuildsTheIndex) {
     ASSERT_TRUE(platform::pumpUntil([] { return ContactCacheDataManager::isEngineInited(); }));
 }
 
+// The load leaves its build to a low-priority thread: a refresh made meanwhile from a newer
+// cache keeps its index, whenever that build ends.
+TEST_F(ContactIndexTest, TheLoadsLaterBuildNeverReplacesANewerIndex) {
+    addNamed("Loadedname", {{ab::kPhoneMobileLabel, platform::Value("13900000001")}});
+    FakeContactStartupClient startup;
+    ContactCacheDataManager::instance()->loadInitialData();
+    cache(90, "Newcomer");
+    ContactModelNew::getSharedContactModel()->buildAZtoAllContacts();
+    ASSERT_TRUE(platform::pumpUntil([] { return ContactCacheDataManager::isEngineInited(); }));
+    ASSERT_TRUE(platform::pumpUntilIdle());
+    auto index = ContactModelNew::getSharedContactModel()->index();
+    ASSERT_TRUE(index);
+    EXPECT_EQ((Keys{"L", "N"}), index->keys);
+}
+
 TEST_F(ContactIndexTest, ReadersNeverMeetKeysOfAnotherRebuild) {
     const ContactModelNew::Contacts onlyA{record(1, "Anna")};
     const ContactModelNew::Contacts onlyB{record(2, "Bert"), record(3, "Carl")};
