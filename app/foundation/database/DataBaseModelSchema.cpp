@@ -21,6 +21,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <variant>
 
@@ -28,8 +29,8 @@
 #include "platform/base/Log.h"
 #include "app/foundation/database/DataBaseModel.h"
 #include "app/foundation/database/PageSalvage.h"
-#include "app/foundation/database/PageSalvage.h"
 #include "platform/foundation/Files.h"
+#include "platform/foundation/PropertyList.h"
 
 namespace {
 
@@ -177,17 +178,32 @@ std::vector<std::string> columnsOf(sqlite3* database, const std::string& schema,
     return out;
 }
 
-// Each column's declared type, in order ("" for none).
-std::vector<std::string> declaredTypesOf(sqlite3* database, const std::string& table) {
-    std::vector<std::string> out;
+// A table's columns as the salvage needs them: names, declared types ("" for none), NOT
+// NULL constraints and the INTEGER PRIMARY KEY column, which holds the row id.
+struct TableInfo {
+    std::vector<std::string> columns;
+    PageSalvage::KnownTable known;
+};
+
+TableInfo tableInfoOf(sqlite3* database, const std::string& table, int64_t rootPage = 0) {
+    TableInfo out;
+    out.known.rootPage = rootPage;
     sqlite3_stmt* statement = nullptr;
+    int keys = 0, alias = -1;
     const std::string sql = "PRAGMA main.table_info(" + quoteName(table) + ")";
     if (sqlite3_prepare_v2(database, sql.c_str(), -1, &statement, nullptr) == SQLITE_OK)
         while (sqlite3_step(statement) == SQLITE_ROW) {
-            const auto* type = sqlite3_column_text(statement, 2);
-            out.emplace_back(type ? reinterpret_cast<const char*>(type) : "");
+            const auto* type = reinterpret_cast<const char*>(sqlite3_column_text(statement, 2));
+            if (sqlite3_column_int(statement, 5) > 0) {
+                ++keys;
+                if (type && sqlite3_stricmp(type, "INTEGER") == 0) alias = static_cast<int>(out.columns.size());
+            }
+            out.columns.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(statement, 1)));
+            out.known.declaredTypes.emplace_back(type ? type : "");
+            out.known.notNull.push_back(sqlite3_column_int(statement, 3) != 0);
         }
     sqlite3_finalize(statement);
+    if (keys == 1) out.known.rowidAlias = alias;
     return out;
 }
 
@@ -199,6 +215,13 @@ const std::map<std::string, std::vector<std::string>>& internalTables() {
         {"sqlite_stat1", {"", "", ""}},
     };
     return tables;
+}
+
+PageSalvage::KnownTable internalTable(int64_t rootPage, const std::vector<std::string>& types) {
+    PageSalvage::KnownTable table;
+    table.rootPage = rootPage;
+    table.declaredTypes = types;
+    return table;
 }
 
 // The tables whose rows a rebuilt file takes from the old one. Not the contact tables'
@@ -289,28 +312,61 @@ bool createTableOnly(sqlite3* scratch, const std::string& sql) {
     return ok;
 }
 
-struct NewTable {
-    std::vector<std::string> columns;
-    int rowidAlias = -1;  // the INTEGER PRIMARY KEY column, which holds the row id
+// A copy of the file's tables kept beside it ("data.sqlite.tables"), written at each sound
+// opening: name, root page, CREATE statement and whether the rows stood on the root page
+// alone. The salvage of a file whose schema pages are lost (page 1 zeroed, a schema leaf
+// damaged, the file cut before it) finds its tables by it. The schema changes only at
+// opening, so the copy stays true until the next one.
+std::string tablesCopyPath(const std::string& path) { return path + ".tables"; }
+
+struct CopiedTable : PageSalvage::SchemaTable {
+    bool rootOnly = false;
 };
 
-NewTable newTableOf(sqlite3* database, const std::string& table) {
-    NewTable out;
-    sqlite3_stmt* statement = nullptr;
-    int keys = 0, alias = -1;
-    const std::string sql = "PRAGMA main.table_info(" + quoteName(table) + ")";
-    if (sqlite3_prepare_v2(database, sql.c_str(), -1, &statement, nullptr) == SQLITE_OK)
-        while (sqlite3_step(statement) == SQLITE_ROW) {
-            const char* type = reinterpret_cast<const char*>(sqlite3_column_text(statement, 2));
-            if (sqlite3_column_int(statement, 5) > 0) {
-                ++keys;
-                if (type && sqlite3_stricmp(type, "INTEGER") == 0) alias = static_cast<int>(out.columns.size());
-            }
-            out.columns.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(statement, 1)));
-        }
-    sqlite3_finalize(statement);
-    if (keys == 1) out.rowidAlias = alias;
+std::vector<CopiedTable> readTablesCopy(const std::string& path) {
+    std::vector<CopiedTable> out;
+    const auto copy = platform::PropertyList::readFile(tablesCopyPath(path));
+    if (!copy || !copy->isDictionary()) return out;
+    for (const auto& [name, entry] : copy->dictionaryValue()) {
+        if (!entry["root"].isInteger() || !entry["sql"].isString()) continue;
+        CopiedTable table;
+        table.name = name;
+        table.rootPage = entry["root"].integerValue();
+        table.sql = entry["sql"].stringValue();
+        table.rootOnly = entry["rootOnly"].boolValue();
+        out.push_back(std::move(table));
+    }
     return out;
+}
+
+void keepTablesCopy(sqlite3* database, const std::string& path) {
+    int pageSize = 0;
+    if (queryInt(database, "PRAGMA page_size", &pageSize, nullptr) != SQLITE_OK || pageSize <= 0) return;
+    std::ifstream file(path, std::ios::binary);
+    platform::Value::Dictionary tables;
+    sqlite3_stmt* statement = nullptr;
+    if (sqlite3_prepare_v2(database, "SELECT name, rootpage, sql FROM sqlite_master WHERE type = 'table'", -1,
+                           &statement, nullptr) != SQLITE_OK) {
+        sqlite3_finalize(statement);
+        return;
+    }
+    while (sqlite3_step(statement) == SQLITE_ROW) {
+        const auto* name = reinterpret_cast<const char*>(sqlite3_column_text(statement, 0));
+        const auto* sql = reinterpret_cast<const char*>(sqlite3_column_text(statement, 2));
+        const int64_t root = sqlite3_column_int64(statement, 1);
+        if (!name || !sql || root < 2) continue;
+        // The type of the root page: a leaf holds every row of its table.
+        char type = 0;
+        file.clear();
+        file.seekg(static_cast<std::streamoff>(root - 1) * pageSize);
+        const bool rootOnly = file.read(&type, 1) && static_cast<uint8_t>(type) == 0x0D;
+        tables[name] = platform::Value::Dictionary{{"root", root}, {"sql", sql}, {"rootOnly", rootOnly}};
+    }
+    sqlite3_finalize(statement);
+    const platform::Value copy(std::move(tables));
+    if (platform::PropertyList::readFile(tablesCopyPath(path)) == copy) return;
+    if (!platform::PropertyList::writeFile(tablesCopyPath(path), copy))
+        platform::logf(platform::LogLevel::Warning, "the copy of data.sqlite's tables cannot be written\n");
 }
 
 void bindSalvaged(sqlite3_stmt* insert, int index, const PageSalvage::Value& value) {
@@ -334,7 +390,8 @@ int salvageRows(sqlite3* database, const std::string& oldPath) {
     const std::vector<std::string> tables = copiedTables(database);
 
     // The old file's own schema where it can still be read, its internal tables included;
-    // else the new one's columns, with no root: every leaf is then placed by its rows.
+    // else as its pages and the copy kept beside it tell; else the new one's columns,
+    // with no root: every leaf is then placed by its rows.
     std::map<std::string, std::vector<std::string>> oldColumns;
     std::map<std::string, PageSalvage::KnownTable> known;
     sqlite3* old = nullptr;
@@ -344,36 +401,52 @@ int salvageRows(sqlite3* database, const std::string& oldPath) {
                            nullptr) == SQLITE_OK) {
         while (sqlite3_step(statement) == SQLITE_ROW) {
             const std::string name = reinterpret_cast<const char*>(sqlite3_column_text(statement, 0));
-            oldColumns[name] = columnsOf(old, "main", name);
-            known[name] = {sqlite3_column_int64(statement, 1), declaredTypesOf(old, name)};
+            TableInfo info = tableInfoOf(old, name, sqlite3_column_int64(statement, 1));
+            oldColumns[name] = std::move(info.columns);
+            known[name] = std::move(info.known);
         }
     }
     sqlite3_finalize(statement);
     sqlite3_close(old);
+    const auto copy = readTablesCopy(oldPath);
     if (known.empty()) {
-        // SQLite cannot read the schema: read it from the pages, and learn each table's
-        // columns by making it in a scratch database.
+        // SQLite cannot read the schema: read it from the pages (the schema's own tree
+        // first, then the copy, then stray leaves), and learn each table's columns by
+        // making it in a scratch database.
+        std::vector<PageSalvage::SchemaTable> found = PageSalvage::schemaOf(oldPath);
+        std::stable_partition(found.begin(), found.end(),
+                              [](const PageSalvage::SchemaTable& table) { return table.fromSchemaTree; });
+        const auto stray = std::find_if(found.begin(), found.end(),
+                                        [](const PageSalvage::SchemaTable& table) { return !table.fromSchemaTree; });
+        found.insert(stray, copy.begin(), copy.end());
         sqlite3* scratch = nullptr;
         if (sqlite3_open(":memory:", &scratch) == SQLITE_OK) {
-            for (const auto& table : PageSalvage::schemaOf(oldPath)) {
+            for (const auto& table : found) {
+                if (known.count(table.name)) continue;
                 if (auto internal = internalTables().find(table.name); internal != internalTables().end()) {
-                    known[table.name] = {table.rootPage, internal->second};
+                    known[table.name] = internalTable(table.rootPage, internal->second);
                     continue;
                 }
                 if (table.name.rfind("sqlite_", 0) == 0 || !createTableOnly(scratch, table.sql)) continue;
-                oldColumns[table.name] = columnsOf(scratch, "main", table.name);
-                known[table.name] = {table.rootPage, declaredTypesOf(scratch, table.name)};
+                TableInfo info = tableInfoOf(scratch, table.name, table.rootPage);
+                oldColumns[table.name] = std::move(info.columns);
+                known[table.name] = std::move(info.known);
             }
         }
         sqlite3_close(scratch);
     }
     if (known.empty()) {
         for (const auto& table : tables) {
-            oldColumns[table] = columnsOf(database, "main", table);
-            known[table] = {0, declaredTypesOf(database, table)};
+            TableInfo info = tableInfoOf(database, table);
+            oldColumns[table] = std::move(info.columns);
+            known[table] = std::move(info.known);
         }
-        for (const auto& [name, types] : internalTables()) known[name] = {0, types};
+        for (const auto& [name, types] : internalTables()) known[name] = internalTable(0, types);
     }
+    // A table whose rows all stood on its root page at the last sound opening, by the copy.
+    for (const auto& table : copy)
+        if (auto it = known.find(table.name); it != known.end() && it->second.rootPage == table.rootPage)
+            it->second.rootOnly = table.rootOnly;
 
     const auto salvaged = PageSalvage::read(oldPath, known);
     size_t found = 0;
@@ -386,16 +459,18 @@ int salvageRows(sqlite3* database, const std::string& oldPath) {
         if (!ok) break;
         const auto from = salvaged.find(table);
         if (from == salvaged.end() || from->second.rows.empty()) continue;
-        const NewTable target = newTableOf(database, table);
+        const TableInfo newInfo = tableInfoOf(database, table);
+        const auto& target = newInfo.known;
+        const auto& newColumns = newInfo.columns;
         const auto& columns = oldColumns[table];
         // Each new column's place in the old rows, or -1.
         std::vector<int> source;
         std::string list, marks;
-        for (const auto& column : target.columns) {
+        for (const auto& column : newColumns) {
             int at = -1;
             for (size_t i = 0; i < columns.size(); ++i)
                 if (sqlite3_stricmp(column.c_str(), columns[i].c_str()) == 0) at = static_cast<int>(i);
-            const bool alias = target.rowidAlias >= 0 && column == target.columns[target.rowidAlias];
+            const bool alias = target.rowidAlias >= 0 && column == newColumns[target.rowidAlias];
             if (at < 0 && !alias) continue;
             source.push_back(alias ? -2 - at : at);  // an alias column falls back to the row id
             list += (list.empty() ? "" : ", ") + quoteName(column);
@@ -569,7 +644,8 @@ bool DataBaseModel::executeScriptOnDatabaseForOriginalVersion(sqlite3* /*databas
 
 namespace {
 
-const char* const kCompanions[] = {"-journal", "-wal", "-shm"};
+// The journals, and the copy of the file's tables, which describes that file alone.
+const char* const kCompanions[] = {"-journal", "-wal", "-shm", ".tables"};
 
 // Moves a database file and the journal files beside it; false when the file itself
 // could not be moved.
@@ -728,6 +804,7 @@ void DataBaseModel::initSqliteDataBase() {
     // The stored version follows the file, never back to an older release's number.
     if (report.succeeded && !report.newerVersion)
         UserDefaultsCatalogue::write(UserDefaultsCatalogue::kSqlDatabaseVersionKey, kCurrentVersion);
+    if (report.succeeded && report.writable && foregroundDatabase()) keepTablesCopy(foregroundDatabase(), path);
     {
         platform::MutexLock lock(mutex_);
         report_ = report;

@@ -1,5 +1,6 @@
 #include "app/foundation/database/PageSalvage.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstring>
 #include <iterator>
@@ -264,6 +265,27 @@ private:
 
 }  // namespace
 
+namespace {
+
+// A row of the schema table: type, name, tbl_name, rootpage, sql.
+bool isSchemaRow(const PageSalvage::Row& row) {
+    if (row.values.size() != 5) return false;
+    const auto* type = std::get_if<std::string>(&row.values[0]);
+    if (!type || (*type != "table" && *type != "index" && *type != "view" && *type != "trigger")) return false;
+    const bool rootKind =
+        std::holds_alternative<int64_t>(row.values[3]) || std::holds_alternative<std::monostate>(row.values[3]);
+    const bool sqlKind =
+        std::holds_alternative<std::string>(row.values[4]) || std::holds_alternative<std::monostate>(row.values[4]);
+    return std::holds_alternative<std::string>(row.values[1]) && std::holds_alternative<std::string>(row.values[2]) &&
+           rootKind && sqlKind;
+}
+
+bool isSchemaLeaf(const std::vector<PageSalvage::Row>& rows) {
+    return !rows.empty() && std::all_of(rows.begin(), rows.end(), isSchemaRow);
+}
+
+}  // namespace
+
 std::vector<PageSalvage::SchemaTable> PageSalvage::schemaOf(const std::string& path) {
     std::vector<SchemaTable> out;
     const auto size = platform::Files::fileSize(path);
@@ -271,20 +293,28 @@ std::vector<PageSalvage::SchemaTable> PageSalvage::schemaOf(const std::string& p
     auto bytes = platform::Files::readFile(path);
     if (!bytes) return out;
     const SalvageFile file(std::move(*bytes));
+    // The schema's own tree first; then every other leaf, for the parts of the schema
+    // that tree no longer reaches.
     std::vector<uint32_t> leaves;
     std::set<uint32_t> reached;
     file.leavesOf(1, &leaves, &reached);
-    for (uint32_t leaf : leaves) {
+    const size_t underPage1 = leaves.size();
+    const std::set<uint32_t> free = file.freePages();
+    for (uint32_t number = 1; number <= file.pageCount(); ++number)
+        if (!reached.count(number) && !free.count(number) && file.pageType(number) == kLeafTable)
+            leaves.push_back(number);
+    std::set<std::string> names;
+    for (size_t i = 0; i < leaves.size(); ++i) {
         std::vector<Row> rows;
-        file.rowsOf(leaf, &rows);
+        file.rowsOf(leaves[i], &rows);
+        if (!isSchemaLeaf(rows)) continue;
         for (const auto& row : rows) {
-            // type, name, tbl_name, rootpage, sql
-            if (row.values.size() != 5) continue;
-            const auto* type = std::get_if<std::string>(&row.values[0]);
-            const auto* name = std::get_if<std::string>(&row.values[1]);
+            const auto& type = std::get<std::string>(row.values[0]);
+            const auto& name = std::get<std::string>(row.values[1]);
             const auto* root = std::get_if<int64_t>(&row.values[3]);
             const auto* sql = std::get_if<std::string>(&row.values[4]);
-            if (type && *type == "table" && name && root && sql) out.push_back({*name, *root, *sql});
+            if (type == "table" && root && sql && names.insert(name).second)
+                out.push_back({name, *root, *sql, i < underPage1});
         }
     }
     return out;
@@ -306,12 +336,19 @@ bool columnCanHold(const std::string& declared, const PageSalvage::Value& value)
     return true;
 }
 
+// A row written before columns were added holds fewer values than the table has columns.
+// The row id's alias is stored as NULL; a NOT NULL column always holds a value.
 bool rowsFit(const std::vector<PageSalvage::Row>& rows, const PageSalvage::KnownTable& known,
              const std::set<int64_t>& rowids) {
     for (const auto& row : rows) {
-        if (row.values.size() != known.declaredTypes.size() || rowids.count(row.rowid)) return false;
-        for (size_t i = 0; i < row.values.size(); ++i)
+        if (row.values.empty() || row.values.size() > known.declaredTypes.size() || rowids.count(row.rowid))
+            return false;
+        for (size_t i = 0; i < row.values.size(); ++i) {
+            const bool null = std::holds_alternative<std::monostate>(row.values[i]);
             if (!columnCanHold(known.declaredTypes[i], row.values[i])) return false;
+            if (static_cast<int>(i) == known.rowidAlias && !null) return false;
+            if (i < known.notNull.size() && known.notNull[i] && null) return false;
+        }
     }
     return true;
 }
@@ -353,15 +390,18 @@ std::map<std::string, PageSalvage::Table> PageSalvage::read(const std::string& p
         if (reached.count(number) || free.count(number) || file.pageType(number) != kLeafTable) continue;
         std::vector<Row> rows;
         file.rowsOf(number, &rows);
-        if (rows.empty()) continue;
-        const std::string* owner = nullptr;
-        int candidates = 0;
-        for (const auto& [name, info] : known) {
-            if (!tables[name].treeBroken || !rowsFit(rows, info, rowids[name])) continue;
-            ++candidates;
-            owner = &name;
-        }
-        if (candidates != 1) continue;
+        // A leaf of the schema that page 1 no longer reaches holds no table's rows.
+        if (rows.empty() || isSchemaLeaf(rows)) continue;
+        std::vector<const std::string*> fitting;
+        for (const auto& [name, info] : known)
+            if (tables[name].treeBroken && rowsFit(rows, info, rowids[name])) fitting.push_back(&name);
+        // Of tables of one shape, one whose rows all stood on its root page had no leaf
+        // elsewhere to lose.
+        auto rootOnly = [&](const std::string* name) { return known.at(*name).rootOnly; };
+        if (fitting.size() > 1 && !std::all_of(fitting.begin(), fitting.end(), rootOnly))
+            fitting.erase(std::remove_if(fitting.begin(), fitting.end(), rootOnly), fitting.end());
+        if (fitting.size() != 1) continue;
+        const std::string* owner = fitting.front();
         for (const auto& row : rows) rowids[*owner].insert(row.rowid);
         auto& target = tables[*owner].rows;
         target.insert(target.end(), std::make_move_iterator(rows.begin()), std::make_move_iterator(rows.end()));

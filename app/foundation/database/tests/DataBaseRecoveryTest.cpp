@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <map>
+#include <set>
 #include <random>
 
 #include "app/foundation/database/DataBaseModel.h"
@@ -65,6 +67,7 @@ protected:
         DataBaseModel::resetSharedInstance();
         for (const auto& file : asideFiles()) Files::remove(Files::join(Files::join(home_, "Documents"), file));
         Files::remove(path());
+        Files::remove(path() + ".tables");
     }
 
     // Zeroes the page at `root` (1-based) and, unless `schemaReadable`, the schema page's
@@ -332,6 +335,129 @@ TEST_F(DataBaseRecoveryTest, RowsOnIntactPagesSurviveACutFileAndADamagedRoot) {
         // Every call on an intact leaf page.
         EXPECT_EQ(damage == kRoot ? stored : inFirstHalf, calls);
         EXPECT_EQ(2, contentsOfShared().favorites);
+    }
+}
+
+// Every row on a page left intact comes back into its own table, whatever happened to the
+// schema's pages or a table's root: the call history and the reminders have one shape, so
+// a leaf no root reaches can only be placed by what the file said of its tables. The file
+// is opened soundly once first (which keeps the copy of its tables beside it) unless the
+// case says it never was; its schema no longer fits page 1.
+TEST_F(DataBaseRecoveryTest, EveryRowOnAnIntactPageComesBack) {
+    enum Damage { kHalfCut, kPage1Zeroed, kSchemaLeavesZeroed, kCutBeforeSchemaLeaf, kTableRootsZeroed };
+    struct Case {
+        const char* name;
+        Damage damage;
+        bool openedBefore;
+    };
+    const Case cases[] = {
+        {"half cut", kHalfCut, true},
+        {"page 1 zeroed", kPage1Zeroed, true},
+        {"page 1 zeroed, never opened before", kPage1Zeroed, false},
+        {"schema leaves zeroed", kSchemaLeavesZeroed, true},
+        {"cut before the schema leaf", kCutBeforeSchemaLeaf, true},
+        {"table roots zeroed", kTableRootsZeroed, true},
+    };
+    const char* const tables[] = {"calllog", "reminder", "favorite"};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        startAfresh();
+        makeFile(DataBaseModel::kCurrentVersion);
+        sqlite3* db = openFile(path());
+        std::string reminders;
+        for (int i = 1; i <= 15; ++i)
+            reminders += "INSERT INTO reminder VALUES (" + std::to_string(i) + ", 7, '1390000" + std::to_string(i) +
+                         "', 1, " + std::to_string(1800000000 + i) + ", 2, 0);";
+        ASSERT_TRUE(exec(db, "BEGIN;" + callRows(kCalls + 1, 1600) + reminders + "COMMIT;"));
+        sqlite3_close(db);
+        if (c.openedBefore) {
+            ASSERT_TRUE(DataBaseModel::instance()->openingReport().succeeded);
+            DataBaseModel::resetSharedInstance();
+        }
+
+        // Where each table's rows and the schema lie.
+        db = openFile(path());
+        const int pages = count(db, "PRAGMA page_count");
+        std::map<std::string, std::vector<std::pair<int, int>>> leaves;  // page, rows
+        for (const char* table : tables) {
+            sqlite3_stmt* statement = nullptr;
+            ASSERT_EQ(SQLITE_OK, sqlite3_prepare_v2(db,
+                                                    "SELECT pageno, ncell FROM dbstat WHERE name = ? AND pagetype = "
+                                                    "'leaf'",
+                                                    -1, &statement, nullptr));
+            sqlite3_bind_text(statement, 1, table, -1, SQLITE_STATIC);
+            while (sqlite3_step(statement) == SQLITE_ROW)
+                leaves[table].emplace_back(sqlite3_column_int(statement, 0), sqlite3_column_int(statement, 1));
+            sqlite3_finalize(statement);
+        }
+        const int schemaLeaf =
+            count(db,
+                  "SELECT max(pageno) FROM dbstat WHERE name IN ('sqlite_master', 'sqlite_schema') AND pagetype = "
+                  "'leaf'");
+        const int schemaLeaves = count(
+            db, "SELECT count(*) FROM dbstat WHERE name IN ('sqlite_master', 'sqlite_schema') AND pagetype = 'leaf'");
+        const int callRoot = count(db, "SELECT rootpage FROM sqlite_master WHERE name = 'calllog'");
+        const int reminderRoot = count(db, "SELECT rootpage FROM sqlite_master WHERE name = 'reminder'");
+        sqlite3_close(db);
+        ASSERT_GT(schemaLeaf, 1) << "the schema fits page 1";
+        ASSERT_GT(leaves["calllog"].size(), 2u);
+
+        std::set<int> zeroed;
+        int kept = pages;
+        switch (c.damage) {
+        case kHalfCut: kept = pages / 2; break;
+        case kPage1Zeroed: zeroed = {1}; break;
+        case kSchemaLeavesZeroed: {
+            db = openFile(path());
+            sqlite3_stmt* statement = nullptr;
+            sqlite3_prepare_v2(
+                db, "SELECT pageno FROM dbstat WHERE name IN ('sqlite_master', 'sqlite_schema') AND pagetype = 'leaf'",
+                -1, &statement, nullptr);
+            while (sqlite3_step(statement) == SQLITE_ROW) zeroed.insert(sqlite3_column_int(statement, 0));
+            sqlite3_finalize(statement);
+            sqlite3_close(db);
+            ASSERT_EQ(schemaLeaves, static_cast<int>(zeroed.size()));
+            break;
+        }
+        case kCutBeforeSchemaLeaf: kept = schemaLeaf - 1; break;
+        case kTableRootsZeroed: zeroed = {callRoot, reminderRoot}; break;
+        }
+        std::string bytes;
+        ASSERT_TRUE(readBytes(path(), &bytes));
+        const size_t pageSize = 4096;
+        bytes.resize(kept * pageSize);
+        for (int page : zeroed)
+            std::fill(bytes.begin() + long((page - 1) * pageSize), bytes.begin() + long(page * pageSize), '\0');
+        ASSERT_TRUE(Files::writeFileAtomically(path(), bytes));
+        std::map<std::string, int> expected;
+        for (const char* table : tables)
+            for (const auto& [page, rows] : leaves[table])
+                if (page <= kept && !zeroed.count(page)) expected[table] += rows;
+
+        auto report = DataBaseModel::instance()->openingReport();
+        ASSERT_TRUE(report.succeeded);
+        EXPECT_TRUE(report.rebuilt);
+        std::string aside;
+        ASSERT_TRUE(readBytes(report.setAsidePath, &aside));
+        EXPECT_EQ(aside, bytes) << "the damaged file is kept as it was";
+        std::map<std::string, int> found, ownRows;
+        DataBaseModel::executeInDatabase(
+            [&](sqlite3* shared) {
+                for (const char* table : tables)
+                    found[table] = count(shared, std::string("SELECT count(*) FROM ") + table);
+                ownRows["calllog"] = count(shared,
+                                           "SELECT count(*) FROM calllog WHERE phoneNumber = '1380013' || (1000 + "
+                                           "rowId) AND callTime = 1700000000 + rowId");
+                ownRows["reminder"] = count(shared,
+                                            "SELECT count(*) FROM reminder WHERE phone_number = '1390000' || rowId AND "
+                                            "tag_time = 1800000000 + rowId");
+                ownRows["favorite"] = count(shared, "SELECT count(*) FROM favorite WHERE recordId IN (7, 8)");
+            },
+            DataBaseModel::kForegroundDatabase);
+        for (const char* table : tables) {
+            EXPECT_EQ(expected[table], found[table]) << table;
+            EXPECT_EQ(found[table], ownRows[table]) << table << ": rows of another table";
+        }
     }
 }
 
