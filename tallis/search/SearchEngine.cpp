@@ -564,6 +564,14 @@ int SearchEngine::tripleCode(const Triple& t) const {
 }
 
 int SearchEngine::addKey(const ContactIndexRecord& record, std::u16string_view key, int kind) {
+    // A key is known by its contact's slot; one longer than a key's length holds is never
+    // made (keys are cut at kMaxKeyLength, bulk ones far shorter).
+    if (record.slot < 0 || key.size() > static_cast<size_t>(INT16_MAX)) return 0;
+    if (static_cast<size_t>(record.slot) >= slotIds_.size()) {
+        makeRoom(slotIds_, static_cast<size_t>(record.slot) + 1 - slotIds_.size());
+        slotIds_.resize(static_cast<size_t>(record.slot) + 1, 0);
+    }
+    slotIds_[static_cast<size_t>(record.slot)] = record.record().getId();
     int32_t item = static_cast<int32_t>(items_.size());
     maxKeyLength_ = std::max(maxKeyLength_, static_cast<int32_t>(key.size()));
     std::vector<int32_t>& pairs = pairsScratch_;
@@ -576,12 +584,11 @@ int SearchEngine::addKey(const ContactIndexRecord& record, std::u16string_view k
     if (spelled && !items_.empty() && lastShaped_.slot == record.slot && lastShaped_.form == form &&
         lastShaped_.generation == shapeGeneration_ && items_.back().slot == record.slot) {
         const Item& shaped = items_[static_cast<size_t>(lastShaped_.item)];
-        items_.emplace_back(record.record().getId(), kind, record.slot, static_cast<int32_t>(key.size()),
-                            shaped.shape());
+        items_.emplace_back(kind, record.slot, static_cast<int32_t>(key.size()), shaped.shape());
         items_.back().spellingAt = shaped.spellingAt;
     } else {
         pairCount_ = tripleCount_ = 0;
-        items_.emplace_back(record.record().getId(), kind, record.slot, static_cast<int32_t>(key.size()),
+        items_.emplace_back(kind, record.slot, static_cast<int32_t>(key.size()),
                             spelled ? shapeOf(record, kind, pairs, triples, spellingScratch_) : Shape{});
         items_.back().spellingAt = static_cast<uint32_t>(spellings_.size());
         if (spelled) {
@@ -680,7 +687,9 @@ void SearchEngine::reserveKindKeys(const std::vector<ContactIndexRecord*>& recor
     // As addKindKeys adds them: two keys (full and initials) of each rendering with one
     // spelling (the words' starts and their end, the words, two units of span a word).
     size_t keys = 0, units = 0;
+    int32_t lastSlot = -1;
     for (const ContactIndexRecord* record : records) {
+        lastSlot = std::max(lastSlot, record->slot);
         auto variant = [&](int v) {
             if (record->bulkLettersLength(v) > ContactIndexRecord::kMaxBulkKey) return;
             for (int mode = 0; mode < 2; ++mode) {
@@ -697,14 +706,16 @@ void SearchEngine::reserveKindKeys(const std::vector<ContactIndexRecord*>& recor
         variant(kPrimaryReadings);
         if (record->polyphoneCount() > 0) variant(kAllSecondReadings);
     }
-    startStaging(keys, units);
+    startStaging(keys, units, lastSlot);
 }
 
 void SearchEngine::reserveContactKeys(const std::vector<ContactIndexRecord*>& records) {
     // As addContactKeys adds them: four keys (letters and digits, full and initials) of
     // each reading variant, the two of a form sharing one spelling.
     size_t keys = 0, units = 0;
+    int32_t lastSlot = -1;
     for (const ContactIndexRecord* record : records) {
+        lastSlot = std::max(lastSlot, record->slot);
         const int polyphones = record->polyphoneCount();
         const size_t variants = polyphones >= 2 ? 4 : polyphones == 1 ? 2 : 1;
         size_t words = 0, letters = 0;
@@ -715,10 +726,12 @@ void SearchEngine::reserveContactKeys(const std::vector<ContactIndexRecord*>& re
         keys += 4 * variants;
         units += 2 * variants * (std::min(letters, kMaxKeyLength) + 3 * words + 1);
     }
-    startStaging(keys, units);
+    startStaging(keys, units, lastSlot);
 }
 
-void SearchEngine::startStaging(size_t keys, size_t units) {
+void SearchEngine::startStaging(size_t keys, size_t units, int32_t lastSlot) {
+    if (lastSlot >= 0 && static_cast<size_t>(lastSlot) >= slotIds_.size())
+        slotIds_.reserve(static_cast<size_t>(lastSlot) + 1);
     items_.reserve(items_.size() + keys);
     spellings_.reserve(spellings_.size() + units);
     staging_ = true;
@@ -749,7 +762,7 @@ int SearchEngine::removeContact(int32_t personId, size_t from) {
     // A retired key fits no keyword (no keyword is shorter than one unit).
     bool retired = false;
     for (size_t e = from; e < items_.size(); ++e)
-        if (items_[e].personId == personId && items_[e].keyLength >= 0) {
+        if (items_[e].keyLength >= 0 && personIdOf(items_[e]) == personId) {
             items_[e].keyLength = -1;
             retired = true;
         }
@@ -1200,7 +1213,7 @@ SearchEngine::RankedSet SearchEngine::makeRankedSet(const Query& q, const std::u
             for (const GramListUse& use : uses)
                 if (!use.record->bits.empty() && use.record->hasBit(e)) h += use.times;
         if (h <= 0) return;
-        h = std::min(h, item.keyLength);
+        h = std::min<int32_t>(h, item.keyLength);
         int32_t& b = bucketOf[static_cast<size_t>(h) * stride + static_cast<size_t>(item.keyLength)];
         if (b < 0) {
             b = static_cast<int32_t>(set.buckets.size());
@@ -1208,7 +1221,7 @@ SearchEngine::RankedSet SearchEngine::makeRankedSet(const Query& q, const std::u
             bucketSize.push_back(0);
         }
         ++bucketSize[static_cast<size_t>(b)];
-        picked.push_back({e, item.slot, 0, item.kind, item.personId});
+        picked.push_back({e, item.slot, 0, item.kind, personIdOf(item)});
         pickedBucket.push_back(static_cast<uint32_t>(b));
     };
     // The keys' items and spellings lie scattered: each is asked for a few keys ahead of

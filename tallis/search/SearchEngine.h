@@ -9,7 +9,9 @@
 // the cut at the requested count, found through the pairs and triples of units
 // a match can begin with.
 
+#include <algorithm>
 #include <array>
+#include <climits>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -253,7 +255,7 @@ public:
 
     // The contact and kind of a key.
     void keyOf(uint32_t entry, int32_t& personId, int32_t& kind) const {
-        personId = items_[entry].personId;
+        personId = personIdOf(items_[entry]);
         kind = items_[entry].kind;
     }
     // The spelling the exact check compares for a key, as the key store made it.
@@ -313,33 +315,37 @@ private:
     uint64_t shapeGeneration_ = 0;
     int tripleCode(const Triple& t) const;
     // One key; its entry number in the posting lists is its position. Its shape held
-    // flat beside it, packed into 40 bytes (there are five keys or so per contact).
+    // flat beside it, packed into 32 bytes (there are five keys or so per contact); its
+    // contact's id is its slot's (see slotIds_).
     struct Item {
         Quads quads;
         // In spellings_: the words' starts, closed by the length, then the
         // spelling, then each word's (start, length) in the name.
         uint32_t spellingAt;
-        int32_t spelled;
-        int32_t personId;
         int32_t slot;
-        int32_t keyLength;
+        // Keys are cut far shorter than these fields hold (see addKey); a longer
+        // spelling reads as the longest they hold, past every key's length.
+        int16_t spelled;
+        int16_t keyLength;  // -1 once retired
         uint16_t words;
         int8_t kind;  // 0 to 15
         bool hasChinese;
 
-        Item(int32_t personId, int kind, int32_t slot, int32_t keyLength, const Shape& shape)
+        Item(int kind, int32_t slot, int32_t keyLength, const Shape& shape)
             : quads(shape.quads),
               spellingAt(0),
-              spelled(shape.spelled),
-              personId(personId),
               slot(slot),
-              keyLength(keyLength),
+              spelled(static_cast<int16_t>(std::min<int32_t>(shape.spelled, INT16_MAX))),
+              keyLength(static_cast<int16_t>(keyLength)),
               words(shape.words),
               kind(static_cast<int8_t>(kind)),
               hasChinese(shape.hasChinese) {}
         Shape shape() const { return {spelled, quads, words, hasChinese}; }
     };
-    static_assert(sizeof(Item) == 40);
+    static_assert(sizeof(Item) == 32);
+    // Per slot, the id of the contact whose keys it holds.
+    std::vector<int32_t> slotIds_;
+    int32_t personIdOf(const Item& item) const { return slotIds_[static_cast<size_t>(item.slot)]; }
     struct Candidate {
         uint32_t entry;
         uint32_t bucket;
@@ -348,7 +354,7 @@ private:
     using Output = CandidateValue;
     Output outputOf(uint32_t entry, int32_t score) const {
         const Item& item = items_[entry];
-        return {item.personId, item.kind, score, item.slot, entry, 0};
+        return {personIdOf(item), item.kind, score, item.slot, entry, 0};
     }
 
     int addKey(const ContactIndexRecord& record, std::u16string_view key, int kind);
@@ -371,8 +377,9 @@ private:
         void push(uint32_t list, uint32_t entry) { pairs[count++] = {list, entry}; }
     };
     bool staging_ = false;
-    // Reserves room for that many keys and units of spelling and starts staging.
-    void startStaging(size_t keys, size_t units);
+    // Reserves room for that many keys and units of spelling, and slots up to lastSlot, and
+    // starts staging.
+    void startStaging(size_t keys, size_t units, int32_t lastSlot);
     size_t bulkBatch_ = size_t{1} << 17;
     StagedRun stagedPostings_, stagedStarts_;
     std::vector<uint32_t> stagedLast_;  // per posting list: its last staged entry + 1
@@ -437,7 +444,7 @@ private:
     }
     bool matches(const Query& q, const Item& item) const {
         return !q.exact || owner_->matchesKeyword(static_cast<uint32_t>(&item - items_.data()), item.slot,
-                                                  item.personId, item.kind);
+                                                  personIdOf(item), item.kind);
     }
     static bool passesFlags(const Query& q, uint8_t flags) {
         if (!q.requireEnabled && !q.requireNumber) return true;
