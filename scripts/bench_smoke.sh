@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # After the test command (scripts/test.sh): builds the benchmarks in its build (sanitized)
 # and runs each once, briefly and at its smallest sizes, so that a change that stops a
-# benchmark at its start fails here. Those that take minutes under the sanitizers
+# benchmark at its start fails here; each answer check is also run once with an answer
+# spoilt on purpose and must stop its benchmark (bench_wrong_answer.*, bench/CMakeLists.txt),
+# so a check that cannot fail fails here. Those that take minutes under the sanitizers
 # (label bench_smoke_long) are left out; `ctest -L bench_smoke` in a Release build made by
 # scripts/bench.sh runs them all.
 set -euo pipefail

@@ -31,6 +31,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/support/AnswerCheck.h"
 #include "platform/base/HeapPages.h"
 #include "tallis/search/CharTables.h"
 #include "tallis/search/ContactEngine.h"
@@ -441,7 +442,7 @@ void BM_NameQueryVsScan(benchmark::State& state) {
     tallis::NameScan& scan = nameScan(size);
     const auto& keywords = book(size).nameKeywords[static_cast<size_t>(state.range(1))];
     std::vector<double> engineUs, scanUs;
-    size_t different = 0, found = 0;
+    size_t found = 0;
     tallis::SearchResultValues values;
     for (auto _ : state) {
         std::vector<std::vector<Answer>> expected;
@@ -456,22 +457,21 @@ void BM_NameQueryVsScan(benchmark::State& state) {
                 const double t0 = cpuMicros();
                 engine.queryContactValues(keywords[k], values, true, false);
                 engineUs.push_back(cpuMicros() - t0);
-                const auto got = answersOf(values);
                 if (pass == 0) {
-                    different += got == expected[k] ? 0 : 1;
+                    auto got = answersOf(values);
                     found += got.empty() ? 0 : 1;
+                    bench::checkSameAnswer(std::move(got), expected[k],
+                                           "the engine and the scan, keyword " + std::to_string(k));
                 }
             }
         }
     }
-    if (different) state.SkipWithError("the engine and the scan answered differently");
     state.counters["engine_p50_us"] = percentile(engineUs, 50);
     state.counters["engine_p99_us"] = percentile(engineUs, 99);
     state.counters["scan_p50_us"] = percentile(scanUs, 50);
     state.counters["scan_p99_us"] = percentile(scanUs, 99);
     state.counters["x_p50"] = percentile(scanUs, 50) / percentile(engineUs, 50);
     state.counters["x_p99"] = percentile(scanUs, 99) / percentile(engineUs, 99);
-    state.counters["different"] = static_cast<double>(different);
     state.counters["answered"] = static_cast<double>(found);
 }
 

@@ -32,6 +32,7 @@
 #include "platform/net/ReachabilitySource.h"
 #include "platform/ui/GraphicsContext.h"
 #include "platform/ui/Image.h"
+#include "bench/support/AnswerCheck.h"
 #include "bench/support/CallRows.h"
 
 namespace {
@@ -173,11 +174,22 @@ void BM_DayGroupsOfAContact(benchmark::State& state) {
 }
 BENCHMARK(BM_DayGroupsOfAContact)->Unit(benchmark::kMillisecond);
 
+// Each day's calls by row id: the answer the page shows.
+std::vector<std::vector<int64_t>> rowIdsByDay(const ContactInfoModelUtil::Days& days) {
+    std::vector<std::vector<int64_t>> out;
+    for (const auto& d : days) {
+        out.emplace_back();
+        for (const auto& call : d->dateArray) out.back().push_back(call->rowID);
+    }
+    return out;
+}
+
 // Baseline: one ordered statement on the person id, records made from its rows, the same
 // grouping.
 void BM_DayGroupsOfAContactBaseline(benchmark::State& state) {
     Environment::get();
     size_t calls = 0;
+    bool checked = false;
     for (auto _ : state) {
         CallLogList records;
         DataBaseModel::executeInDatabase(
@@ -203,6 +215,14 @@ void BM_DayGroupsOfAContactBaseline(benchmark::State& state) {
             },
             DataBaseModel::kForegroundDatabase);
         auto days = ContactInfoModelUtil::generateCallLogList(records);
+        if (!checked) {
+            state.PauseTiming();
+            bench::checkSameAnswer(rowIdsByDay(days),
+                                   rowIdsByDay(ContactInfoModelUtil::getCallListByPersonId(kContact)),
+                                   "the calls of a contact by day");
+            checked = true;
+            state.ResumeTiming();
+        }
         calls = 0;
         for (const auto& d : days) calls += d->dateArray.size();
     }

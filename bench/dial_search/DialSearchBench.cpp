@@ -23,12 +23,11 @@
 //                 the digit form); calls of no contact by the front end's own walk of the
 //                 kept numbers (a scan already).
 // Every answer of the other two is compared with the front end's (persons, names,
-// numbers, highlights, order); "different" counts the key presses whose answers differ.
+// numbers, highlights, order); the first press whose answers differ stops the run.
 // Neither may differ anywhere: the scan lists the keys in the order the engine's store
 // holds them (each contact's keys as it was added), so among keys of equal score it cuts
 // where the engine cuts. x_cpu_p50 and x_cpu_p99 set the scan's figures beside the front
 // end's of the same length (filled in once both ran).
-#include <any>
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -57,6 +56,7 @@
 #include "tallis/search/CharTables.h"
 #include "tallis/search/SearchResult.h"
 #include "tallis/search/tests/NameScan.h"
+#include "bench/support/AnswerCheck.h"
 #include "bench/support/DialBook.h"
 #include "platform/dispatch/Pump.h"
 #include "platform/foundation/Device.h"
@@ -329,10 +329,14 @@ ZVDefaultSearch::Hits fromScratch(const std::string& keyword) {
     return ZVDefaultSearch().removeRepeatRecord(hits);
 }
 
-bool sameRow(const std::any& a, const std::any& b) {
-    const auto* px = std::any_cast<std::shared_ptr<SearchItemModel>>(&a);
-    const auto* py = std::any_cast<std::shared_ptr<SearchItemModel>>(&b);
-    if (!px || !py || !*px || !*py) return false;
+bool sameRow(const SearchResultModel::Row& a, const SearchResultModel::Row& b) {
+    if (a.index() != b.index()) return false;
+    const auto* px = std::get_if<std::shared_ptr<SearchItemModel>>(&a);
+    const auto* py = std::get_if<std::shared_ptr<SearchItemModel>>(&b);
+    // The other kinds (a call record for the empty keyword, a dial rule) are the same row only
+    // as the same object.
+    if (!px || !py) return a == b;
+    if (!*px || !*py) return *px == *py;
     const SearchItemModel* x = px->get();
     const SearchItemModel* y = py->get();
     return typeid(*x) == typeid(*y) && x->personID == y->personID && x->name == y->name && x->number == y->number &&
@@ -363,7 +367,7 @@ void BM_DialPadKeyPress(benchmark::State& state) {
     Newest source;
     front.setDataSource(&source);
     std::vector<double> wall, cpu;
-    size_t rows = 0, different = 0;
+    size_t rows = 0;
     for (auto _ : state) {
         for (const auto& typed : book.keywords) {
             if (typed.size() < length) continue;
@@ -388,14 +392,15 @@ void BM_DialPadKeyPress(benchmark::State& state) {
             wall.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
             rows += wrapped->searchResults.size();
             benchmark::DoNotOptimize(wrapped);
-            if (way != kFrontEnd &&
-                !sameAnswer(answer, front.search(source.keyword).value_or(SearchResultModel::Entries{})))
-                ++different;
+            if (way != kFrontEnd)
+                bench::checkSameAnswer(answer, front.search(source.keyword).value_or(SearchResultModel::Entries{}),
+                                       sameAnswer,
+                                       std::string(way == kLinearScan ? "the scan" : "the search from scratch") +
+                                           " and the dial pad at \"" + source.keyword + "\"");
         }
     }
     front.setDataSource(nullptr);
     state.SetLabel(way == kFrontEnd ? "front end" : way == kFromScratch ? "from scratch" : "linear scan");
-    state.counters["different"] = static_cast<double>(different);
     state.counters["presses"] = static_cast<double>(wall.size());
     state.counters["wall_median_ms"] = bench::percentile(wall, 0.5);
     state.counters["wall_p99_ms"] = bench::percentile(wall, 0.99);

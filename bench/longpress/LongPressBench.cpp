@@ -16,6 +16,7 @@
 #include "app/dialer/ui/operation/RemoveCallsCommand.h"
 #include "app/foundation/database/DataBaseModel.h"
 #include "app/uikit/rows/LongGestureCellDelegate.h"
+#include "bench/support/AnswerCheck.h"
 #include "bench/support/CallRows.h"
 #include "platform/dispatch/Clock.h"
 #include "platform/foundation/Device.h"
@@ -85,6 +86,9 @@ void BM_SummaryOfNumberBaseline(benchmark::State& state) {
     const std::string number = bench::callerNumber(kUnknownCaller);
     const char* sql =
         "select max(callTime), min(callTime), count(*) from calllog where personID = -1 and phoneNumber = ?";
+    bench::checkSameAnswer(baseline(sql, number),
+                           *RemoveCallsCommand::getTheFirstANDLastCallTimeWithPersonIDOrPhoneNumber(-1, number),
+                           "the summary of a number");
     for (auto _ : state) benchmark::DoNotOptimize(baseline(sql, number));
     state.counters["calls"] = baseline(sql, number)[2];
 }
@@ -101,6 +105,10 @@ BENCHMARK(BM_SummaryOfContact)->Unit(benchmark::kMillisecond);
 void BM_SummaryOfContactBaseline(benchmark::State& state) {
     Environment::get();
     const char* sql = "select max(callTime), min(callTime), count(*) from calllog where personID = ?";
+    bench::checkSameAnswer(
+        baseline(sql, std::to_string(kContactCaller)),
+        *RemoveCallsCommand::getTheFirstANDLastCallTimeWithPersonIDOrPhoneNumber(kContactCaller, std::nullopt),
+        "the summary of a contact");
     for (auto _ : state) benchmark::DoNotOptimize(baseline(sql, std::to_string(kContactCaller)));
 }
 BENCHMARK(BM_SummaryOfContactBaseline)->Unit(benchmark::kMillisecond);

@@ -29,6 +29,7 @@
 #include <vector>
 
 #include "app/numbers/testing/FakeNumberContactsClient.h"
+#include "bench/support/AnswerCheck.h"
 #include "app/numbers/PhoneNumber.h"
 #include "platform/foundation/Device.h"
 #include "platform/foundation/Files.h"
@@ -168,12 +169,9 @@ void BM_Normalise_Ours_Cached(benchmark::State& state) {
     const auto& list = numbers();
     tallis::clearPhoneNumberCache();
     for (const std::string& n : list) tallis::getCachedNormalizedNumber(n, 0);
-    for (const std::string& n : list) {  // the table's answers are the cached number objects' answers
-        if (tallis::getCachedNormalizedNumber(n, 0) != tallis::getCachedPhoneNumber(n, 0)->getNormalizedNumber()) {
-            state.SkipWithError(("cached form differs for " + n).c_str());
-            return;
-        }
-    }
+    for (const std::string& n : list)  // the table's answers are the cached number objects' answers
+        bench::checkSameAnswer(tallis::getCachedNormalizedNumber(n, 0),
+                               tallis::getCachedPhoneNumber(n, 0)->getNormalizedNumber(), "the cached form of " + n);
     for (auto _ : state) {
         for (const std::string& n : list) benchmark::DoNotOptimize(tallis::getCachedNormalizedNumber(n, 0));
     }
@@ -350,12 +348,9 @@ void BM_AttributionTyped_App_NoIndex(benchmark::State& state) {
     indexed.reserve(list.size());
     for (const std::string& n : list) indexed.push_back(facade->getDialPadAttribution(n).attribution);
     if (!reopenWithoutIndex(state)) return;
-    for (size_t i = 0; i < list.size(); ++i) {
-        if (facade->getDialPadAttribution(list[i]).attribution != indexed[i]) {
-            state.SkipWithError(("answer differs from the index's for " + list[i]).c_str());
-            break;
-        }
-    }
+    for (size_t i = 0; i < list.size(); ++i)
+        bench::checkSameAnswer(facade->getDialPadAttribution(list[i]).attribution, indexed[i],
+                               "the attribution without the index and the index's, " + list[i]);
     for (auto _ : state) {
         for (const std::string& n : list) benchmark::DoNotOptimize(facade->getDialPadAttribution(n));
     }

@@ -13,6 +13,7 @@
 #include "app/foundation/UserDefaultsManager.h"
 #include "app/foundation/database/DataBaseModel.h"
 #include "app/serviceaccounts/PublicNumberProvider.h"
+#include "bench/support/AnswerCheck.h"
 #include "platform/foundation/Device.h"
 #include "platform/foundation/Files.h"
 
@@ -121,14 +122,69 @@ void BM_NewMsgCount(benchmark::State& state) {
 }
 BENCHMARK(BM_NewMsgCount)->Unit(benchmark::kMicrosecond);
 
-void BM_NewMsgCountBaseline(benchmark::State& state) {
+// The baselines' answers, from the rows in memory.
+int32_t newMsgCountBaseline() {
     int32_t total = 0;
-    for (auto _ : state) {
-        total = 0;
-        for (const auto& a : data().accounts)
-            if (a.available) total += a.newMsgCount;
-        benchmark::DoNotOptimize(total);
+    for (const auto& a : data().accounts)
+        if (a.available) total += a.newMsgCount;
+    return total;
+}
+
+// Available accounts with a shown message, newest batch first.
+std::vector<const Account*> publicNumberInfosBaseline() {
+    const Data& d = data();
+    std::vector<const Account*> list;
+    for (const auto& a : d.accounts) {
+        if (!a.available) continue;
+        const auto& own = d.bySendId.at(a.sendId);
+        if (std::any_of(own.begin(), own.end(), [&](size_t i) { return d.messages[i].status == 1; }))
+            list.push_back(&a);
     }
+    std::sort(list.begin(), list.end(), [](auto* x, auto* y) { return x->newMsgTime > y->newMsgTime; });
+    return list;
+}
+
+// From the account's newest message along the links, 20 shown ones.
+std::vector<const Message*> threadPageBaseline(const std::string& sendId) {
+    const Data& d = data();
+    const Message* newest = nullptr;
+    for (size_t i : d.bySendId.at(sendId))
+        if (!newest || d.messages[i].createTime > newest->createTime) newest = &d.messages[i];
+    std::vector<const Message*> list;
+    for (const Message* m = newest; m && list.size() < 20;) {
+        if (m->status == 1) list.insert(list.begin(), m);
+        auto it = m->prev.empty() ? d.byId.end() : d.byId.find(m->prev);
+        m = it == d.byId.end() ? nullptr : &d.messages[it->second];
+    }
+    return list;
+}
+
+// Each baseline's answer against the store's, once before the first baseline is timed.
+void checkBaselines() {
+    static bool checked = false;
+    if (checked) return;
+    checked = true;
+    bench::checkSameAnswer(newMsgCountBaseline(), PublicNumberProvider::getNewMsgCount(), "the unread total");
+    std::vector<PublicNumberModel> infos;
+    PublicNumberProvider::getPublicNumberInfos(infos);
+    std::vector<std::string> stored, expected;
+    for (const auto& i : infos) stored.push_back(i.sendId);
+    for (const Account* a : publicNumberInfosBaseline()) expected.push_back(a->sendId);
+    bench::checkSameAnswer(expected, stored, "the account list");
+    for (int a = 0; a < kAccounts; a += 7) {
+        std::vector<PublicNumberMessage> page;
+        PublicNumberProvider::getPublicNumberMsgsWithSendIdCountFromMsgId(page, accountId(a), 20, std::nullopt);
+        std::vector<std::string> pageIds, baselineIds;
+        for (const auto& m : page) pageIds.push_back(m.msgId);
+        for (const Message* m : threadPageBaseline(accountId(a))) baselineIds.push_back(m->id);
+        bench::checkSameAnswer(baselineIds, pageIds, "the thread page of " + accountId(a));
+    }
+}
+
+void BM_NewMsgCountBaseline(benchmark::State& state) {
+    checkBaselines();
+    int32_t total = 0;
+    for (auto _ : state) benchmark::DoNotOptimize(total = newMsgCountBaseline());
     state.counters["total"] = total;
 }
 BENCHMARK(BM_NewMsgCountBaseline)->Unit(benchmark::kMicrosecond);
@@ -145,19 +201,11 @@ void BM_PublicNumberInfos(benchmark::State& state) {
 }
 BENCHMARK(BM_PublicNumberInfos)->Unit(benchmark::kMillisecond);
 
-// Available accounts with a shown message, newest batch first.
 void BM_PublicNumberInfosBaseline(benchmark::State& state) {
+    checkBaselines();
     size_t n = 0;
     for (auto _ : state) {
-        const Data& d = data();
-        std::vector<const Account*> list;
-        for (const auto& a : d.accounts) {
-            if (!a.available) continue;
-            const auto& own = d.bySendId.at(a.sendId);
-            if (std::any_of(own.begin(), own.end(), [&](size_t i) { return d.messages[i].status == 1; }))
-                list.push_back(&a);
-        }
-        std::sort(list.begin(), list.end(), [](auto* x, auto* y) { return x->newMsgTime > y->newMsgTime; });
+        auto list = publicNumberInfosBaseline();
         n = list.size();
         benchmark::DoNotOptimize(list.data());
     }
@@ -179,22 +227,12 @@ void BM_ThreadPage(benchmark::State& state) {
 }
 BENCHMARK(BM_ThreadPage)->Unit(benchmark::kMillisecond);
 
-// From the account's newest message along the links, 20 shown ones.
 void BM_ThreadPageBaseline(benchmark::State& state) {
+    checkBaselines();
     size_t n = 0;
     int a = 0;
-    const Data& d = data();
     for (auto _ : state) {
-        const std::string sendId = accountId(a++ % kAccounts);
-        const Message* newest = nullptr;
-        for (size_t i : d.bySendId.at(sendId))
-            if (!newest || d.messages[i].createTime > newest->createTime) newest = &d.messages[i];
-        std::vector<const Message*> list;
-        for (const Message* m = newest; m && list.size() < 20;) {
-            if (m->status == 1) list.insert(list.begin(), m);
-            auto it = m->prev.empty() ? d.byId.end() : d.byId.find(m->prev);
-            m = it == d.byId.end() ? nullptr : &d.messages[it->second];
-        }
+        auto list = threadPageBaseline(accountId(a++ % kAccounts));
         n = list.size();
         benchmark::DoNotOptimize(list.data());
     }
