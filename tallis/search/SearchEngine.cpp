@@ -117,13 +117,13 @@ int hashCompareRecord_u16char(const GramRecord& a, const GramRecord& b) { return
 namespace {
 // The kept sets of short keywords: 110 on the dial pad, some more of letters.
 constexpr size_t kKeptShortSets = 128;
-constexpr size_t kKeptShortEntries = 1 << 21;  // 32 MiB of entries at most (16 bytes each)
+constexpr size_t kKeptShortEntries = 1 << 21;  // 24 MiB of entries at most (12 bytes each)
 // Of longer keywords, every set with a fitting key: a small set is cheap to keep, and a
 // keyword typed again (or one key more) then finds it instead of making it on the press.
 constexpr size_t kKeptLongSets = 4096;
-constexpr size_t kKeptLongEntries = 1 << 22;  // 64 MiB at most (listed keys 16 bytes, fitting 12)
+constexpr size_t kKeptLongEntries = 1 << 22;  // 48 MiB at most (listed keys and fitting ones 12 bytes)
 constexpr size_t kKeepLongFrom = 1;
-// The most keys makeRankedSet keeps room for between sets (1.25 MiB of scratch).
+// The most keys makeRankedSet keeps room for between sets (1 MiB of scratch).
 constexpr size_t kKeptScratchEntries = 1 << 16;
 }  // namespace
 
@@ -1221,7 +1221,7 @@ SearchEngine::RankedSet SearchEngine::makeRankedSet(const Query& q, const std::u
             bucketSize.push_back(0);
         }
         ++bucketSize[static_cast<size_t>(b)];
-        picked.push_back({e, item.slot, 0, item.kind, personIdOf(item)});
+        picked.push_back({e, item.slot, 0, item.kind});
         pickedBucket.push_back(static_cast<uint32_t>(b));
     };
     // The keys' items and spellings lie scattered: each is asked for a few keys ahead of
@@ -1383,7 +1383,7 @@ void SearchEngine::walkRankedUntil(size_t wanted) {
                     continue;
                 }
                 if (scored) {
-                    outputs_.push_back({s.personId, s.kind, thousandths, s.slot, s.entry,
+                    outputs_.push_back({slotIds_[static_cast<size_t>(s.slot)], s.kind, thousandths, s.slot, s.entry,
                                         w.memos ? static_cast<uint32_t>(s.memo) : 0u});
                     ++listed;
                 }

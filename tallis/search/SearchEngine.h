@@ -521,18 +521,17 @@ private:
     // two units (whose candidate lists are the longest, and few keywords that short
     // exist) and, apart, for longer keywords with many keys.
     struct RankedSet {
-        // With the key's contact and kind, so that walking and listing read no item.
-        // 16 bytes: a memo too large for its field is not kept (the key is found again
-        // by the owner's table instead).
+        // With the key's slot (its contact's id is the slot's) and kind, so that walking
+        // and listing read no item. 12 bytes: a memo too large for its field is not kept
+        // (the key is found again by the owner's table instead).
         struct Slotted {
             static constexpr uint32_t kMemoLimit = 1u << 24;
             uint32_t entry;
             int32_t slot;
             mutable uint32_t memo : 24;  // the owner's, for the table memoTable
             int32_t kind : 8;            // as Item's
-            int32_t personId;
         };
-        static_assert(sizeof(Slotted) == 16);
+        static_assert(sizeof(Slotted) == 12);
         struct Bucket {
             int32_t shared;
             int32_t keyLength;
