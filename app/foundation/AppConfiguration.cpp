@@ -137,6 +137,7 @@ std::string AppConfiguration::smsFallbackLink() { return "http://t.cn/RzuviSm"; 
 std::string AppConfiguration::pasteboardFallbackLink() { return "http://t.cn/RzuviCp"; }
 std::string AppConfiguration::appGroupIdentifier() { return "group.cn.zuvi.dialer"; }
 ScrambleConstants AppConfiguration::scrambleConstants() { return ScrambleConstants{}; }
+RelayLogin AppConfiguration::builtInRelayLogin() { return RelayLogin{"*", "test-ann", "idling"}; }
 size_t AppConfiguration::fetchSizeCap() {
     platform::MutexLock lock(gMutex);
     return settings().fetchCap;

@@ -9,6 +9,14 @@
 #include <utility>
 #include <vector>
 
+// The static login the service's media relays expect of every client. Realm "*" answers
+// whichever realm a relay names in its challenge.
+struct RelayLogin {
+    std::string realm;
+    std::string user;
+    std::string password;
+};
+
 struct ScrambleConstants {
     int d1 = 3;  // first rotation point: n / d1
     int d2 = 5;  // second rotation point: n / d2
@@ -37,6 +45,10 @@ public:
     // The application group shared with the extension.
     static std::string appGroupIdentifier();
     static ScrambleConstants scrambleConstants();
+    // The relay login a device uses while it has stored none of its own (realm "*", user
+    // "test-ann", password "idling"); a deployment stores its own through
+    // PJSIPManager::setRelayLogin.
+    static RelayLogin builtInRelayLogin();
     // The product key the servers know the application by (activation, advertisements).
     static std::string productKey();
     static void setProductKey(const std::string& key);

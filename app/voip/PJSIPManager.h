@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/foundation/Value.h"
+#include "app/foundation/AppConfiguration.h"
 #include "app/foundation/UserDefaultsCatalogue.h"
 
 class CallStateChangeDelegate;
@@ -62,20 +63,23 @@ public:
     static bool isInit();
     static std::string get_sip_proxy();
     static std::string get_turn_server();
-    // The relay's login, a setting of the device with no built-in value: the user name in
-    // user defaults, the password in the secret store. A password an older run left in user
-    // defaults moves to the secret store on first read (the clear copy is then removed).
-    // Empty while none is configured: calls then fail with the relay error before any
-    // allocation is tried.
-    static std::string turnUser();
-    static std::string turnPassword();
-    // Stores the login (an empty user or password forgets it); false when the secret
-    // store cannot be written.
+    // The relay's login, a setting of the device whose built-in value is the configuration's
+    // (AppConfiguration::builtInRelayLogin, which the service's relays expect). A login the
+    // device stores (the user name in user defaults, the password in the secret store) takes
+    // its place whole. A password an older run left in user defaults moves to the secret
+    // store on first read (the clear copy is then removed).
+    static RelayLogin relayLogin();
+    // Stores the device's own login (an empty user or password forgets it, and the built-in
+    // one serves again); false when the secret store cannot be written.
     static bool setRelayLogin(const std::string& user, const std::string& password);
     static constexpr const UserDefaultsKeyText& kTurnUserKey = UserDefaultsCatalogue::kVoipTurnUser;
     // Where older runs kept the password in the clear; read only to move it.
     static constexpr const UserDefaultsKeyText& kTurnPasswordKey = UserDefaultsCatalogue::kVoipTurnPassword;
     static constexpr const char* kTurnPasswordSecret = "VOIP_RELAY_SECRET";
+    // The application's background entry reaches onAppEnterBack from this call on: the
+    // launch makes it before anything else of the engine runs. Once is enough; again does
+    // nothing.
+    static void observeBackgroundEntry();
     // Background: installs the device's keep-alive handler (every 600 s), which starts
     // or renews the registration, queues the roaming notice once when abroad, and asks
     // for a configuration update.
@@ -177,10 +181,11 @@ public:
 
     static std::string& serviceDomain();
     static std::string installationInstanceId();  // made once, kept in user defaults
-    // Tests: the next stack start fails; counts of account adds and modifications;
+    // Tests: the next stack start fails; counts of account adds, add attempts and modifications;
     // the host the account was last configured for; back to the state at launch.
     static void failNextStartForTesting();
     static int accountAdds();
+    static int accountAddAttempts();
     static int accountModifies();
     static std::string configuredEdgeHost();
     static int registrationStatus();  // the last final answer to a REGISTER, 0 before any

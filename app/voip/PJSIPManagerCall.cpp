@@ -226,13 +226,6 @@ void disposeMedia(MediaPtr media) {
 void allocateRelay(MediaPtr media, std::function<void(MediaPtr, bool allocated)> then) {
     uint64_t generation = g_call.generation;
     auto relay = PJSIPManagerInternal::route().relay;
-    // Without a login nothing is asked of the relay: the call fails with the relay error.
-    if (relay.user.empty() || relay.password.empty()) {
-        PJSIPManager::storeLog("no relay login configured");
-        disposeMedia(std::move(media));
-        PJSIPManager::showErrorAlert(FreeCallErrors::code(FreeCallError::CantTouchTurn));
-        return;
-    }
     auto held = std::make_shared<MediaPtr>(std::move(media));
     platform::Queue::global()->async([held, relay, generation, then = std::move(then)] {
         bool ok = (*held)->allocate(relay);

@@ -3,6 +3,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/foundation/AppConfiguration.h"
 #include "app/foundation/UserDefaultsCatalogue.h"
 #include "app/voip/testing/ScopedConfigUpdateCheck.h"
 #include "app/foundation/analytics/ZVAnalyticAgentUmeng.h"
@@ -44,6 +45,7 @@ struct Stack {
     PJSIPManagerInternal::AccountRoute route;
     bool failNextStart = false;
     int adds = 0;
+    int addAttempts = 0;
     int modifies = 0;
     bool destroyAfterHangup = false;
 };
@@ -60,15 +62,6 @@ Stack* g_stack GUARDED_BY(g_stackMutex) = nullptr;
 int g_observer;  // address used as the observer identity
 int g_backgroundObserver;
 std::atomic<bool> g_observingBackground{false};
-
-// The application's background entry reaches the keep-alive from the launch's first
-// start check on, whether or not the stack ever starts.
-void observeBackground() {
-    if (g_observingBackground.exchange(true)) return;
-    platform::NotificationCenter::defaultCenter().addObserver(
-        &g_backgroundObserver, N_APP_DID_ENTER_BACKGROUND, nullptr,
-        [](const platform::Notification&) { PJSIPManager::onAppEnterBack(); });
-}
 
 Stack& stack() {
     platform::MutexLock lock(g_stackMutex);
@@ -98,19 +91,27 @@ std::string& PJSIPManager::serviceDomain() {
     return domain;
 }
 
-std::string PJSIPManager::turnUser() { return defaultsString(kTurnUserKey); }
-
-std::string PJSIPManager::turnPassword() {
-    if (auto stored = platform::SecretStore::get(kTurnPasswordSecret)) return *stored;
-    const std::string clear = defaultsString(kTurnPasswordKey);
-    if (clear.empty()) return {};
-    // Moved, then the clear copy goes; while the secret store cannot be written the
-    // clear copy stays, so nothing is lost.
-    if (platform::SecretStore::set(kTurnPasswordSecret, clear)) {
-        UserDefaultsCatalogue::remove(kTurnPasswordKey);
-        UserDefaultsCatalogue::synchronize();
+RelayLogin PJSIPManager::relayLogin() {
+    RelayLogin login = AppConfiguration::builtInRelayLogin();
+    const std::string user = defaultsString(kTurnUserKey);
+    if (user.empty()) return login;
+    std::string password;
+    if (auto stored = platform::SecretStore::get(kTurnPasswordSecret)) {
+        password = *stored;
+    } else {
+        password = defaultsString(kTurnPasswordKey);
+        // Moved, then the clear copy goes; while the secret store cannot be written the
+        // clear copy stays, so nothing is lost.
+        if (!password.empty() && platform::SecretStore::set(kTurnPasswordSecret, password)) {
+            UserDefaultsCatalogue::remove(kTurnPasswordKey);
+            UserDefaultsCatalogue::synchronize();
+        }
     }
-    return clear;
+    // Half a login is none: the built-in one serves.
+    if (password.empty()) return login;
+    login.user = user;
+    login.password = password;
+    return login;
 }
 
 bool PJSIPManager::setRelayLogin(const std::string& user, const std::string& password) {
@@ -213,8 +214,15 @@ std::string PJSIPManager::installationInstanceId() {
 
 bool PJSIPManager::isInit() { return !stack().notStarted.load(); }
 
+// Whether or not the stack ever starts.
+void PJSIPManager::observeBackgroundEntry() {
+    if (g_observingBackground.exchange(true)) return;
+    platform::NotificationCenter::defaultCenter().addObserver(
+        &g_backgroundObserver, N_APP_DID_ENTER_BACKGROUND, nullptr,
+        [](const platform::Notification&) { PJSIPManager::onAppEnterBack(); });
+}
+
 bool PJSIPManager::checkInit() {
-    observeBackground();
     if (!meetc2cEnvironment()) return false;
     if (!isInit()) chooseAndInit();
     return true;
@@ -300,14 +308,15 @@ void PJSIPManager::configAccount() {
     c.expires = 900;
     c.refreshMargin = 10;
     c.keepAliveInterval = 90;
+    const RelayLogin login = relayLogin();
     c.turnServer = turn;
-    c.turnUser = turnUser();
-    c.turnPassword = turnPassword();
+    c.turnUser = login.user;
+    c.turnPassword = login.password;
     s.route.accountUri = c.accountUri;
     s.route.proxyUri = proxy;
     s.route.edgeHost = s.configuredEdgeHost;
-    s.route.relay = {s.configuredEdgeHost, uint16_t(std::stoul(turn.substr(turn.rfind(':') + 1))), c.turnUser,
-                     c.turnPassword};
+    s.route.relay = {s.configuredEdgeHost, uint16_t(std::stoul(turn.substr(turn.rfind(':') + 1))), login.user,
+                     login.password, login.realm};
     // Calls come only from the edge the account registered through.
     if (s.agent) s.agent->trustedHost = s.configuredEdgeHost;
     if (!s.account->config().accountUri.empty()) {
@@ -318,7 +327,10 @@ void PJSIPManager::configAccount() {
     }
     // The add is tried a second time before it counts as failed.
     bool added = false;
-    for (int attempt = 0; attempt < 2 && !added; ++attempt) added = s.account->configure(c);
+    for (int attempt = 0; attempt < 2 && !added; ++attempt) {
+        ++s.addAttempts;
+        added = s.account->configure(c);
+    }
     if (added) {
         ++s.adds;
     } else {
@@ -380,6 +392,7 @@ void PJSIPManager::failNextStartForTesting() {
     get_queue().async([] { stack().failNextStart = true; });
 }
 int PJSIPManager::accountAdds() { return stack().adds; }
+int PJSIPManager::accountAddAttempts() { return stack().addAttempts; }
 int PJSIPManager::accountModifies() { return stack().modifies; }
 int PJSIPManager::registrationStatus() { return stack().registrationStatus.load(); }
 std::string PJSIPManager::configuredEdgeHost() { return stack().configuredEdgeHost; }

@@ -522,7 +522,7 @@ MediaSession::~MediaSession() {
 }
 
 bool MediaSession::allocate(const MediaRelay& relay, Duration timeout) {
-    return impl_->turn->allocate(relay.host, relay.port, relay.user, relay.password, timeout);
+    return impl_->turn->allocate(relay.host, relay.port, relay.user, relay.password, timeout, relay.realm);
 }
 
 std::string MediaSession::localSdp() const {

@@ -33,6 +33,8 @@ struct MediaRelay {
     uint16_t port = 0;
     std::string user;
     std::string password;
+    // The realm the login belongs to; "*" answers whichever realm the relay names.
+    std::string realm = "*";
 };
 
 // Five figures of a measured quantity (milliseconds here): min, mean, max, the last value

@@ -51,7 +51,7 @@ std::optional<std::string> TurnAllocation::transact(uint16_t type, const std::st
 }
 
 bool TurnAllocation::allocate(const std::string& host, uint16_t port, const std::string& user,
-                              const std::string& password, Duration timeout) {
+                              const std::string& password, Duration timeout, const std::string& realm) {
     server_ = SocketAddress::parse(host, port);
     if (!server_ || !socket_->open(host.rfind("127.", 0) == 0 ? "127.0.0.1" : "0.0.0.0")) return false;
     std::string transport;
@@ -68,11 +68,12 @@ bool TurnAllocation::allocate(const std::string& host, uint16_t port, const std:
         }
         auto error = m->find(kAttrError);
         lastError_ = error && error->size() >= 4 ? (uint8_t((*error)[2]) & 7) * 100 + uint8_t((*error)[3]) : 0;
-        auto realm = m->find(kAttrRealm);
+        auto named = m->find(kAttrRealm);
         auto nonce = m->find(kAttrNonce);
-        if (lastError_ != 401 || attempt > 0 || !realm || !nonce) return false;
+        if (lastError_ != 401 || attempt > 0 || !named || !nonce) return false;
+        if (realm != "*" && *named != realm) return false;
         user_ = user;
-        realm_ = std::string(*realm);
+        realm_ = std::string(*named);
         nonce_ = std::string(*nonce);
         key_ = md5(user + ":" + realm_ + ":" + password);
     }

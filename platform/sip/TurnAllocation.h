@@ -23,9 +23,11 @@ public:
     TurnAllocation(const TurnAllocation&) = delete;
     TurnAllocation& operator=(const TurnAllocation&) = delete;
 
-    // Asks the server for a relayed address; false on refusal, a bad login or silence.
+    // Asks the server for a relayed address; false on refusal, a bad login or silence. The
+    // login belongs to `realm`: a server that names another realm is not answered, and "*"
+    // answers any.
     bool allocate(const std::string& host, uint16_t port, const std::string& user, const std::string& password,
-                  Duration timeout = Duration(3));
+                  Duration timeout = Duration(3), const std::string& realm = "*");
     std::optional<SocketAddress> relayed() const { return relayed_; }
     bool createPermission(const SocketAddress& peer, Duration timeout = Duration(3));
     // Sends `data` to `peer` from the relayed address.

@@ -12,7 +12,6 @@
 #include "app/foundation/database/DataBaseModel.h"
 #include "app/serviceaccounts/PublicNumberProvider.h"
 #include "app/shell/DefaultsMigration.h"
-#include "app/voip/PJSIPManager.h"
 #include "platform/addressbook/ABPerson.h"
 #include "platform/addressbook/AddressBook.h"
 #include "app/uikit/skin/ZVDialerResourceManager.h"
@@ -177,11 +176,6 @@ bool SampleDevice::prepare(bool fillBook, std::string* error) {
     // typing on the dial pad plays no search guide.
     UserDefaultsManager::setObjectForKey(platform::Value(DefaultsMigration::kBuildNumber), "FIRST_LAUNCH_VERSION");
     UserDefaultsManager::setBoolValueForKey(true, UserDefaultsCatalogue::kDialerSearchGuideShown.name);
-    // The device is configured with the free-call relay's login (the test relays' one).
-    if (!PJSIPManager::setRelayLogin("test-ann", "idling")) {
-        if (error) *error = "the relay login cannot be stored in the secret store";
-        return false;
-    }
     if (!writeSampleSkin(error) || !writeSamplePictures(error)) return false;
 
     auto book = ab::AddressBookDevice::outsideBook();

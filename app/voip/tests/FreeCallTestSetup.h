@@ -1,6 +1,6 @@
 #pragma once
-// Shared by the free-call tests: a logged-in user with free calls on, the account's
-// number and the relay login the device is configured with, and the list of edge servers.
+// Shared by the free-call tests: a logged-in user with free calls on and the account's
+// number (the relay login is the built-in one), and the list of edge servers.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -17,8 +17,6 @@ inline void setFreeCallUser(const std::string& number = "+8613800005678") {
     d->setObjectForKey(platform::Value(true), "ZUVI_USER_HAS_LOGIN");
     d->setObjectForKey(platform::Value(true), "IS_VOIP_ON");
     d->setObjectForKey(platform::Value(number), "VOIP_REGISTER_ACCOUNT_NAME");
-    // The test relays' login.
-    EXPECT_TRUE(PJSIPManager::setRelayLogin("test-ann", "idling"));
 }
 
 inline void setEdgeServer(const std::string& host, int port) {

@@ -26,6 +26,7 @@
 #include "platform/net/testserver/TestCertificateAuthority.h"
 #include "app/voip/CallStateChangeDelegate.h"
 #include "app/voip/EdgeSelector.h"
+#include "app/voip/FreeCallError.h"
 #include "app/voip/PJSIPManager.h"
 #include "app/voip/PJSIPManagerInternal.h"
 #include "app/voip/tests/FreeCallTestSetup.h"
@@ -153,7 +154,10 @@ protected:
     void SetUp() override {
         TempDeviceTest::SetUp();
         platform::Clock::install(std::make_shared<platform::FakeClock>());
-        relay_ = std::make_unique<platform::testing::LoopbackRelay>(kEdge, kTurnPort);
+        // The service's login and one a deployment might store.
+        relay_ = std::make_unique<platform::testing::LoopbackRelay>(
+            kEdge, kTurnPort,
+            std::vector<platform::testing::LoopbackRelay::Login>{{"test-ann", "idling"}, {"deploy-user", "deploy-pw"}});
         ASSERT_TRUE(relay_->ok());
         platform::ReachabilitySource::inject(platform::NetworkState::wifi());
         edgeLog_.emplace([](const std::string&) {});
@@ -329,7 +333,11 @@ protected:
     FakeAppContext appContext_;        // pages find no navigation unless a test gives one
 };
 
+// A fresh device (no relay login stored by anyone) allocates its relay with the built-in
+// login, and its voice reaches the far party.
 TEST_F(PJSIPManagerCallTest, PlacesACallThroughTheEdgeAndTheFarPartyHearsIt) {
+    EXPECT_FALSE(platform::SecretStore::get(PJSIPManager::kTurnPasswordSecret));
+    EXPECT_FALSE(platform::UserDefaults::standard()->hasStoredValue(PJSIPManager::kTurnUserKey.name));
     ASSERT_TRUE(onPeer([this] {
         peer_->onIncomingCall = [this](const platform::SipCallAgent::Incoming& call) {
             {
@@ -367,6 +375,9 @@ TEST_F(PJSIPManagerCallTest, PlacesACallThroughTheEdgeAndTheFarPartyHearsIt) {
     }
     ASSERT_TRUE(platform::pumpUntil([&] { return heardTone(*peerDevice_); }, platform::Duration(30)))
         << peerDevice_->recording().size() << " samples played";
+    // The phone's allocation, then the far party's, each with the service's login.
+    EXPECT_EQ(relay_->allocatedUsers(), (std::vector<std::string>{"test-ann", "test-ann"}));
+    EXPECT_TRUE(relay_->refusedUsers().empty());
 
     PJSIPManager::hangup();
     // Each look leaves a task on the far party's queue that may run after the test's body:
@@ -386,26 +397,43 @@ TEST_F(PJSIPManagerCallTest, PlacesACallThroughTheEdgeAndTheFarPartyHearsIt) {
     EXPECT_NE(log.find("\tVOIPENGINE\t--end iOS call--\n"), std::string::npos);
 }
 
-// With no relay login configured the call fails at once with the relay error: nothing is
-// asked of the relay and no INVITE goes out.
-TEST_F(PJSIPManagerCallTest, WithoutARelayLoginTheCallFailsWithTheRelayError) {
-    ASSERT_TRUE(onPeer(
-        [this] { peer_->onIncomingCall = [this](const platform::SipCallAgent::Incoming&) { ++peerInvites_; }; }));
-    ASSERT_TRUE(PJSIPManager::setRelayLogin("", ""));
-    // Read as the account is configured again (a new edge, a restart).
-    PJSIPManager::get_queue().async([] { PJSIPManager::configAccount(); });
-    ASSERT_TRUE(platform::pumpUntilIdle());
-    auto screen = std::make_shared<Screen>();
-    ASSERT_TRUE(PJSIPManager::call("13800001234", screen));
-    ASSERT_TRUE(platform::pumpUntil([&] { return screen->has("error 1007"); }, platform::Duration(30)))
-        << screen->describe();
-    ASSERT_TRUE(platform::pumpUntil([&] { return !PJSIPManager::callInProgress() && !hangups_.empty(); },
+// A login the device stores is the one its relay is asked with: the relay takes it and the
+// call connects; a stored login the relay does not know fails the call with the set-up
+// error, and no INVITE goes out.
+TEST_F(PJSIPManagerCallTest, AStoredRelayLoginTakesThePlaceOfTheBuiltInOne) {
+    ASSERT_TRUE(onPeer([this] {
+        peer_->onIncomingCall = [this](const platform::SipCallAgent::Incoming& call) {
+            ++peerInvites_;
+            peer_->answer(peerMediaOffer(platform::MediaSession::Role::Controlled));
+            peerMediaStart(call.offer);
+        };
+    }));
+    auto callWithStoredLogin = [&](const std::string& password) {
+        EXPECT_TRUE(PJSIPManager::setRelayLogin("deploy-user", password));
+        // Read as the account is configured again (a new edge, a restart).
+        PJSIPManager::get_queue().async([] { PJSIPManager::configAccount(); });
+        EXPECT_TRUE(platform::pumpUntilIdle());
+        auto screen = std::make_shared<Screen>();
+        EXPECT_TRUE(PJSIPManager::call("13800001234", screen));
+        return screen;
+    };
+
+    auto taken = callWithStoredLogin("deploy-pw");
+    ASSERT_TRUE(platform::pumpUntil([&] { return taken->has("connected"); }, platform::Duration(30)))
+        << taken->describe();
+    EXPECT_EQ(relay_->allocatedUsers(), (std::vector<std::string>{"deploy-user", "test-ann"}));
+    PJSIPManager::hangup();
+    ASSERT_TRUE(platform::pumpUntil([&] { return !PJSIPManager::callInProgress() && hangups_.size() == 1; },
+                                    platform::Duration(30)));
+
+    auto refused = callWithStoredLogin("not-the-password");
+    const std::string setUpError = "error " + std::to_string(FreeCallErrors::code(FreeCallError::InviteFailed));
+    ASSERT_TRUE(platform::pumpUntil([&] { return refused->has(setUpError); }, platform::Duration(30)))
+        << refused->describe();
+    ASSERT_TRUE(platform::pumpUntil([&] { return !PJSIPManager::callInProgress() && hangups_.size() == 2; },
                                     platform::Duration(10)));
-    ASSERT_TRUE(platform::pumpUntilIdle());  // the call's log is handed on after the screen hears
-    EXPECT_EQ(relay_->allocations(), 0);
-    EXPECT_EQ(peerInvites_, 0);
-    const std::string log = uploadedLog();
-    EXPECT_NE(log.find("no relay login configured"), std::string::npos) << log;
+    EXPECT_EQ(relay_->refusedUsers(), std::vector<std::string>{"deploy-user"});
+    EXPECT_EQ(peerInvites_, 1);
 }
 
 // The far side answers, talks and hangs up: our answer to its BYE reports the loss, and

@@ -156,6 +156,7 @@ TEST_F(PJSIPManagerTest, AnAccountThatCannotBeAddedReports3002) {
     PJSIPManager::beginCallLog();
     ASSERT_TRUE(startStack());
     EXPECT_EQ(PJSIPManager::takeRecordedErrors(), std::vector<int>{3002});
+    EXPECT_EQ(2, PJSIPManager::accountAddAttempts());  // tried a second time before it fails
     EXPECT_EQ(PJSIPManager::accountAdds(), 0);
     const std::string log = PJSIPManager::takeCallLog();
     EXPECT_NE(log.find("\tVOIPENGINE\tadding account error\n"), std::string::npos) << log.substr(0, 3000);
@@ -176,6 +177,7 @@ TEST_F(PJSIPManagerTest, ANewEdgeModifiesTheOneAccount) {
     ASSERT_TRUE(platform::pumpUntil([&] { return told; }, platform::Duration(5)));
     ASSERT_TRUE(settle());
     EXPECT_EQ(PJSIPManager::accountAdds(), 1);
+    EXPECT_EQ(1, PJSIPManager::accountAddAttempts());  // the first add took
     EXPECT_EQ(PJSIPManager::accountModifies(), 1);
     EXPECT_EQ(PJSIPManager::configuredEdgeHost(), "127.0.0.53");
 }
@@ -345,19 +347,29 @@ TEST_F(PJSIPManagerTest, EnteringTheBackgroundWritesTheRemainingCallLog) {
 
 using TurnLoginTest = TempDeviceTest;
 
-// The relay login has no built-in value; the password lives in the secret store only.
-TEST_F(TurnLoginTest, NothingBuiltInAndThePasswordKeptSecret) {
-    EXPECT_EQ(PJSIPManager::turnUser(), "");
-    EXPECT_EQ(PJSIPManager::turnPassword(), "");
+// A device that stored no login uses the built-in one; a login it stores takes its place
+// whole (the password in the secret store only), and forgetting it brings the built-in one
+// back. Half a stored login is none.
+TEST_F(TurnLoginTest, TheBuiltInLoginUntilTheDeviceStoresItsOwn) {
+    auto login = [] {
+        RelayLogin l = PJSIPManager::relayLogin();
+        return l.realm + " " + l.user + " " + l.password;
+    };
+    EXPECT_EQ("* test-ann idling", login());
 
     ASSERT_TRUE(PJSIPManager::setRelayLogin("relay-user", "relay-pw"));
-    EXPECT_EQ(PJSIPManager::turnUser(), "relay-user");
-    EXPECT_EQ(PJSIPManager::turnPassword(), "relay-pw");
+    EXPECT_EQ("* relay-user relay-pw", login());
     EXPECT_EQ(platform::SecretStore::get(PJSIPManager::kTurnPasswordSecret), "relay-pw");
     EXPECT_FALSE(platform::UserDefaults::standard()->hasStoredValue(PJSIPManager::kTurnPasswordKey.name));
 
+    ASSERT_TRUE(platform::SecretStore::remove(PJSIPManager::kTurnPasswordSecret));
+    EXPECT_EQ("* test-ann idling", login());
+
+    ASSERT_TRUE(PJSIPManager::setRelayLogin("relay-user", "relay-pw"));
     ASSERT_TRUE(PJSIPManager::setRelayLogin("", ""));
     EXPECT_FALSE(platform::SecretStore::get(PJSIPManager::kTurnPasswordSecret));
+    EXPECT_FALSE(platform::UserDefaults::standard()->hasStoredValue(PJSIPManager::kTurnUserKey.name));
+    EXPECT_EQ("* test-ann idling", login());
 }
 
 // A password an older run stored in the clear moves to the secret store on first read and
@@ -374,14 +386,14 @@ TEST_F(TurnLoginTest, ClearPasswordFromAnOlderRunMovesToTheSecretStore) {
     const std::string folder = secrets.substr(0, secrets.rfind('/'));
     std::filesystem::remove_all(folder);
     { std::ofstream(folder) << "x"; }
-    EXPECT_EQ(PJSIPManager::turnPassword(), "old-pw");
+    EXPECT_EQ(PJSIPManager::relayLogin().password, "old-pw");
     EXPECT_TRUE(defaults->hasStoredValue(PJSIPManager::kTurnPasswordKey.name));
 
     std::filesystem::remove(folder);
-    EXPECT_EQ(PJSIPManager::turnPassword(), "old-pw");
+    EXPECT_EQ(PJSIPManager::relayLogin().password, "old-pw");
     EXPECT_EQ(platform::SecretStore::get(PJSIPManager::kTurnPasswordSecret), "old-pw");
     EXPECT_FALSE(defaults->hasStoredValue(PJSIPManager::kTurnPasswordKey.name));
-    EXPECT_EQ(PJSIPManager::turnUser(), "relay-user");
+    EXPECT_EQ(PJSIPManager::relayLogin().user, "relay-user");
     std::ifstream stored(platform::UserDefaults::standard()->path());
     std::string text((std::istreambuf_iterator<char>(stored)), std::istreambuf_iterator<char>());
     EXPECT_EQ(text.find("old-pw"), std::string::npos);

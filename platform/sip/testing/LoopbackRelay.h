@@ -1,7 +1,7 @@
 #pragma once
 // Tests only: a media relay on a loopback address, in this process. It answers
 // Binding requests (the edge probes), takes allocations with the long-term login (a 401 with realm
-// and nonce first), permissions and refreshes, and relays Send indications between the
+// and nonce first; only a login it knows, signed with its password), permissions and refreshes, and relays Send indications between the
 // allocations as Data indications. Its work holds the test pump (Pump.h): simulated time
 // moves on only once every datagram sent to it has been passed on, so a call through it
 // runs on the fake clock with nothing lost to timing.
@@ -16,6 +16,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "platform/base/Mutex.h"
@@ -29,13 +30,18 @@ namespace platform::testing {
 
 class LoopbackRelay {
 public:
-    LoopbackRelay(std::string host, uint16_t port);
+    using Login = std::pair<std::string, std::string>;  // user, password
+    // The logins it takes, in realm "example.test": by default the service's one.
+    LoopbackRelay(std::string host, uint16_t port, std::vector<Login> logins = {{"test-ann", "idling"}});
     ~LoopbackRelay();
     LoopbackRelay(const LoopbackRelay&) = delete;
     LoopbackRelay& operator=(const LoopbackRelay&) = delete;
 
     bool ok() const { return ok_; }
     int allocations() const;
+    // The user of each allocation taken, and of each refused, in order.
+    std::vector<std::string> allocatedUsers() const;
+    std::vector<std::string> refusedUsers() const;
 
 private:
     struct Allocation {
@@ -49,11 +55,14 @@ private:
     void onPeerDatagram(Allocation& a, const platform::Datagram& d);
 
     std::string host_;
+    std::vector<Login> logins_;
     platform::UdpSocket listen_;
     int wake_[2] = {-1, -1};
     bool ok_ = false;
     mutable platform::Mutex mutex_;
     std::map<std::string, std::unique_ptr<Allocation>> allocations_ GUARDED_BY(mutex_);  // by the client's address
+    std::vector<std::string> allocatedUsers_ GUARDED_BY(mutex_);
+    std::vector<std::string> refusedUsers_ GUARDED_BY(mutex_);
     std::atomic<bool> busy_{false};
     std::atomic<bool> stopping_{false};
     int hold_ = 0;
@@ -70,7 +79,8 @@ constexpr uint16_t kAttrLifetime = 0x000D, kAttrPeer = 0x0012, kAttrData = 0x001
 inline std::string key(const platform::SocketAddress& a) { return a.host() + ":" + std::to_string(a.port()); }
 }  // namespace relay_codes
 
-inline LoopbackRelay::LoopbackRelay(std::string host, uint16_t port) : host_(std::move(host)) {
+inline LoopbackRelay::LoopbackRelay(std::string host, uint16_t port, std::vector<Login> logins)
+    : host_(std::move(host)), logins_(std::move(logins)) {
     if (!listen_.open(host_, port) || pipe2(wake_, O_CLOEXEC | O_NONBLOCK) != 0) return;
     ok_ = true;
     hold_ = platform::addPumpHold([this] { return busy_.load() || unread(); });
@@ -92,6 +102,16 @@ inline LoopbackRelay::~LoopbackRelay() {
 inline int LoopbackRelay::allocations() const {
     platform::MutexLock lock(mutex_);
     return int(allocations_.size());
+}
+
+inline std::vector<std::string> LoopbackRelay::allocatedUsers() const {
+    platform::MutexLock lock(mutex_);
+    return allocatedUsers_;
+}
+
+inline std::vector<std::string> LoopbackRelay::refusedUsers() const {
+    platform::MutexLock lock(mutex_);
+    return refusedUsers_;
 }
 
 // Datagrams waiting in any of the relay's sockets.
@@ -158,15 +178,24 @@ inline void LoopbackRelay::onClientDatagram(const platform::Datagram& d) {
     Allocation* own = found == allocations_.end() ? nullptr : found->second.get();
     switch (m->type) {
     case kAllocate: {
-        if (!m->find(kAttrUsername)) {  // the long-term login: realm and nonce first
+        auto unauthorized = [&] {  // the long-term login: realm and nonce first
             std::string body;
             attr(body, kAttrError, std::string("\0\0\x04\x01", 4) + "Unauthorized");
             attr(body, kAttrRealm, "example.test");
             attr(body, kAttrNonce, "0123456789abcdef");
             answer(kAllocate | kError, body);
-            return;
+        };
+        auto user = m->find(kAttrUsername);
+        if (!user) return unauthorized();
+        bool known = false;
+        for (const auto& [name, password] : logins_)
+            known = known || (name == *user && verify(d.data, md5(name + ":example.test:" + password)));
+        if (!known) {
+            refusedUsers_.emplace_back(*user);
+            return unauthorized();
         }
         if (!own) {
+            allocatedUsers_.emplace_back(*user);
             auto a = std::make_unique<Allocation>();
             a->client = d.from;
             if (!a->relayed.open(host_, 0)) return;
