@@ -296,6 +296,8 @@ void ShellAppDelegate::normalLaunchWithOptions(const platform::LaunchOptions& op
     setNotificationScheduler(scheduler);
     NotificationScheduler::setShared(scheduler);
     Reachability::startNotify();
+    // A background entry while the load below runs reaches the free-call engine too.
+    PJSIPManager::observeBackgroundEntry();
     loadInitialData();
     // The main thread's address-book reference reads the whole book: made on the main
     // queue's next pass, after the window has been shown (and, where the load waits for

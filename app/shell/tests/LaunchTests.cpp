@@ -4,6 +4,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <mutex>
+#include <condition_variable>
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -536,6 +539,55 @@ TEST_F(LifecycleTest, EnteringTheBackgroundFlushesTheCallLogAndArmsTheKeepAlive)
     platform::pumpUntil([] { return false; }, platform::Duration(599));
     EXPECT_EQ(startsBefore, analyticsStarts());
     ASSERT_TRUE(platform::pumpUntil([&] { return analyticsStarts() == startsBefore + 1; }, platform::Duration(2)));
+    EXPECT_NE(PJSIPManager::takeCallLog().find("\tVOIPENGINE\tapp keep alive\n"), std::string::npos);
+    PJSIPManager::resetForTesting();
+}
+
+// The engine hears of a background entry from the launch on, not only once the start-up
+// load reaches it: an entry while the load is held before the engine's start check still
+// writes out the rest of the call log and arms the keep-alive.
+TEST_F(LaunchTest, ABackgroundEntryBeforeTheLoadReachesTheEngineArmsTheKeepAlive) {
+    struct Gate {
+        std::mutex mutex;
+        std::condition_variable opened;
+        bool open = false;
+        std::atomic<bool> reached{false};
+        void release() {
+            {
+                std::lock_guard<std::mutex> lock(mutex);
+                open = true;
+            }
+            opened.notify_all();
+        }
+    };
+    auto gate = std::make_shared<Gate>();
+    // The load posts this on its own thread, two steps before the engine's start check (on
+    // a single core it runs on the main queue, after the launch, and is not held).
+    Observer held(N_INITIAL_DATA_COMPLETED, [gate] {
+        gate->reached = true;
+        if (platform::isMainThread()) return;
+        std::unique_lock<std::mutex> lock(gate->mutex);
+        gate->opened.wait(lock, [&] { return gate->open; });
+    });
+    struct Releases {
+        std::shared_ptr<Gate> gate;
+        ~Releases() { gate->release(); }
+    } releases{gate};
+    PJSIPManager::beginCallLog();
+    PJSIPManager::storeLog("left over");
+    ASSERT_TRUE(ZuviApplication::start({}));
+    ASSERT_TRUE(platform::pumpUntil([&] { return gate->reached.load(); }));
+    const auto loaded = logged("load ");
+    ASSERT_EQ(loaded.end(), std::find(loaded.begin(), loaded.end(), "load PJSIPManager::checkInit"));
+
+    ApplicationLifecycle::enterBackground();
+    ASSERT_TRUE(platform::pumpUntil([] { return ScheduleInternetVisit::getStoredVoipLog().has_value(); }));
+    EXPECT_NE(ScheduleInternetVisit::getStoredVoipLog()->find("\tVOIPENGINE\tleft over\n"), std::string::npos);
+
+    gate->release();
+    auto d = delegate();
+    ASSERT_TRUE(d && platform::pumpUntil([&] { return d->startupLoadFinished(); }));
+    platform::pumpUntil([] { return false; }, platform::Duration(601));
     EXPECT_NE(PJSIPManager::takeCallLog().find("\tVOIPENGINE\tapp keep alive\n"), std::string::npos);
     PJSIPManager::resetForTesting();
 }
