@@ -1,5 +1,6 @@
 #include "app/callerid/LocalCallerUtil.h"
 
+#include "app/foundation/FileUtils.h"
 #include "app/callerid/BaseDB.h"
 #include "app/foundation/UserDefaultsCatalogue.h"
 #include "platform/base/Mutex.h"
@@ -34,7 +35,7 @@ void LocalCallerUtil::copyDBIfNotExist() {
     for (const std::string& name : {getNameDBName(), getTagDBName()}) {
         const std::string packaged = platform::Files::pathForResource(name);
         if (packaged.empty()) continue;  // nothing packaged: nothing to put in place
-        const std::string target = platform::Files::join(platform::Files::documentsDirectory(), name);
+        const std::string target = FileUtils::getAbsoluteFilePath(name);
         const std::string packagedVersion = mainVersionOf(packaged);
         const bool newPackage =
             UserDefaultsCatalogue::read(UserDefaultsCatalogue::kCalleridPackagedVersion, name).value_or("") !=

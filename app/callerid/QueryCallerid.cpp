@@ -1,5 +1,6 @@
 #include "app/callerid/QueryCallerid.h"
 
+#include "app/foundation/FileUtils.h"
 #include "app/callerid/CallerIDInfoModel.h"
 #include "app/callerid/LocalCallerUtil.h"
 #include "app/callerid/PhoneConvertUtil.h"
@@ -44,7 +45,7 @@ QueryCallerid::QueryCallerid() {
 }
 
 std::string QueryCallerid::pathFor(const std::string& identifier) const {
-    return platform::Files::join(platform::Files::documentsDirectory(), identifier + ".db");
+    return FileUtils::getAbsoluteFilePath(identifier + ".db");
 }
 
 std::shared_ptr<BaseDB>* QueryCallerid::slotFor(const std::string& identifier) {

@@ -16,10 +16,6 @@ namespace {
 
 constexpr double kCheckInterval = 86400;
 
-std::string documentsPath(const std::string& name) {
-    return platform::Files::join(platform::Files::documentsDirectory(), name);
-}
-
 // The version row that names a database's version.
 std::string versionRowOf(const std::string& identifier) {
     return identifier == "1000_up" ? "update_version" : "main_version";
@@ -38,7 +34,7 @@ void QueryCallerid::checkUpdate() {
         return;
     std::weak_ptr<QueryCallerid> weak = weak_from_this();
     LocalCallerUtil::downloadFileFromToWithSuccessBlockWithFailure(
-        LocalCallerUtil::checkFileUrl(), documentsPath(LocalCallerUtil::getCheckFileName()),
+        LocalCallerUtil::checkFileUrl(), FileUtils::getAbsoluteFilePath(LocalCallerUtil::getCheckFileName()),
         [weak](const platform::HttpResponse&) {
             UserDefaultsCatalogue::write(UserDefaultsCatalogue::kCalleridCheck, platform::Clock::now());
             if (auto self = weak.lock()) self->readCheckFile();
@@ -47,7 +43,8 @@ void QueryCallerid::checkUpdate() {
 }
 
 void QueryCallerid::readCheckFile() {
-    const auto text = platform::Files::readTextFile(documentsPath(LocalCallerUtil::getCheckFileName()));
+    const auto text =
+        platform::Files::readTextFile(FileUtils::getAbsoluteFilePath(LocalCallerUtil::getCheckFileName()));
     if (!text) return;
     const auto list = platform::Json::parse(*text);
     if (!list || !list->isArray()) return;

@@ -1,6 +1,7 @@
 #include "app/dialer/PhonePadModel.h"
 
 #include "app/uikit/AppContext.h"
+#include "app/uikit/FunctionUtility.h"
 
 #include <mutex>
 
@@ -41,13 +42,6 @@ phone_pad::CallerLookup gCallerLookup GUARDED_BY(gHookMutex);
 
 void post(const char* name, platform::Value userInfo = platform::Value()) {
     platform::NotificationCenter::defaultCenter().post(name, nullptr, std::move(userInfo));
-}
-
-// Both at least 7 UTF-16 units long and ending in the same 7.
-bool sharesLastSeven(const std::string& a, const std::string& b) {
-    const auto ua = platform::text::toUtf16(a), ub = platform::text::toUtf16(b);
-    if (ua.size() < 7 || ub.size() < 7) return false;
-    return ua.compare(ua.size() - 7, 7, ub, ub.size() - 7, 7) == 0;
 }
 
 }  // namespace
@@ -199,7 +193,9 @@ void PhonePadModel::takeInput(const std::string& input) {
 }
 
 void PhonePadModel::callerIDArrived(const std::shared_ptr<CallerIDInfoModel>& info) {
-    if (info->number != inputNumber_ && !sharesLastSeven(info->number, inputNumber_)) return;
+    if (info->number != inputNumber_ &&
+        !FunctionUtility::stringSharesSuffixWithStringSuffixLength(info->number, inputNumber_, 7))
+        return;
     callerIdInfo_ = info;
     post(N_REDRAW_PHONE_NUMBER_INPUT_VIEW);
 }

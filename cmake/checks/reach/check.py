@@ -4,7 +4,7 @@
 The programs given were linked with --gc-sections from libraries built with one section a
 function: a function they do not hold is one nothing reachable from their main calls, takes
 the address of or keeps in a live table. Every function defined in the libraries (archives
-file: "<library>\\t<path>" lines) that neither program holds must be in the reviewed list
+file: "<library>\\t<path>" lines) that no program given holds must be in the reviewed list
 (kept_uncalled.txt, "<qualified name>: <reason>" lines), and every listed name must be such
 a function.
 
