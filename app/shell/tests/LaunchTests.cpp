@@ -547,6 +547,17 @@ TEST_F(LifecycleTest, EnteringTheBackgroundFlushesTheCallLogAndArmsTheKeepAlive)
 // load reaches it: an entry while the load is held before the engine's start check still
 // writes out the rest of the call log and arms the keep-alive.
 TEST_F(LaunchTest, ABackgroundEntryBeforeTheLoadReachesTheEngineArmsTheKeepAlive) {
+    // No server answers: the launch's requests fail at once while the clock runs.
+    AutoUpdate::setServer("127.0.0.1", 1);
+    AppConfiguration::setLocalServicesServerBase("https://127.0.0.1:1");
+    AppConfiguration::setOpenPlatformServerBase("https://127.0.0.1:1");
+    PublicNumberStore::resetForTesting();
+    struct Restores {
+        ~Restores() {
+            AutoUpdate::resetSettings();
+            AppConfiguration::resetToDefaults();
+        }
+    } restores;
     struct Gate {
         std::mutex mutex;
         std::condition_variable opened;
