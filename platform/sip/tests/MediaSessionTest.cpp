@@ -10,6 +10,7 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "platform/dispatch/Clock.h"
 #include "platform/dispatch/Pump.h"
@@ -17,6 +18,7 @@
 #include "platform/sip/MediaSession.h"
 #include "platform/sip/SipCallAgent.h"
 #include "platform/sip/SipQueue.h"
+#include "platform/sip/TurnAllocation.h"
 #include "platform/sip/testing/LoopbackRelay.h"
 #include "platform/sip/testing/ProcessLauncher.h"
 
@@ -221,6 +223,28 @@ TEST_F(MediaSessionTest, ChecksSignedWithTheWrongPasswordNeverConnect) {
     ASSERT_TRUE(platform::pumpUntil([&] { return caller_.session->stats().failed; }, platform::Duration(60)));
     EXPECT_FALSE(caller_.session->stats().connected);
     EXPECT_EQ(callee_.session->stats().received, 0);
+}
+
+// The relay takes only a login it knows, signed in the realm it names: "*" answers
+// whichever realm that is, another realm is not answered at all.
+TEST_F(MediaSessionTest, ARelayLoginIsAnsweredOnlyInItsRealm) {
+    struct Case {
+        const char* password;
+        const char* realm;
+        bool taken;
+    } cases[] = {
+        {"idling", "*", true},
+        {"idling", "example.test", true},
+        {"idling", "other.test", false},
+        {"not-idling", "*", false},
+    };
+    for (const auto& c : cases) {
+        platform::TurnAllocation allocation;
+        EXPECT_EQ(c.taken, allocation.allocate(kHost, kPort, "test-ann", c.password, platform::Duration(2), c.realm))
+            << c.password << " in " << c.realm;
+        if (c.taken) allocation.release();
+    }
+    EXPECT_EQ(std::vector<std::string>{"test-ann"}, relay_->refusedUsers());  // the wrong password only
 }
 
 }  // namespace
