@@ -41,6 +41,7 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/RemoteNotifications.h"
 #include "platform/ui/Renderer.h"
+#include "tools/phonesim/FarEnd.h"
 #include "tools/phonesim/Simulator.h"
 #include "tools/screenreview/ScreenReview.h"
 
@@ -105,6 +106,11 @@ const char* kHelp =
     "webcall NAME [DATA]                the web page on top calls its native command NAME with DATA (JSON;\n"
     "                                   text when it does not parse)\n"
     "login                              the phone's account is registered and logged in (no server asked)\n"
+    "farend                             the free-call service's edge and a person there, on the loopback: the\n"
+    "                                   phone is pointed at the edge, the person answers every free call, and\n"
+    "                                   the phone's microphone hears its person talk\n"
+    "expect-farend-heard                the person at the far end heard the phone's voice, through relay\n"
+    "                                   allocations made with the service's login\n"
     "productuser NUMBER                 the service says the number belongs to a product user (a new one)\n"
     "abedit add NAME NUMBER | abedit rename NAME NEWNAME | abedit delete NAME   another application edits the book\n"
     "advance DURATION                   the clock moves on: 2, 1.5s, 300ms, 5m, 1h, 7d\n"
@@ -482,6 +488,15 @@ CommandResult CommandInterpreter::run(const std::string& line) {
             setting.set(calder::kCookieKey, "auth_token=5b1e2c3d-4f5a-4b6c-8d7e-9f0a1b2c3d4e");
         if (setting.get(calder::kSecretKey).empty()) setting.set(calder::kSecretKey, "sample-secret");
         UserDefaultsManager::setBoolValueForKey(true, UserDefaultsCatalogue::kZuviUserHasLogin.name);
+    } else if (cmd == "farend") {
+        if (!args(0)) return failure("usage: farend");
+        std::string error;
+        if (!phonesim::FarEnd::start(&error)) return failure(error);
+    } else if (cmd == "expect-farend-heard") {
+        if (!args(0)) return failure("usage: expect-farend-heard");
+        simulator_.settle();
+        const std::string problem = phonesim::FarEnd::heardProblem();
+        if (!problem.empty()) return failure(problem);
     } else if (cmd == "productuser") {
         if (!args(1)) return failure("usage: productuser NUMBER");
         ZuviMembersManager::insertNumberAndIfFennickUserAndIfRefreshNow(w[1], true, true);

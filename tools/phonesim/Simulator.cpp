@@ -1,5 +1,7 @@
 #include "tools/phonesim/Simulator.h"
 
+#include "tools/phonesim/FarEnd.h"
+
 #include <dirent.h>
 #include <stdlib.h>
 
@@ -319,6 +321,7 @@ void Simulator::stop() {
         SmartDailerSettingModel::waitForRenormalisation();
     }
     platform::pumpUntilIdle();
+    phonesim::FarEnd::stop();
     if (callScreen_) callScreen_->setHidden(true);
     callScreen_.reset();
     callScreenState_.clear();
