@@ -129,7 +129,8 @@ private:
 };
 
 UserDefaults::UserDefaults(std::string name, std::string path) : name_(std::move(name)), path_(std::move(path)) {
-    if (auto stored = PropertyList::readFile(path_); stored && stored->isDictionary())
+    // A damaged file is kept aside, and every value that can still be read is kept.
+    if (auto stored = PropertyList::readStore(path_).value; stored && stored->isDictionary())
         values_ = stored->dictionaryValue();
 }
 
@@ -233,7 +234,7 @@ bool UserDefaults::synchronize() {
         snapshot = Value(values_);
         generation = generation_;
     }
-    bool ok = PropertyList::writeFile(path_, snapshot, PropertyList::Format::Binary);
+    bool ok = PropertyList::writeStore(path_, snapshot, PropertyList::Format::Binary);
     if (!ok) std::fprintf(stderr, "user defaults: cannot write %s\n", path_.c_str());
     MutexLock lock(mutex_);
     if (ok && generation == generation_) dirty_ = false;

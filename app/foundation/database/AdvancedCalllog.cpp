@@ -24,7 +24,9 @@ void AdvancedCalllog::addAdvancedSettings(const platform::Value::Dictionary& val
     platform::MutexLock lock(gSettingsMutex);
     const std::string path = advancedSettingPath();
     platform::Value dictionary = platform::Value(platform::Value::Dictionary());
-    if (auto stored = platform::PropertyList::readFile(path); stored && stored->isDictionary()) dictionary = *stored;
+    // A damaged file is kept aside; what can be read of it stays.
+    if (auto stored = platform::PropertyList::readStore(path).value; stored && stored->isDictionary())
+        dictionary = *stored;
     bool changed = false;
     for (const auto& [key, value] : values) {
         if (value.isNull()) continue;
@@ -36,7 +38,7 @@ void AdvancedCalllog::addAdvancedSettings(const platform::Value::Dictionary& val
     // A file that already holds every value is left as it is: each write waits for the disk.
     if (!changed) return;
     if (!platform::Files::exists(path) || ::access(path.c_str(), W_OK) == 0)
-        platform::PropertyList::writeFile(path, dictionary);
+        platform::PropertyList::writeStore(path, dictionary);
 }
 
 std::string AdvancedCalllog::getZVDialerDBPath() {

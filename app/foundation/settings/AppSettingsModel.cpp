@@ -28,9 +28,11 @@ bool isVoipSwitch(const std::string& key) {
            key == UserDefaultsCatalogue::kInterRoaming.name || key == UserDefaultsCatalogue::kVoipEnableCellData.name;
 }
 
-Value::Dictionary readDictionary(const std::string& path) {
+// The package's copy, or the saved store: a damaged store is kept aside and what can be
+// read of it is kept.
+Value::Dictionary readDictionary(const std::string& path, bool store) {
     if (path.empty()) return {};
-    auto value = platform::PropertyList::readFile(path);
+    auto value = store ? platform::PropertyList::readStore(path).value : platform::PropertyList::readFile(path);
     if (!value || !value->isDictionary()) return {};
     return value->dictionaryValue();
 }
@@ -70,7 +72,7 @@ void AppSettingsModel::resetForTesting() {
 }
 
 AppSettingsModel::AppSettingsModel() {
-    app_settiings_dict_ = readDictionary(getAppSettingsDataFileName());
+    app_settiings_dict_ = readDictionary(getAppSettingsDataFileName(), true);
     const auto& d = app_settiings_dict_;
     secondary_language_ = 0;  // not read back at start
     listClick_ = dictInt(d, "ListOnClick");
@@ -245,7 +247,7 @@ void AppSettingsModel::setSettingValueForKey(const Value& value, const std::stri
 }
 
 bool AppSettingsModel::saveToFile() const {
-    return platform::PropertyList::writeFile(getAppSettingsDataFileName(), Value(app_settiings_dict_));
+    return platform::PropertyList::writeStore(getAppSettingsDataFileName(), Value(app_settiings_dict_));
 }
 
 std::optional<std::string> AppSettingsModel::actionName(int action) {
@@ -258,13 +260,13 @@ std::vector<int> AppSettingsModel::allActions() { return {0, 1, 2, 3}; }
 std::vector<int> AppSettingsModel::allClickActions() { return {0, 1, 2}; }
 
 bool AppSettingsModel::mergeApplicationSettings() {
-    Value::Dictionary merged = readDictionary(platform::Files::pathForResource(kFileName));
+    Value::Dictionary merged = readDictionary(platform::Files::pathForResource(kFileName), false);
     const std::string saved = getAppSettingsDataFileName();
-    // Saved values win; keys only in the package keep their defaults. An unreadable
-    // saved copy merges as empty. The merged file replaces the saved one atomically,
-    // so a failed write leaves it whole.
-    for (auto& [key, value] : readDictionary(saved)) merged[key] = value;
-    return platform::PropertyList::writeFile(saved, Value(std::move(merged)));
+    // Saved values win; keys only in the package keep their defaults. Of a damaged saved
+    // copy, what can be read merges, and the copy is kept aside first. The merged file
+    // replaces the saved one atomically, so a failed write leaves it whole.
+    for (auto& [key, value] : readDictionary(saved, true)) merged[key] = value;
+    return platform::PropertyList::writeStore(saved, Value(std::move(merged)));
 }
 
 std::string AppSettingsModel::getAppSettingsDataFileNameNoPath() { return kFileName; }

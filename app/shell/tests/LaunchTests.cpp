@@ -17,6 +17,9 @@
 #include "app/contacts/SyncContactWhenAppEnterForground.h"
 #include "app/foundation/AppConfiguration.h"
 #include "app/foundation/UserDefaultsManager.h"
+#include "app/foundation/database/AdvancedCalllog.h"
+#include "app/foundation/settings/AppSettingsModel.h"
+#include "platform/foundation/PropertyList.h"
 #include "app/jobs/schedule/ScheduleTaskManager.h"
 #include "app/jobs/schedule/UpdateZipScheduleTask.h"
 #include "app/localservices/UpdateService.h"
@@ -253,6 +256,54 @@ TEST_F(LaunchTest, AnUpgradedUserWithFreeCallsOnGetsNoGuidePage) {
     EXPECT_FALSE(d->enteringFeatureGuideTip());
     EXPECT_EQ(1u, d->activeNavigationController()->viewControllers().size());
     EXPECT_EQ("1", appGroupVoipFlag());
+}
+
+// Settings stores whose middle third was zeroed: the application starts with what each
+// still holds (no first-launch guide again, the person's changed setting kept), keeps each
+// damaged file aside byte for byte, and writes the stores anew with every value it read.
+TEST_F(LaunchTest, DamagedSettingsStoresKeepTheirReadableValuesAndAreSetAside) {
+    AppSettingsModel::resetForTesting();
+    auto defaults = platform::UserDefaults::standard();
+    defaults->setObjectForKey(Value("5200"), "FIRST_LAUNCH_VERSION");
+    for (int i = 0; i < 55; ++i)
+        defaults->setObjectForKey(i % 2 ? Value("value " + std::to_string(i)) : Value(i),
+                                  "SETTING_" + std::to_string(i));
+    platform::UserDefaults::synchronizeAll();
+    Value::Dictionary settings{{"ListOnClick", 2}}, advanced;
+    for (int i = 0; i < 30; ++i) {
+        settings["SETTING_" + std::to_string(i)] = i;
+        advanced["ADVANCED_" + std::to_string(i)] = "value " + std::to_string(i);
+    }
+    ASSERT_TRUE(platform::PropertyList::writeFile(AppSettingsModel::getAppSettingsDataFileName(), Value(settings)));
+    ASSERT_TRUE(platform::PropertyList::writeFile(AdvancedCalllog::advancedSettingPath(), Value(advanced)));
+    const std::string stores[] = {defaults->path(), AppSettingsModel::getAppSettingsDataFileName(),
+                                  AdvancedCalllog::advancedSettingPath()};
+    platform::UserDefaults::resetAll();
+    std::map<std::string, std::pair<Value::Bytes, Value>> damaged;  // the bytes, and what they still hold
+    for (const auto& path : stores) {
+        auto bytes = *platform::Files::readFile(path);
+        std::fill(bytes.begin() + long(bytes.size() / 3), bytes.begin() + long(bytes.size() * 2 / 3), 0);
+        ASSERT_TRUE(platform::Files::writeFileAtomically(path, bytes));
+        damaged[path] = {bytes, platform::PropertyList::salvage(bytes.data(), bytes.size()).value_or(Value())};
+        EXPECT_GT(damaged[path].second.size(), 15u) << path;
+    }
+
+    auto d = launch();
+    ASSERT_TRUE(d);
+    EXPECT_FALSE(d->enteringFeatureGuideTip());
+    EXPECT_EQ(2, AppSettingsModel::appSettings()->listClick());
+    EXPECT_TRUE(AppSettingsModel::appSettings()->saveToFile());
+    UserDefaultsManager::setObjectForKey(Value("after"), "SETTING_AFTER");
+    platform::UserDefaults::synchronizeAll();
+    for (const auto& path : stores) {
+        SCOPED_TRACE(path);
+        EXPECT_EQ(damaged[path].first, platform::Files::readFile(path + ".damaged"));
+        const auto rewritten = platform::PropertyList::readFile(path);
+        ASSERT_TRUE(rewritten);
+        for (const auto& [key, value] : damaged[path].second.dictionaryValue())
+            EXPECT_EQ(value, (*rewritten)[key]) << key;
+    }
+    AppSettingsModel::resetForTesting();
 }
 
 // The roaming notice the launch registers: its button goes back to the root tab page,

@@ -1,4 +1,5 @@
-// Fuzz entry point: XML and binary property lists must parse or be refused, never crash.
+// Fuzz entry point: XML and binary property lists must parse or be refused, never crash;
+// the lenient reading of damaged ones too.
 #include <cstddef>
 #include <cstdint>
 
@@ -10,5 +11,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         (void)platform::PropertyList::toBytes(*v, platform::PropertyList::Format::Binary);
         (void)platform::PropertyList::toBytes(*v, platform::PropertyList::Format::Xml);
     }
+    if (auto kept = platform::PropertyList::salvage(data, size))
+        (void)platform::PropertyList::toBytes(*kept, platform::PropertyList::Format::Binary);
     return 0;
 }
