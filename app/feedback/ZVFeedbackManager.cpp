@@ -121,15 +121,21 @@ void ZVFeedbackManager::getMessageFromFile() {
     if (unsaved_) return;
     messageList_.clear();
     const std::string path = getUMFeedbackPath();
-    auto stored = platform::KeyedArchive::unarchiveFile(path);
+    const auto bytes = platform::Files::readFile(path);
+    auto stored = bytes ? platform::KeyedArchive::unarchive(*bytes) : std::nullopt;
+    // A file that cannot be read whole is kept aside, and every whole message it still
+    // holds is shown again.
+    const bool whole = stored.has_value();
+    if (bytes && !whole) {
+        platform::Files::setAside(path);
+        stored = platform::KeyedArchive::unarchiveSalvaged(bytes->data(), bytes->size());
+    }
     if (stored && stored->isArray()) {
         for (const auto& v : stored->arrayValue())
             if (auto m = v.recordAs<UMFeedbackMessage>()) messageList_.push_back(m);
-        return;
+        if (whole || !messageList_.empty()) return;
     }
-    // A file that cannot be read is kept aside before a new conversation replaces it.
-    if (platform::Files::exists(path)) platform::Files::setAside(path);
-    // No list (no file, or unreadable data): a new conversation with the greeting.
+    // No message (no file, or nothing readable in it): a new conversation with the greeting.
     addLocalDevMessageNeedShowTime(platform::L("umeng_feedback_sayhello"), true);
 }
 

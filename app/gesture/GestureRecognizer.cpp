@@ -7,7 +7,6 @@
 #include "app/gesture/GestureUtility.h"
 #include "platform/dispatch/SequenceChecker.h"
 #include "platform/foundation/Files.h"
-#include "platform/foundation/Json.h"
 #include "platform/foundation/PropertyList.h"
 
 using platform::Files;
@@ -37,12 +36,9 @@ GesturePointsJson::PointMap GestureRecognizer::loadLibrary() const {
     const auto text = Files::readTextFile(path);
     if (!text) return {};
     // A file that does not read whole (cut short, overwritten in part) is kept aside, and
-    // its whole leading gestures stay in the library.
+    // every whole gesture in it stays in the library.
     Files::setAside(path);
-    const auto prefix = platform::Json::wholeObjectPrefix(*text);
-    return prefix ? GesturePointsJson::read(*prefix, GesturePointsJson::BadMember::Skip)
-                        .value_or(GesturePointsJson::PointMap{})
-                  : GesturePointsJson::PointMap{};
+    return GesturePointsJson::readWholeMembers(*text);
 }
 
 std::vector<std::string> GestureRecognizer::loadNames() const {

@@ -107,53 +107,6 @@ bool writeValue(std::string& out, const Value& v, const Json::WriteOptions& o, i
 }
 }  // namespace
 
-std::optional<std::string> Json::wholeObjectPrefix(std::string_view text) {
-    // Where a member of the top object ends: before each comma at depth 1, and before the
-    // closing brace. The ends before the damage close into objects that parse and those
-    // after it do not, so the last good one is found by halving.
-    size_t at = 0;
-    while (at < text.size() && std::isspace(static_cast<unsigned char>(text[at]))) ++at;
-    if (at == text.size() || text[at] != '{') return std::nullopt;
-    std::vector<size_t> ends;
-    int depth = 0;
-    bool inString = false;
-    for (size_t i = at; i < text.size(); ++i) {
-        const char c = text[i];
-        if (inString) {
-            if (c == '\\')
-                ++i;
-            else if (c == '"')
-                inString = false;
-            continue;
-        }
-        if (c == '"') {
-            inString = true;
-        } else if (c == '{' || c == '[') {
-            ++depth;
-        } else if (c == '}' || c == ']') {
-            if (depth == 1) ends.push_back(i);
-            if (--depth <= 0) break;
-        } else if (c == ',' && depth == 1) {
-            ends.push_back(i);
-        }
-    }
-    auto closed = [&](size_t end) { return std::string(text.substr(0, end)) + "}"; };
-    auto parses = [&](size_t end) {
-        auto v = parse(closed(end));
-        return v && v->isDictionary() && v->size() > 0;
-    };
-    size_t lo = 0, hi = ends.size();  // ends[0, lo) parse; ends[hi, size) do not
-    while (lo < hi) {
-        const size_t mid = lo + (hi - lo) / 2;
-        if (parses(ends[mid]))
-            lo = mid + 1;
-        else
-            hi = mid;
-    }
-    if (lo == 0) return std::nullopt;
-    return closed(ends[lo - 1]);
-}
-
 std::optional<Value> Json::parse(std::string_view text, std::string* error) {
     ::Json::CharReaderBuilder builder;
     ::Json::CharReaderBuilder::strictMode(&builder.settings_);

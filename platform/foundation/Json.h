@@ -16,11 +16,6 @@ public:
     // Nothing (and a message) for text that is not one JSON value.
     static std::optional<Value> parse(std::string_view text, std::string* error = nullptr);
 
-    // What can be read of a damaged object (a file cut short, or with a run of garbage):
-    // the text of its leading members that are whole, closed into an object. Nothing
-    // when the text does not begin as an object or no member before the damage is whole.
-    static std::optional<std::string> wholeObjectPrefix(std::string_view text);
-
     struct WriteOptions {
         bool escapeSlash = true;
         bool pretty = false;  // two-space indentation and " : " between key and value

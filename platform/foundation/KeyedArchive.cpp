@@ -136,6 +136,21 @@ std::optional<Value> KeyedArchive::unarchive(const void* bytes, size_t size) {
     return decode((*plist)[kTopKey], 0);
 }
 
+std::optional<Value> KeyedArchive::unarchiveSalvaged(const void* bytes, size_t size) {
+    if (auto whole = unarchive(bytes, size)) return whole;
+    // The archive's own entries, and the elements of an archived list, one by one.
+    auto plist = PropertyList::salvage(bytes, size, 2);
+    if (!plist || !plist->isDictionary() || !plist->contains(kTopKey)) return std::nullopt;
+    const Value& archiver = (*plist)[kArchiverKey];
+    if (!archiver.isNull() && archiver != Value(kArchiverName)) return std::nullopt;
+    const Value& top = (*plist)[kTopKey];
+    if (!top.isArray()) return decode(top, 0);
+    Value::Array kept;
+    for (const auto& e : top.arrayValue())
+        if (auto x = decode(e, 1)) kept.push_back(std::move(*x));
+    return Value(std::move(kept));
+}
+
 bool KeyedArchive::archiveToFile(const Value& root, const std::string& path) {
     auto bytes = archive(root);
     return bytes && Files::writeFileAtomically(path, *bytes);

@@ -21,6 +21,11 @@ public:
     static std::optional<Value> unarchive(const void* bytes, size_t size);
     static std::optional<Value> unarchive(const Value::Bytes& bytes) { return unarchive(bytes.data(), bytes.size()); }
 
+    // What a damaged archive still holds: of an archived list, every element that reads
+    // and decodes whole, in order; else the whole value, as unarchive. Nothing when not
+    // even the archive's top can be found.
+    static std::optional<Value> unarchiveSalvaged(const void* bytes, size_t size);
+
     static bool archiveToFile(const Value& root, const std::string& path);
     static std::optional<Value> unarchiveFile(const std::string& path);
 

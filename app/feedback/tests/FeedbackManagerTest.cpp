@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cerrno>
 
 #include "FeedbackFixture.h"
@@ -292,21 +293,52 @@ TEST_F(FeedbackTest, AStoreThatCannotBeWrittenFailsTheSendAndLosesNoReply) {
     EXPECT_EQ(expected, contents(stored()));
 }
 
-TEST_F(FeedbackTest, ADamagedStoreIsSetAsideBeforeANewConversationReplacesIt) {
+// A damaged store is kept aside byte for byte and every whole message it still holds is
+// shown again; one with nothing readable left starts a new conversation.
+TEST_F(FeedbackTest, ADamagedStoreIsSetAsideAndItsWholeMessagesStay) {
     {
         auto m = startAndOpen();
-        send("第一条消息很长很长");
-        FeedbackKit::answerNextPost();
-        settle();
+        for (int i = 1; i <= 6; ++i) {
+            send("message number " + std::to_string(i) + " of the conversation");
+            FeedbackKit::answerNextPost();
+            settle();
+        }
     }
     ZVFeedbackManager::resetForTesting();
     const std::string path = ZVFeedbackManager::getUMFeedbackPath();
     const auto whole = platform::Files::readFile(path).value_or(Value::Bytes{});
-    ASSERT_FALSE(whole.empty());
-    const Value::Bytes half(whole.begin(), whole.begin() + long(whole.size() / 2));
-    ASSERT_TRUE(platform::Files::writeFileAtomically(path, half));
-    auto m = startAndOpen();
-    send("损坏之后的消息很长很长");
-    EXPECT_EQ(half, platform::Files::readFile(path + ".damaged").value_or(Value::Bytes{}));
-    EXPECT_EQ("损坏之后的消息很长很长", contents(stored()).back());
+    const auto all = contents(stored());
+    const std::string text(whole.begin(), whole.end());
+    const size_t fourth = text.find("message number 4");
+    ASSERT_NE(std::string::npos, fourth);
+    Value::Bytes zeroed = whole;
+    std::fill(zeroed.begin() + long(fourth), zeroed.begin() + long(fourth) + 10, 0);
+    auto withoutTheFourth = all;
+    const auto lost =
+        std::find(withoutTheFourth.begin(), withoutTheFourth.end(), "message number 4 of the conversation");
+    ASSERT_NE(withoutTheFourth.end(), lost);
+    withoutTheFourth.erase(lost);
+    const struct {
+        const char* what;
+        Value::Bytes damaged;
+        std::vector<std::string> shown;
+    } cases[] = {
+        {"one message's text zeroed", zeroed, withoutTheFourth},
+        {"cut in half",
+         Value::Bytes(whole.begin(), whole.begin() + long(whole.size() / 2)),
+         {platform::L("umeng_feedback_sayhello")}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ZVFeedbackManager::resetForTesting();
+        platform::Files::remove(path + ".damaged");
+        ASSERT_TRUE(platform::Files::writeFileAtomically(path, c.damaged));
+        auto m = startAndOpen();
+        EXPECT_EQ(c.shown, contents(m->getAllMessage()));
+        send("损坏之后的消息很长很长");
+        EXPECT_EQ(c.damaged, platform::Files::readFile(path + ".damaged").value_or(Value::Bytes{}));
+        auto expected = c.shown;
+        expected.push_back("损坏之后的消息很长很长");
+        EXPECT_EQ(expected, contents(stored()));
+    }
 }

@@ -1,5 +1,6 @@
 #include "app/gesture/recognizer/GesturePointsJson.h"
 
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 
@@ -81,6 +82,40 @@ std::optional<GesturePointsJson::PointMap> GesturePointsJson::readFile(const std
         return std::nullopt;
     }
     return read(*text, badMember, error);
+}
+
+GesturePointsJson::PointMap GesturePointsJson::readWholeMembers(std::string_view text) {
+    // Each member is a name, then ":[", then nothing but numbers, commas and brackets up
+    // to the bracket that closes the list: such a stretch is read on its own.
+    auto escaped = [&](size_t quote) {
+        size_t slashes = 0;
+        while (quote > slashes && text[quote - slashes - 1] == '\\') ++slashes;
+        return slashes % 2 == 1;
+    };
+    PointMap map;
+    for (size_t at = text.find("\":["); at != std::string_view::npos; at = text.find("\":[", at + 1)) {
+        if (escaped(at)) continue;
+        size_t open = at;
+        while (open > 0 && (text[--open] != '"' || escaped(open))) {}
+        if (open == 0 || text[open] != '"' || (text[open - 1] != '{' && text[open - 1] != ',')) continue;
+        size_t end = at + 2;
+        int depth = 0;
+        for (; end < text.size(); ++end) {
+            const char c = text[end];
+            if (c == '[') {
+                ++depth;
+            } else if (c == ']') {
+                if (--depth == 0) break;
+            } else if (!std::isdigit(static_cast<unsigned char>(c)) && c != ',' && c != '.' && c != '-') {
+                break;
+            }
+        }
+        if (end == text.size() || text[end] != ']' || depth != 0) continue;
+        const std::string member = "{" + std::string(text.substr(open, end + 1 - open)) + "}";
+        if (auto one = read(member, BadMember::FailAll))
+            for (auto& [name, points] : *one) map.emplace(name, std::move(points));
+    }
+    return map;
 }
 
 bool GesturePointsJson::writeFile(const std::string& path, const PointMap& map) {

@@ -24,6 +24,10 @@ public:
     // finite and count as bad.
     static std::optional<PointMap> read(std::string_view text, BadMember badMember, std::string* error = nullptr);
 
+    // The members of a damaged file that are still whole, wherever they stand in it (in
+    // the writer's form).
+    static PointMap readWholeMembers(std::string_view text);
+
     // Reads a file; a missing or unreadable file reads as nothing with its reason.
     static std::optional<PointMap> readFile(const std::string& path, BadMember badMember, std::string* error = nullptr);
     // Writes atomically; false when a point is not finite or the file cannot be written.

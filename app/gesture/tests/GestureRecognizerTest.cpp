@@ -137,6 +137,10 @@ TEST_F(GestureLibraryTest, ADamagedLibraryIsSetAsideAndItsReadableGesturesStay) 
     ASSERT_NE(std::string::npos, third);
     std::string zeroed = whole;
     std::fill(zeroed.begin() + long(third) + 20, zeroed.end(), '\0');  // the tail of a page zeroed
+    // A page inside the second gesture zeroed: the one after it is whole.
+    const size_t second = whole.find("\"Call_2_200\"");
+    std::string middle = whole;
+    std::fill(middle.begin() + long(second) + 30, middle.begin() + long(second) + 90, '\0');
     const struct {
         const char* what;
         std::string damaged;
@@ -145,6 +149,7 @@ TEST_F(GestureLibraryTest, ADamagedLibraryIsSetAsideAndItsReadableGesturesStay) 
         {"cut in half", whole.substr(0, whole.size() / 2), {"Call_1_100"}},
         {"cut inside the last gesture", whole.substr(0, third + 40), {"Call_1_100", "Call_2_200"}},
         {"tail zeroed", zeroed, {"Call_1_100", "Call_2_200"}},
+        {"the middle gesture zeroed", middle, {"Call_1_100", "Call_3_300"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -163,7 +168,7 @@ TEST_F(GestureLibraryTest, ADamagedLibraryIsSetAsideAndItsReadableGesturesStay) 
     // A damaged name list gives the library's gestures their places again.
     ASSERT_TRUE(Files::writeFileAtomically(GestureRecognizer::getGestureKeyPath(), std::string("<?xml vers")));
     auto library = GestureRecognizer::initGestureRecognizer();
-    EXPECT_EQ((std::vector<std::string>{"Sms_4_400", "Call_2_200", "Call_1_100"}), listed(*library));
+    EXPECT_EQ((std::vector<std::string>{"Sms_4_400", "Call_3_300", "Call_1_100"}), listed(*library));
     EXPECT_TRUE(Files::exists(GestureRecognizer::getGestureKeyPath() + ".damaged"));
 }
 

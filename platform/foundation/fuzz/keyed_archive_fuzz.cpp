@@ -1,4 +1,5 @@
-// Fuzz entry point: keyed archives must decode or be refused, never crash.
+// Fuzz entry point: keyed archives must decode or be refused, never crash; so must the
+// reading of what a damaged one still holds.
 #include <cstddef>
 #include <cstdint>
 
@@ -10,5 +11,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         auto again = platform::KeyedArchive::archive(*v);
         (void)again;
     }
+    if (auto kept = platform::KeyedArchive::unarchiveSalvaged(data, size)) (void)platform::KeyedArchive::archive(*kept);
     return 0;
 }

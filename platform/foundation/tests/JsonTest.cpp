@@ -51,20 +51,3 @@ TEST(Json, RoundTrips) {
     Value v(Value::Dictionary{{"x", Value::Array{1, 2.25, "s", false, Value(), Value::Dictionary{}}}});
     EXPECT_EQ(v, *Json::parse(*Json::write(v)));
 }
-
-TEST(Json, WholeObjectPrefixKeepsTheMembersBeforeTheDamage) {
-    const std::string whole = R"({"a":[1,2],"b":"x,}]\"{","c":{"d":[3]},"e":4})";
-    const struct {
-        std::string damaged;
-        std::optional<std::string> kept;
-    } cases[] = {
-        {whole, whole},
-        {whole.substr(0, whole.find("\"c\"") + 8), R"({"a":[1,2],"b":"x,}]\"{"})"},
-        {whole.substr(0, 14), R"({"a":[1,2]})"},
-        {whole.substr(0, whole.find("\"e\"")) + std::string(6, '\0'), R"({"a":[1,2],"b":"x,}]\"{","c":{"d":[3]}})"},
-        {whole.substr(0, 5), std::nullopt},
-        {"[1,2", std::nullopt},
-        {"", std::nullopt},
-    };
-    for (const auto& c : cases) EXPECT_EQ(c.kept, Json::wholeObjectPrefix(c.damaged)) << c.damaged;
-}
