@@ -2,6 +2,8 @@
 
 #include "app/foundation/BasicUtil.h"
 #include "app/foundation/settings/AppSettingsModel.h"
+#include "app/uikit/DefaultUIAlertViewHandler.h"
+#include "platform/foundation/Localization.h"
 
 std::shared_ptr<SingleSelectionSettingItemModel>
 SingleSelectionSettingItemModel::itemWithTitleSettingKeyForExpectedValueInSettings(
@@ -22,6 +24,10 @@ bool SingleSelectionSettingItemModel::isChecked() const {
 
 void SingleSelectionSettingItemModel::executeAction(platform::ViewController&) {
     if (!settings) return;
+    const platform::Value before = settings->settingValueForKey(settingKey);
     settings->setSettingValueForKey(expectedValue, settingKey);
-    settings->saveToFile();
+    if (settings->saveToFile()) return;
+    // Not stored: the choice goes back and the person is told.
+    settings->setSettingValueForKey(before, settingKey);
+    DefaultUIAlertViewHandler::showAlertView(platform::L("Failed to save the setting"), std::nullopt);
 }

@@ -19,6 +19,7 @@
 #include "app/settings/SingleSelectionSettingItemModel.h"
 #include "app/settings/ui/SwitchSettingCellView.h"
 #include "app/settings/SwitchSettingItemModel.h"
+#include "app/uikit/DefaultUIAlertViewHandler.h"
 #include "app/uikit/ScreenMetrics.h"
 #include "app/uikit/rows/ZVCreateCell.h"
 #include "app/uikit/skin/ZVDialerResourceManager.h"
@@ -30,6 +31,7 @@
 #include "platform/ui/ReviewExemptions.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/Switch.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TableViewCell.h"
 #include "platform/ui/TextMeasurer.h"
@@ -186,11 +188,21 @@ std::shared_ptr<DefaultSettingCellView> DefaultSettingViewController::cellviewFo
         return SingleSelectionSettingCellView::singleSelectionCellWithDataForPosition(item, position);
     if (std::dynamic_pointer_cast<SwitchSettingItemModel>(item)) {
         auto cell = SwitchSettingCellView::switchCellWithDataForPosition(item, position);
-        // Saves through whatever model the page holds when the switch changes.
+        // Saves through whatever model the page holds when the switch changes. When the file
+        // cannot be written the change is taken back (the switch and its item's own action
+        // with it) and the person is told.
         std::weak_ptr<DefaultSettingViewController> weak =
             std::static_pointer_cast<DefaultSettingViewController>(shared_from_this());
-        cell->setActionBlock([weak] {
-            if (auto self = weak.lock(); self && self->model_) self->model_->save();
+        std::weak_ptr<SwitchSettingCellView> weakCell = cell;
+        cell->setActionBlock([weak, weakCell] {
+            auto self = weak.lock();
+            if (!self || !self->model_ || self->model_->save()) return;
+            if (auto shown = weakCell.lock())
+                if (auto changed = std::dynamic_pointer_cast<SwitchSettingItemModel>(shown->cellData())) {
+                    changed->setOn(!changed->on());
+                    shown->getSwitch()->setOn(changed->on(), false);
+                }
+            DefaultUIAlertViewHandler::showAlertView(platform::L("Failed to save the setting"), std::nullopt);
         });
         return cell;
     }

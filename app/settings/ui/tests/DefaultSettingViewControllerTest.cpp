@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cerrno>
+#include <filesystem>
 
 #include "app/settings/tests/SettingsTestSupport.h"
 #include "app/foundation/UserDefaultsManager.h"
@@ -18,6 +20,9 @@
 #include "platform/dispatch/Pump.h"
 #include "platform/dispatch/Queue.h"
 #include "platform/dispatch/RunLoop.h"
+#include "platform/foundation/Localization.h"
+#include "platform/foundation/testing/FileFaults.h"
+#include "platform/ui/AlertView.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
@@ -43,6 +48,24 @@ protected:
     }
     std::shared_ptr<platform::NavigationController> navigation;
 };
+
+// Writes of the settings file fail, as on a full disk, until the object goes.
+struct FullDisk {
+    FullDisk() {
+        platform::FileFaults::failWritesBelow(
+            std::filesystem::path(AppSettingsModel::getAppSettingsDataFileName()).parent_path().string(), ENOSPC);
+    }
+    ~FullDisk() { platform::FileFaults::clear(); }
+};
+
+// The title of the alert on top, after it is closed; "" when none shows.
+std::string takeAlert() {
+    auto alerts = platform::AlertView::visibleAlerts();
+    if (alerts.empty()) return "";
+    const std::string title = alerts.back()->title();
+    alerts.back()->dismissWithClickedButtonIndex(0, false);
+    return title;
+}
 
 TEST_F(SettingsPageTest, ChoosingAChoiceStoresSavesAndMovesTheCheckmark) {
     auto page = open(kSettingPageCustomizeClick);
@@ -81,6 +104,41 @@ TEST_F(SettingsPageTest, SwitchTapStoresTheStateAndWritesTheFile) {
     EXPECT_EQ(!wasOn, settings->dial_tone());
     EXPECT_EQ(!wasOn, dialTone->getSwitch()->isOn());
     EXPECT_EQ(!wasOn, savedSetting("DialTone").boolValue());
+}
+
+// A change the settings file cannot take goes back, on the page and in memory, and says so;
+// the file keeps what it had.
+TEST_F(SettingsPageTest, ChangesThatCannotBeSavedGoBackAndSaySo) {
+    auto page = open(kSettingPageMain);
+    ASSERT_TRUE(settings->saveToFile());
+    const bool wasOn = settings->dial_tone();
+    auto dialTone = std::dynamic_pointer_cast<SwitchSettingCellView>(cell(*page, {1, 0}));
+    ASSERT_NE(nullptr, dialTone);
+    auto area = dialTone->accessoryView();
+    const auto r = area->convertRectToView(area->bounds(), nullptr);
+    {
+        FullDisk full;
+        platform::EventInjector::tap({r.origin.x + r.size.width / 2, r.origin.y + r.size.height / 2});
+    }
+    platform::pumpUntilIdle();
+    EXPECT_EQ(platform::L("Failed to save the setting"), takeAlert());
+    EXPECT_EQ(wasOn, settings->dial_tone());
+    EXPECT_EQ(wasOn, dialTone->getSwitch()->isOn());
+    EXPECT_EQ(wasOn, savedSetting("DialTone").boolValue());
+
+    auto choices = open(kSettingPageCustomizeClick);
+    const int chosen = settings->listClick();
+    ASSERT_EQ(platform::TableViewCellAccessoryType::Checkmark, cell(*choices, {0, 0})->accessoryType());
+    {
+        FullDisk full;
+        choices->didSelectRowAtIndexPath(table(*choices), {0, 1});
+    }
+    platform::pumpUntilIdle();
+    EXPECT_EQ(platform::L("Failed to save the setting"), takeAlert());
+    EXPECT_EQ(chosen, settings->listClick());
+    EXPECT_EQ(chosen, savedSetting("ListOnClick").intValue());
+    EXPECT_EQ(platform::TableViewCellAccessoryType::Checkmark, cell(*choices, {0, 0})->accessoryType());
+    EXPECT_EQ(platform::TableViewCellAccessoryType::None, cell(*choices, {0, 1})->accessoryType());
 }
 
 TEST_F(SettingsPageTest, WorkerChangeRebuildsOnTheMainThreadWhileTheWorkerWaits) {
