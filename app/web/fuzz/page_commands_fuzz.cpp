@@ -8,8 +8,18 @@
 #include <string>
 #include <vector>
 
+#include "app/account/ui/relogin/testing/FakeAccountPagesClient.h"
+#include "app/foundation/settings/testing/FakeFreeCallEngineClient.h"
 #include "app/foundation/usage/UsageRecorder.h"
+#include "app/foundation/usage/testing/FakeUsageSessionClient.h"
+#include "app/net/testing/FakeActivationClient.h"
+#include "app/net/testing/FakeReLoginClient.h"
+#include "app/net/testing/FakeServerVisitsClient.h"
+#include "app/numbers/testing/FakeNumberContactsClient.h"
+#include "app/presentation/testing/FakePresentationClient.h"
+#include "app/uikit/sheets/testing/FakeGuidePointsClient.h"
 #include "app/uikit/testing/FakeAppContext.h"
+#include "app/uikit/testing/FakeBrowserPageClient.h"
 #include "app/uikit/testing/FakeNamedPagesClient.h"
 #include "app/web/FennickWebHandler.h"
 #include "app/web/testing/FakeWebPagesClient.h"
@@ -44,10 +54,21 @@ void setUpOnce() {
     platform::Clock::install(std::make_shared<platform::FakeClock>());
     platform::LocationManager::setAuthorizationStatus(platform::LocationAuthorization::AuthorizedWhenInUse);
     static ScopedTamarackLogSink quiet([](const std::string&) {});
-    // The layers above the pages: nothing placed, opened or claimed, and no navigation.
+    // Every client a page command can reach, as the launch installs them: nothing placed,
+    // opened, claimed or sent, and no navigation.
     static FakeWebPagesClient webPages;
     static FakeNamedPagesClient namedPages;
     static FakeAppContext context;
+    static FakeAccountPagesClient accountPages;
+    static FakeReLoginClient reLogin;
+    static FakeActivationClient activation;
+    static FakeServerVisitsClient serverVisits;
+    static FakePresentationClient presentation;
+    static FakeUsageSessionClient usageSession;
+    static FakeFreeCallEngineClient freeCallEngine;
+    static FakeNumberContactsClient numberContacts;
+    static FakeBrowserPageClient browserPage;
+    static FakeGuidePointsClient guidePoints;
 }
 
 }  // namespace
