@@ -11,10 +11,18 @@
 
 namespace {
 
-// Main thread only.
-std::shared_ptr<platform::AudioPlayer> g_ringPlayer;
-bool g_ringRouteOverride = false;
-int g_ringProximityToken = 0;
+// Main thread only. Kept for the process, never destroyed: a tone still playing at exit
+// is not stopped by a destructor that runs after the statics it would use are gone.
+struct Ring {
+    std::shared_ptr<platform::AudioPlayer> player;
+    bool routeOverride = false;
+    int proximityToken = 0;
+};
+
+Ring& ring() {
+    static auto* r = new Ring;
+    return *r;
+}
 
 void playTone(const std::string& file, int loops, double volume) {
     platform::checkOnMainThread("CallRingUtil::playTone");
@@ -30,13 +38,14 @@ void playTone(const std::string& file, int loops, double volume) {
     player->onFinish = [](platform::AudioPlayer&, bool ok) {
         CallRingUtil::audioPlayerDidFinishPlayingSuccessfully(ok);
     };
-    g_ringPlayer = player;
+    ring().player = player;
     player->play();
 }
 
 void stopObservingProximity() {
-    if (g_ringProximityToken) platform::AudioSession::removeProximityObserver(g_ringProximityToken);
-    g_ringProximityToken = 0;
+    Ring& r = ring();
+    if (r.proximityToken) platform::AudioSession::removeProximityObserver(r.proximityToken);
+    r.proximityToken = 0;
 }
 
 }  // namespace
@@ -54,24 +63,26 @@ void CallRingUtil::playBackCallConnectingTone(bool delayed) {
         platform::Queue::main()->after(platform::Duration(2), [] { playBackCallConnectingTone(false); });
         return;
     }
-    if (!g_ringProximityToken)
-        g_ringProximityToken = platform::AudioSession::addProximityObserver([](bool near) { sensorStateChange(near); });
+    if (!ring().proximityToken)
+        ring().proximityToken =
+            platform::AudioSession::addProximityObserver([](bool near) { sensorStateChange(near); });
     platform::AudioSession::setProximityMonitoringEnabled(true);
     if (!platform::AudioSession::proximityState() && !isHeadphone())
         platform::AudioSession::overrideOutputToSpeaker(true);
     playTone(kBackCallConnecting, 0, 0.8);
-    g_ringRouteOverride = true;
+    ring().routeOverride = true;
 }
 
 void CallRingUtil::stop() {
     platform::checkOnMainThread("CallRingUtil::stop");
-    if (g_ringPlayer) {
-        g_ringPlayer->onFinish = nullptr;
-        g_ringPlayer->stop();
-        g_ringPlayer.reset();
+    Ring& r = ring();
+    if (r.player) {
+        r.player->onFinish = nullptr;
+        r.player->stop();
+        r.player.reset();
     }
-    if (g_ringRouteOverride) {
-        g_ringRouteOverride = false;
+    if (r.routeOverride) {
+        r.routeOverride = false;
         platform::AudioSession::overrideOutputToSpeaker(false);
     }
 }
@@ -90,4 +101,4 @@ void CallRingUtil::audioPlayerDidFinishPlayingSuccessfully(bool) {
     stopObservingProximity();
 }
 
-std::shared_ptr<platform::AudioPlayer> CallRingUtil::currentPlayer() { return g_ringPlayer; }
+std::shared_ptr<platform::AudioPlayer> CallRingUtil::currentPlayer() { return ring().player; }

@@ -15,9 +15,18 @@ namespace platform {
 
 namespace {
 
-Mutex g_playerMutex;
-std::shared_ptr<SoundDevice> g_playerOutput GUARDED_BY(g_playerMutex);
-std::vector<AudioPlayer::Played> g_playRecord GUARDED_BY(g_playerMutex);
+// Kept for the process, never destroyed: a player held by another file's static is
+// destroyed at exit in an order no file controls, and its stop() still writes here.
+struct Players {
+    Mutex mutex;
+    std::shared_ptr<SoundDevice> output GUARDED_BY(mutex);
+    std::vector<AudioPlayer::Played> record GUARDED_BY(mutex);
+};
+
+Players& players() {
+    static auto* p = new Players;
+    return *p;
+}
 
 // Mono at the device's rate, by linear interpolation.
 std::vector<int16_t> toDeviceRate(const std::vector<short>& frames, int channels, int rate) {
@@ -106,13 +115,15 @@ void AudioPlayer::setVolume(double volume) { volume_ = std::clamp(volume, 0.0, 1
 double AudioPlayer::duration() const { return double(samples_.size()) / SoundDevice::kSampleRate; }
 
 void AudioPlayer::setOutputDevice(std::shared_ptr<SoundDevice> device) {
-    MutexLock lock(g_playerMutex);
-    g_playerOutput = std::move(device);
+    Players& p = players();
+    MutexLock lock(p.mutex);
+    p.output = std::move(device);
 }
 
 std::shared_ptr<SoundDevice> AudioPlayer::outputDevice() {
-    MutexLock lock(g_playerMutex);
-    return g_playerOutput ? g_playerOutput : SoundDevice::shared();
+    Players& p = players();
+    MutexLock lock(p.mutex);
+    return p.output ? p.output : SoundDevice::shared();
 }
 
 bool AudioPlayer::play() {
@@ -125,11 +136,12 @@ bool AudioPlayer::play() {
     for (size_t at = 0; at < scaled.size(); at += SoundDevice::kFrameSamples)
         device->playFrame(scaled.data() + at, std::min(SoundDevice::kFrameSamples, scaled.size() - at));
     {
-        MutexLock lock(g_playerMutex);
+        Players& p = players();
+        MutexLock lock(p.mutex);
         const auto slash = path_.find_last_of('/');
-        g_playRecord.push_back({slash == std::string::npos ? path_ : path_.substr(slash + 1), loops_, volume_,
-                                Clock::monotonic(), -1, false});
-        recordIndex_ = g_playRecord.size() - 1;
+        p.record.push_back({slash == std::string::npos ? path_ : path_.substr(slash + 1), loops_, volume_,
+                            Clock::monotonic(), -1, false});
+        recordIndex_ = p.record.size() - 1;
     }
     if (loops_ >= 0) {
         std::weak_ptr<AudioPlayer> weak = weak_from_this();
@@ -145,10 +157,11 @@ void AudioPlayer::finish() {
     playing_ = false;
     finishTimer_.reset();
     {
-        MutexLock lock(g_playerMutex);
-        if (recordIndex_ < g_playRecord.size()) {
-            g_playRecord[recordIndex_].end = Clock::monotonic();
-            g_playRecord[recordIndex_].finished = true;
+        Players& p = players();
+        MutexLock lock(p.mutex);
+        if (recordIndex_ < p.record.size()) {
+            p.record[recordIndex_].end = Clock::monotonic();
+            p.record[recordIndex_].finished = true;
         }
     }
     if (auto done = onFinish) done(*this, true);
@@ -159,18 +172,21 @@ void AudioPlayer::stop() {
     playing_ = false;
     if (finishTimer_) finishTimer_->invalidate();
     finishTimer_.reset();
-    MutexLock lock(g_playerMutex);
-    if (recordIndex_ < g_playRecord.size()) g_playRecord[recordIndex_].end = Clock::monotonic();
+    Players& p = players();
+    MutexLock lock(p.mutex);
+    if (recordIndex_ < p.record.size()) p.record[recordIndex_].end = Clock::monotonic();
 }
 
 std::vector<AudioPlayer::Played> AudioPlayer::record() {
-    MutexLock lock(g_playerMutex);
-    return g_playRecord;
+    Players& p = players();
+    MutexLock lock(p.mutex);
+    return p.record;
 }
 
 void AudioPlayer::clearRecord() {
-    MutexLock lock(g_playerMutex);
-    g_playRecord.clear();
+    Players& p = players();
+    MutexLock lock(p.mutex);
+    p.record.clear();
 }
 
 }  // namespace platform

@@ -21,9 +21,10 @@ struct SessionState {
 };
 
 Mutex g_sessionMutex;
+// Never destroyed: observers and players may ask for it while the process exits.
 SessionState& sessionState() REQUIRES(g_sessionMutex) {
-    static SessionState s;
-    return s;
+    static auto* s = new SessionState;
+    return *s;
 }
 
 void tellProximityObservers(bool near) {

@@ -95,8 +95,9 @@ void SoundDevice::setLoudspeaker(bool on) { AudioSession::overrideOutputToSpeake
 bool SoundDevice::loudspeaker() const { return AudioSession::outputOverriddenToSpeaker(); }
 
 std::shared_ptr<SoundDevice> SoundDevice::shared() {
-    static auto device = std::make_shared<SoundDevice>();
-    return device;
+    // Never destroyed: a player stopped at exit may still ask for it.
+    static const auto* device = new std::shared_ptr<SoundDevice>(std::make_shared<SoundDevice>());
+    return *device;
 }
 
 }  // namespace platform

@@ -15,20 +15,29 @@ struct Sound {
     std::string file;
     std::function<void()> completion;
 };
-Mutex g_mutex;
-std::vector<SystemSounds::Played> g_played GUARDED_BY(g_mutex);
-std::map<SystemSoundID, Sound> g_sounds GUARDED_BY(g_mutex);
-SystemSoundID g_nextId GUARDED_BY(g_mutex) = 0x10000;  // above the ids of built-in sounds
+// Never destroyed: a sound may be played or disposed of while the process exits.
+struct Sounds {
+    Mutex mutex;
+    std::vector<SystemSounds::Played> played GUARDED_BY(mutex);
+    std::map<SystemSoundID, Sound> sounds GUARDED_BY(mutex);
+    SystemSoundID nextId GUARDED_BY(mutex) = 0x10000;  // above the ids of built-in sounds
+};
+
+Sounds& state() {
+    static auto* s = new Sounds;
+    return *s;
+}
 }  // namespace
 
 void SystemSounds::play(SystemSoundID id) {
     std::function<void()> completion;
     {
-        MutexLock lock(g_mutex);
-        auto it = g_sounds.find(id);
-        std::string file = it == g_sounds.end() ? "" : it->second.file;
-        if (it != g_sounds.end()) completion = it->second.completion;
-        g_played.push_back({id, file, Clock::monotonic()});
+        Sounds& all = state();
+        MutexLock lock(all.mutex);
+        auto it = all.sounds.find(id);
+        std::string file = it == all.sounds.end() ? "" : it->second.file;
+        if (it != all.sounds.end()) completion = it->second.completion;
+        all.played.push_back({id, file, Clock::monotonic()});
     }
     // The stand-in sound is over at once; its completion follows on the main queue.
     if (completion) runOnMain(std::move(completion));
@@ -37,43 +46,50 @@ void SystemSounds::play(SystemSoundID id) {
 SystemSoundID SystemSounds::createFromFile(const std::string& path) {
     struct stat st;
     if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return 0;
-    MutexLock lock(g_mutex);
-    SystemSoundID id = g_nextId++;
-    g_sounds[id] = {path, nullptr};
+    Sounds& all = state();
+    MutexLock lock(all.mutex);
+    SystemSoundID id = all.nextId++;
+    all.sounds[id] = {path, nullptr};
     return id;
 }
 
 void SystemSounds::setCompletion(SystemSoundID id, std::function<void()> completion) {
-    MutexLock lock(g_mutex);
-    auto it = g_sounds.find(id);
-    if (it != g_sounds.end()) it->second.completion = std::move(completion);
+    Sounds& all = state();
+    MutexLock lock(all.mutex);
+    auto it = all.sounds.find(id);
+    if (it != all.sounds.end()) it->second.completion = std::move(completion);
 }
 
 void SystemSounds::dispose(SystemSoundID id) {
-    MutexLock lock(g_mutex);
-    g_sounds.erase(id);
+    Sounds& all = state();
+    MutexLock lock(all.mutex);
+    all.sounds.erase(id);
 }
 
 std::vector<SystemSounds::Played> SystemSounds::played() {
-    MutexLock lock(g_mutex);
-    return g_played;
+    Sounds& all = state();
+    MutexLock lock(all.mutex);
+    return all.played;
 }
 
 int SystemSounds::vibrationCount() {
-    MutexLock lock(g_mutex);
+    Sounds& all = state();
+    MutexLock lock(all.mutex);
     int n = 0;
-    for (const auto& p : g_played) n += p.id == kSystemSoundVibrate;
+    for (const auto& p : all.played) n += p.id == kSystemSoundVibrate;
     return n;
 }
 
 size_t SystemSounds::liveSoundCount() {
-    MutexLock lock(g_mutex);
-    return g_sounds.size();
+    Sounds& all = state();
+    MutexLock lock(all.mutex);
+    return all.sounds.size();
 }
 
 void SystemSounds::clearRecord() {
-    MutexLock lock(g_mutex);
-    g_played.clear();
+    Sounds& all = state();
+    MutexLock lock(all.mutex);
+    all.played.clear();
 }
 
 }  // namespace platform
