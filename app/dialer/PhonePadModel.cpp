@@ -136,6 +136,11 @@ bool PhonePadModel::isResultListEmpty() {
     return !list || list->searchResults.empty();
 }
 
+int32_t PhonePadModel::currentKeyBoard() const {
+    platform::MutexLock lock(keyboardMutex_);
+    return currentKeyBoard_;
+}
+
 std::shared_ptr<PhonePadModel::Search> PhonePadModel::search() const {
     platform::MutexLock lock(searchMutex_);
     return search_;
@@ -149,9 +154,14 @@ std::shared_ptr<ZVDailerSearch> PhonePadModel::searchEngine() const {
 void PhonePadModel::loadInitialData() {
     if (search()) return;
     auto s = std::make_shared<Search>();
-    s->engine = std::make_shared<ZVDailerSearch>(currentKeyBoard_, 0);
+    const int32_t keyboard = currentKeyBoard();
+    s->engine = std::make_shared<ZVDailerSearch>(keyboard, 0);
     s->thread = std::make_unique<SearchEngineThread>(s->engine, this);
     s->thread->start();
+    // A keyboard the main thread chose while the engine was being built found no engine to
+    // tell: it is applied here, before the engine is published, under the keyboard's lock.
+    platform::MutexLock keyboardLock(keyboardMutex_);
+    if (currentKeyBoard_ != keyboard) s->engine->setKeyBoradType(currentKeyBoard_);
     // Published whole, once: the main thread sees both references or neither.
     platform::MutexLock lock(searchMutex_);
     if (!search_) search_ = std::move(s);
@@ -215,8 +225,12 @@ void PhonePadModel::queryCallLogList() {
 }
 
 void PhonePadModel::setCurrentKeyBoard(int32_t keyboard) {
-    currentKeyBoard_ = keyboard;
-    if (auto s = search()) s->engine->setKeyBoradType(keyboard);
+    {
+        // Chosen and applied under one lock, so that the load publishing its engine sees it.
+        platform::MutexLock lock(keyboardMutex_);
+        currentKeyBoard_ = keyboard;
+        if (auto s = search()) s->engine->setKeyBoradType(keyboard);
+    }
     UserDefaultsCatalogue::write(UserDefaultsCatalogue::kKeyboardTypeRestore, keyboard);
 }
 

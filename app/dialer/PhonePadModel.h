@@ -44,7 +44,7 @@ public:
     void setFilterType(int32_t filter);
     void queryCallLogList();
     void setCurrentKeyBoard(int32_t keyboard);
-    int32_t currentKeyBoard() const { return currentKeyBoard_; }
+    int32_t currentKeyBoard() const;  // any thread
     void searchDidFinish(const std::shared_ptr<SearchResultModel>& result) override;
     std::optional<std::string> getLastestKeyWord() const;
 
@@ -104,6 +104,9 @@ private:
     bool dialerViewNeedScrollToTop_ = true;
     std::optional<std::string> numberAttr_;
     std::shared_ptr<CallerIDInfoModel> callerIdInfo_;
-    int32_t currentKeyBoard_ = 0;
+    // Set on the main thread, read by the start-up load when it builds the search; taken
+    // before searchMutex_.
+    mutable platform::Mutex keyboardMutex_;
+    int32_t currentKeyBoard_ GUARDED_BY(keyboardMutex_) = 0;
     std::shared_ptr<LookupWorker> lookup_;
 };
