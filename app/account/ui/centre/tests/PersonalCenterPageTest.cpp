@@ -15,6 +15,7 @@
 #include "app/presentation/PelhamManager.h"
 #include "app/uikit/ScreenMetrics.h"
 #include "app/uikit/ZuviDialerAppDelegate.h"
+#include "platform/base/Mutex.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/EventInjector.h"
@@ -32,19 +33,22 @@ protected:
         CentreTest::SetUp();
         ASSERT_TRUE(host.start(1'700'000'000.0));
         clock_ = host.clock;
-        // The service answers what `answer` holds when asked.
+        // The service answers what `answer` holds when asked (read on the server's threads).
         host.server.onHandler("GET", "/voip/account", [this](const platform::testserver::ReceivedRequest&) {
+            const Answer answer = current();
             ++requests;
             if (answer.onRequest) answer.onRequest();
             return Reply(200, R"({"result_code":)" + std::to_string(answer.code) + R"(,"result":{"balance":)" +
                                   std::to_string(answer.minutes * 60) + R"(,"temporary_time":0,"register_time":1}})");
         });
         host.server.onHandler("GET", "/voip/traffic_account", [this](const platform::testserver::ReceivedRequest&) {
+            const Answer answer = current();
             if (!answer.flowRead) return Reply(500, "busy");
             return Reply(200, R"({"result_code":2000,"result":{"total_bonus":)" + std::to_string(answer.bonus) +
                                   R"(,"new_user":false}})");
         });
         host.server.onHandler("GET", "/voip/get_profile", [this](const platform::testserver::ReceivedRequest&) {
+            const Answer answer = current();
             if (answer.photo.empty()) return Reply(500, "busy");
             return Reply(200, R"({"result_code":2000,"result":{"success":1,"photo_uri":")" + answer.photo +
                                   R"(","photo_type":0,"gender":0}})");
@@ -63,7 +67,10 @@ protected:
         UDM::setBoolValueForKey(true, "ZUVI_USER_HAS_LOGIN");
         UDM::setObjectForKey(platform::Value("13800138000"), "VOIP_REGISTER_ACCOUNT_NAME");
         UDM::setBoolValueForKey(true, "VOIP_FIRST_LOGINED");
-        if (withTraffic) answer.bonus = 5;
+        if (withTraffic) {
+            platform::MutexLock lock(answerMutex);
+            answer.bonus = 5;
+        }
         if (withTraffic) UDM::setIntValueForKey(5, "FLOW_BONUS");
     }
     void open() {
@@ -88,7 +95,17 @@ protected:
         bool flowRead = true;
         std::string photo;
         std::function<void()> onRequest;
-    } answer;
+    };
+    void setAnswer(Answer next) {
+        platform::MutexLock lock(answerMutex);
+        answer = std::move(next);
+    }
+    Answer current() {
+        platform::MutexLock lock(answerMutex);
+        return answer;
+    }
+    platform::Mutex answerMutex;
+    Answer answer GUARDED_BY(answerMutex);
     std::atomic<int> requests{0};
     std::shared_ptr<PersonalCenterController> page;
     LoopbackServiceHost host;
@@ -157,7 +174,7 @@ TEST_F(PersonalCenterPageTest, BannerCollapsesBeforeTheHeadShrinks) {
 
 TEST_F(PersonalCenterPageTest, ServerRefreshAppliesOnlyWhatCameBack) {
     logIn(true);
-    answer = {2000, 10000, 42, true, "person_pebble", {}};
+    setAnswer({2000, 10000, 42, true, "person_pebble", {}});
     open();
     ASSERT_TRUE(platform::pumpUntil([&] { return requests == 1; }));
     ASSERT_TRUE(platform::pumpUntilIdle());
@@ -170,7 +187,7 @@ TEST_F(PersonalCenterPageTest, ServerRefreshAppliesOnlyWhatCameBack) {
                             head->imageView()->image()));
 
     // A failed answer keeps what is shown.
-    answer = {500, 1, 1, false, "", {}};
+    setAnswer({500, 1, 1, false, "", {}});
     page->checkVoipDataOnline();
     ASSERT_TRUE(platform::pumpUntil([&] { return requests == 2; }));
     ASSERT_TRUE(platform::pumpUntilIdle());
@@ -178,7 +195,7 @@ TEST_F(PersonalCenterPageTest, ServerRefreshAppliesOnlyWhatCameBack) {
     EXPECT_EQ(CenterOperateManager::minutesText(10000), row(kOperateFreeCall)->subtitleLabel()->text());
 
     // A logout while the request runs: nothing is applied.
-    answer = {2000, 7, 7, true, "", [] { UDM::removeObjectForKey("ZUVI_USER_HAS_LOGIN"); }};
+    setAnswer({2000, 7, 7, true, "", [] { UDM::removeObjectForKey("ZUVI_USER_HAS_LOGIN"); }});
     page->checkVoipDataOnline();
     ASSERT_TRUE(platform::pumpUntil([&] { return requests == 3; }));
     ASSERT_TRUE(platform::pumpUntilIdle());

@@ -40,7 +40,6 @@
 namespace {
 
 using platform::MarketplaceKit;
-using platform::testserver::ReceivedRequest;
 using platform::testserver::Reply;
 using UDM = UserDefaultsManager;
 
@@ -193,11 +192,7 @@ TEST_F(FlowExtractionTest, NoNameStepWithoutANetworkAndARefusedLoginShowsOneAler
 // ---- the account-name step ----------------------------------------------------------------
 
 TEST_F(FlowExtractionTest, AnyFirstCharacterEnablesOneRequestWithTheTextAsTyped) {
-    std::vector<std::pair<std::string, std::string>> sent;
-    host.server.onHandler("POST", "/voip/exchange_traffic", [&](const ReceivedRequest& r) {
-        sent.push_back({r.body, r.target});
-        return Reply(200, R"({"result_code":4322})");
-    });
+    host.server.on("POST", "/voip/exchange_traffic", Reply(200, R"({"result_code":4322})"));
     auto view = nameStep(nullptr, 30);
     EXPECT_FALSE(view->exchangeButton()->isEnabled());
     type(*view, " ");
@@ -212,9 +207,13 @@ TEST_F(FlowExtractionTest, AnyFirstCharacterEnablesOneRequestWithTheTextAsTyped)
     type(*view, "c");
     EXPECT_FALSE(view->exchangeButton()->isEnabled());
     ASSERT_TRUE(platform::pumpUntil([&] { return resultView() != nullptr; }));
+    // What the server recorded (read under its lock, not from its threads' handlers).
+    std::vector<std::string> sent;
+    for (const auto& r : host.server.requests())
+        if (r.path == "/voip/exchange_traffic") sent.push_back(r.body);
     ASSERT_EQ(1u, sent.size());
-    EXPECT_NE(std::string::npos, sent[0].first.find("\" a b \"")) << sent[0].first;
-    EXPECT_NE(std::string::npos, sent[0].first.find("30")) << sent[0].first;
+    EXPECT_NE(std::string::npos, sent[0].find("\" a b \"")) << sent[0];
+    EXPECT_NE(std::string::npos, sent[0].find("30")) << sent[0];
     EXPECT_EQ(4322, resultView()->resultCode());
     EXPECT_EQ(nullptr, view->superview());
 }

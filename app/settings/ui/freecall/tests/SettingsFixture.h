@@ -17,6 +17,7 @@
 #include "app/uikit/ZuviDialerAppDelegate.h"
 #include "app/uikit/skin/ZVDialerResourceManager.h"
 #include "app/net/tests/LoopbackServiceHost.h"
+#include "platform/base/Mutex.h"
 #include "platform/dispatch/Clock.h"
 #include "platform/dispatch/Pump.h"
 #include "platform/foundation/Json.h"
@@ -59,12 +60,18 @@ protected:
             ++historyFetches;
             return Reply(200, R"({"result_code":2000,"result":{"history":[]}})");
         });
-        // The invitation code's answer: `codeAnswer` (result code, reward, message); a result
+        // The invitation code's answer: setCodeAnswer's (result code, reward, message); a result
         // code of -1 is a server error.
         host.server.onHandler("POST", "/auth/invitation", [this](const platform::testserver::ReceivedRequest& r) {
             const platform::Value body = platform::Json::parse(r.body).value_or(platform::Value());
-            codes.push_back(r.param("invitation_code").empty() ? body["invitation_code"].stringValue()
-                                                               : r.param("invitation_code"));
+            platform::Value::Array codeAnswer;
+            {
+                // Run on the server's threads: what the test reads and writes is locked.
+                platform::MutexLock lock(codesMutex);
+                codes_.push_back(r.param("invitation_code").empty() ? body["invitation_code"].stringValue()
+                                                                    : r.param("invitation_code"));
+                codeAnswer = codeAnswer_;
+            }
             if (codeAnswer[0].intValue() == -1) return Reply(200, R"({"result_code":4005})");
             using Dictionary = platform::Value::Dictionary;
             const platform::Value reply(
@@ -121,8 +128,19 @@ protected:
     std::shared_ptr<EditVoipViewController> page;
     std::atomic<int> answer{0}, answerBalance{0}, answerMonth{-1};
     std::atomic<int> accountQueries{0}, historyFetches{0};
-    platform::Value::Array codeAnswer{platform::Value(-1), platform::Value(-1), platform::Value("")};
-    std::vector<std::string> codes;
+    void setCodeAnswer(platform::Value::Array answer) {
+        platform::MutexLock lock(codesMutex);
+        codeAnswer_ = std::move(answer);
+    }
+    // The invitation codes sent, in order.
+    std::vector<std::string> codes() {
+        platform::MutexLock lock(codesMutex);
+        return codes_;
+    }
+    platform::Mutex codesMutex;
+    platform::Value::Array codeAnswer_ GUARDED_BY(codesMutex){platform::Value(-1), platform::Value(-1),
+                                                              platform::Value("")};
+    std::vector<std::string> codes_ GUARDED_BY(codesMutex);
     FakeFreeCallEngineClient engine_;
     LoopbackServiceHost host;
 };

@@ -72,11 +72,11 @@ TEST_F(InvitationTest, CodesKeepThirtyCharactersAndNeverHalfACharacter) {
 TEST_F(InvitationTest, ACodeGoesInUpperCaseAndAnAcceptedOneMovesThePagesBalance) {
     focus();
     platform::EventInjector::typeText("friend42");
-    codeAnswer = {Value(2000), Value(30), Value("邀请码使用成功")};
+    setCodeAnswer({Value(2000), Value(30), Value("邀请码使用成功")});
     answer = 2000;
     answerBalance = 630;
     submit();
-    EXPECT_EQ(std::vector<std::string>{"FRIEND42"}, codes);
+    EXPECT_EQ(std::vector<std::string>{"FRIEND42"}, codes());
     EXPECT_EQ("邀请码使用成功", popup->alertLabel()->text());
     EXPECT_EQ(ZVDialerResourceManager::getColorForStyle("voip_alert_view_ok_text_color"),
               popup->alertLabel()->textColor());
@@ -87,7 +87,7 @@ TEST_F(InvitationTest, ACodeGoesInUpperCaseAndAnAcceptedOneMovesThePagesBalance)
     EXPECT_EQ(popup.get(), page->view()->subviews().back().get());  // still open
 
     // Refused: the server's message in the plain colour.
-    codeAnswer = {Value(2003), Value(5), Value("邀请码无效")};
+    setCodeAnswer({Value(2003), Value(5), Value("邀请码无效")});
     submit();
     EXPECT_EQ("邀请码无效", popup->alertLabel()->text());
     EXPECT_EQ(ZVDialerResourceManager::getColorForStyle("voip_alert_view_text_color"),
@@ -100,7 +100,7 @@ TEST_F(InvitationTest, NoNetworkAlertsWithoutARequestAndAFailedRequestAlertsToo)
     platform::EventInjector::typeText("abc");
     platform::ReachabilitySource::inject(platform::NetworkState::none());
     submit();
-    EXPECT_TRUE(codes.empty());
+    EXPECT_TRUE(codes().empty());
     ASSERT_NE(nullptr, alert());
     EXPECT_EQ(platform::Localization::localizedString("voip_network_no_error", ""), alert()->title());
     EXPECT_TRUE(popup->textFiledButton()->isEnabled());
@@ -109,9 +109,9 @@ TEST_F(InvitationTest, NoNetworkAlertsWithoutARequestAndAFailedRequestAlertsToo)
 
     platform::ReachabilitySource::inject(platform::NetworkState::wifi());
     const std::string retry = platform::Localization::localizedString("voip_network_register_error_and_retry", "");
-    codeAnswer = {Value(-1), Value(-1), Value(retry)};
+    setCodeAnswer({Value(-1), Value(-1), Value(retry)});
     submit();
-    EXPECT_EQ(1u, codes.size());
+    EXPECT_EQ(1u, codes().size());
     ASSERT_NE(nullptr, alert());
     EXPECT_EQ(retry, alert()->title());
     EXPECT_EQ(retry, popup->alertLabel()->text());
