@@ -18,8 +18,17 @@
 
 namespace {
 
-platform::Mutex gPendingMutex;
-std::shared_ptr<CallLogDataModel> gPending GUARDED_BY(gPendingMutex);
+// The call waiting to be stored. Never destroyed: its delayed commit may run on a worker
+// while the process exits.
+struct Pending {
+    platform::Mutex mutex;
+    std::shared_ptr<CallLogDataModel> record GUARDED_BY(mutex);
+};
+
+Pending& pending() {
+    static auto* p = new Pending;
+    return *p;
+}
 std::atomic<bool> gIsCommitCalllog{false};
 // One system-history copy at a time.
 platform::Mutex gSyncMutex;
@@ -148,36 +157,41 @@ bool CallLog::deleteCalllogByConditionalWithoutNotification(const Conditions& co
 
 void CallLog::addPendingCallLog(const std::shared_ptr<CallLogDataModel>& record) {
     setIsCommitCalllog(false);
-    platform::MutexLock lock(gPendingMutex);
-    gPending = record ? record->copy() : nullptr;
+    Pending& p = pending();
+    platform::MutexLock lock(p.mutex);
+    p.record = record ? record->copy() : nullptr;
 }
 
 void CallLog::clearPendingCallLog() {
-    platform::MutexLock lock(gPendingMutex);
-    gPending.reset();
+    Pending& p = pending();
+    platform::MutexLock lock(p.mutex);
+    p.record.reset();
 }
 
 std::shared_ptr<CallLogDataModel> CallLog::pendingCallLog() {
-    platform::MutexLock lock(gPendingMutex);
-    return gPending ? std::make_shared<CallLogDataModel>(*gPending) : nullptr;
+    Pending& p = pending();
+    platform::MutexLock lock(p.mutex);
+    return p.record ? std::make_shared<CallLogDataModel>(*p.record) : nullptr;
 }
 
 void CallLog::commitPendingCallLog() {
     {
-        platform::MutexLock lock(gPendingMutex);
-        if (!gPending) return;
+        Pending& p = pending();
+        platform::MutexLock lock(p.mutex);
+        if (!p.record) return;
     }
     backgroundQueue()->after(std::chrono::milliseconds(300), [] { commitPendingCallLogJob(); });
 }
 
 void CallLog::commitPendingLogWithCallDur(int32_t duration) {
     {
-        platform::MutexLock lock(gPendingMutex);
-        if (!gPending) return;
+        Pending& p = pending();
+        platform::MutexLock lock(p.mutex);
+        if (!p.record) return;
         const int32_t d = duration < 0 ? 0 : duration;
-        if (gPending->callType == CallLogDataModel::kIncoming && d == 0) gPending->callType = CallLogDataModel::kMissed;
-        gPending->duration = d;
-        gPending->ifVoip = true;
+        if (p.record->callType == CallLogDataModel::kIncoming && d == 0) p.record->callType = CallLogDataModel::kMissed;
+        p.record->duration = d;
+        p.record->ifVoip = true;
     }
     commitPendingCallLog();
 }
@@ -185,9 +199,10 @@ void CallLog::commitPendingLogWithCallDur(int32_t duration) {
 void CallLog::commitPendingCallLogJob() {
     std::shared_ptr<CallLogDataModel> record;
     {
-        platform::MutexLock lock(gPendingMutex);
-        record = std::move(gPending);
-        gPending.reset();
+        Pending& p = pending();
+        platform::MutexLock lock(p.mutex);
+        record = std::move(p.record);
+        p.record.reset();
     }
     if (!record) return;
     if (AdvancedCalllog::isAccessCallDB()) {
