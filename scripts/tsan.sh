@@ -18,13 +18,18 @@ no_threads=(vellum_tests tallis_yellow_tests platform_kits_tests app_gesture_rec
 
 "$root/scripts/setup.sh"
 flags="-fsanitize=thread -fno-omit-frame-pointer"
+# The C++ library first among the programs' libraries: the script engine and the loopback
+# server's library each export copies of the C++ library's string functions, and a program
+# that found those first would run our string copies inside a library whose own calls
+# tsan.supp ignores (our copies then go unseen).
+first_stdcxx="-Wl,--push-state,--no-as-needed -lstdc++ -Wl,--pop-state"
 # Built as the test build is (clang, a few units a library, the standard headers
 # precompiled): a third of the compile work of one unit a source.
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DDIALER_FAST_TEST_BUILD=ON \
   -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" -DCMAKE_C_FLAGS_DEBUG="-O1 -g1" \
   -DCMAKE_C_FLAGS="$flags" -DCMAKE_CXX_FLAGS="$flags" \
-  -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=thread" >/dev/null
+  -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=thread $first_stdcxx" >/dev/null
 if [ $# -gt 0 ]; then
   targets=("$@")
 else
@@ -47,11 +52,13 @@ logs="$build/logs"; mkdir -p "$logs"
 # (This is why the runtime's ignore_noninstrumented_modules is not used: on Linux it counts no
 # module as instrumented, our program included, so the C library calls of our code, string
 # copies made inside the C++ library and GLib reading our data all go unseen.)
-clang++ $flags -O1 -g1 "$root/scripts/tsan_sighted.cpp" -o "$build/tsan_sighted" \
-  $(pkg-config --cflags --libs glib-2.0)
+# It links every library that tsan.supp names, as the test programs do, in their order.
+clang++ $flags -O1 -g1 -Wno-deprecated-declarations $first_stdcxx "$root/scripts/tsan_sighted.cpp" \
+  -o "$build/tsan_sighted" $(pkg-config --cflags --libs glib-2.0 cpp-httplib javascriptcoregtk-4.1)
 blind=()
-for shape in plain libc string loop glib; do
-  "$build/tsan_sighted" $shape >"$logs/tsan_sighted-$shape.log" 2>&1 || true
+for shape in plain libc string loop glib httplib jsc; do
+  # The engine's collector as the test programs run it (see run_one).
+  JSC_useConcurrentGC=0 "$build/tsan_sighted" $shape >"$logs/tsan_sighted-$shape.log" 2>&1 || true
   grep -q 'WARNING: ThreadSanitizer: data race' "$logs/tsan_sighted-$shape.log" || blind+=("$shape")
 done
 if [ ${#blind[@]} -gt 0 ]; then

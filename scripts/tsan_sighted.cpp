@@ -1,8 +1,12 @@
 // A deliberate data race in each shape our code takes, one shape a run. scripts/tsan.sh builds
 // it as the tests are built and runs it under the tests' sanitizer options: every shape must be
 // reported, so no option or suppression can leave the sanitizer blind to our code.
-//   tsan_sighted SHAPE      SHAPE: plain, libc, string, loop, glib
+//   tsan_sighted SHAPE      SHAPE: plain, libc, string, loop, glib, httplib, jsc
+// The last two are our callbacks run by libraries whose own calls tsan.supp ignores: a loopback
+// server's handler on one of its worker threads and a script engine's native function.
+#include <JavaScriptCore/JavaScript.h>
 #include <glib.h>
+#include <httplib.h>
 
 #include <atomic>
 #include <cstdio>
@@ -19,6 +23,8 @@ std::string shared(100, 'a');
 const std::string source(100, 'b');
 int loopValue;
 char glibBuffer[64];
+int handlerValue;
+int engineValue;
 
 // The two accesses come one after the other, the second thread waiting on relaxed atomics,
 // which order nothing for the sanitizer (as two accesses at the same instant can slip past it).
@@ -47,6 +53,41 @@ void runLoopOnce() {
     g_main_context_unref(context);
 }
 
+// One request to a loopback server of the library's own, whose handler (on one of the
+// server's worker threads) takes its turn as a handler of ours does.
+void serveOnce() {
+    httplib::Server server;
+    server.Get("/", [](const httplib::Request&, httplib::Response& response) {
+        inTurn([] { handlerValue++; });
+        response.set_content("ok", "text/plain");
+    });
+    // Bound and listening already: the request waits for the accepting thread.
+    const int port = server.bind_to_any_port("127.0.0.1");
+    std::thread listening([&] { server.listen_after_bind(); });
+    httplib::Client client("127.0.0.1", port);
+    (void)client.Get("/");
+    server.stop();
+    listening.join();
+}
+
+JSValueRef bumpEngine(JSContextRef context, JSObjectRef, JSObjectRef, size_t, const JSValueRef[], JSValueRef*) {
+    inTurn([] { engineValue++; });
+    return JSValueMakeUndefined(context);
+}
+
+// A script calling a native function of ours, in an engine of this thread's own.
+void runScriptOnce() {
+    JSGlobalContextRef context = JSGlobalContextCreate(nullptr);
+    JSStringRef name = JSStringCreateWithUTF8CString("bump");
+    JSObjectSetProperty(context, JSContextGetGlobalObject(context), name,
+                        JSObjectMakeFunctionWithCallback(context, name, bumpEngine), kJSPropertyAttributeNone, nullptr);
+    JSStringRef script = JSStringCreateWithUTF8CString("bump();");
+    JSEvaluateScript(context, script, nullptr, nullptr, 1, nullptr);
+    JSStringRelease(script);
+    JSStringRelease(name);
+    JSGlobalContextRelease(context);
+}
+
 struct Shape {
     const char* name;
     std::function<void()> first, second;
@@ -66,12 +107,18 @@ int main(int argc, char** argv) {
         {"loop", runLoopOnce, runLoopOnce},
         // GLib reading what our thread writes.
         {"glib", [] { glibBuffer[0] = 'x'; }, [] { g_free(g_strdup(glibBuffer)); }},
+        // Our handler on a loopback server's worker thread, against a plain write of ours.
+        {"httplib", [] { handlerValue = 7; }, serveOnce},
+        // Our native functions, each called by a script on its own thread's engine.
+        {"jsc", runScriptOnce, runScriptOnce},
     };
     for (const Shape& shape : shapes) {
         if (argc != 2 || std::strcmp(argv[1], shape.name) != 0) continue;
-        bool inLoop = std::strcmp(shape.name, "loop") == 0;  // bump() takes its turn in the loop
-        auto run = [inLoop](const std::function<void()>& access) {
-            if (inLoop)
+        // These shapes' callbacks take their turn themselves.
+        bool ownTurn = false;
+        for (const char* own : {"loop", "httplib", "jsc"}) ownTurn |= std::strcmp(shape.name, own) == 0;
+        auto run = [ownTurn](const std::function<void()>& access) {
+            if (ownTurn)
                 access();
             else
                 inTurn(access);
@@ -80,9 +127,10 @@ int main(int argc, char** argv) {
         one.join();
         two.join();
         // Read afterwards, so no store above is optimised away.
-        std::printf("%d %c %d %c\n", plainValue, libcBuffer[0], loopValue, glibBuffer[0]);
+        std::printf("%d %c %d %c %d %d\n", plainValue, libcBuffer[0], loopValue, glibBuffer[0], handlerValue,
+                    engineValue);
         return 0;
     }
-    std::fprintf(stderr, "usage: tsan_sighted plain|libc|string|loop|glib\n");
+    std::fprintf(stderr, "usage: tsan_sighted plain|libc|string|loop|glib|httplib|jsc\n");
     return 2;
 }
