@@ -78,6 +78,10 @@ public:
     static void screenShotName(platform::View& view, const std::string& name);
     static double imageScale();
     static bool is3x();
+    // Draws the image into the current context at its point size (pixels divided by the
+    // screen's scale), centred in a box of the rectangle's size at the context's origin: the
+    // rectangle's origin is not added. Nothing without an image or a context.
+    static void imageDrawInRect(const ImagePtr& image, const platform::Rect& rect);
 
     // Strings.
     static bool stringSharesSuffixWithStringSuffixLength(const std::string& a, const std::string& b, int length);

@@ -169,3 +169,11 @@ void FunctionUtility::screenShotName(platform::View& view, const std::string& na
 double FunctionUtility::imageScale() { return platform::Screen::mainScreen().scale(); }
 
 bool FunctionUtility::is3x() { return imageScale() == 3; }
+
+void FunctionUtility::imageDrawInRect(const ImagePtr& image, const Rect& rect) {
+    auto* ctx = GraphicsContext::current();
+    if (!image || !ctx) return;
+    const double scale = imageScale();
+    const double w = image->pixelWidth() / scale, h = image->pixelHeight() / scale;
+    ctx->drawImage(*image, {(rect.size.width - w) / 2, (rect.size.height - h) / 2, w, h});
+}

@@ -3,9 +3,8 @@
 #include "app/calllog/CallLogDataModel.h"
 #include "app/dialer/PhonePadModel.h"
 #include "app/calling/ui/call/ZVCallActionController.h"
+#include "app/uikit/FunctionUtility.h"
 #include "app/uikit/skin/ZVDialerResourceManager.h"
-#include "platform/ui/GraphicsContext.h"
-#include "platform/ui/Image.h"
 
 void CallKey::doWhenPress() {
     auto number = PhonePadModel::ABC2Num(PhonePadModel::getSharedPhonePadModel()->input_number());
@@ -17,11 +16,7 @@ void CallKey::doWhenPress() {
 
 void CallKey::drawRect(const platform::Rect& rect) {
     drawBackground(rect);
-    auto* ctx = platform::GraphicsContext::current();
-    if (!ctx || !callIcon) return;
-    const auto s = callIcon->size();
-    const auto b = bounds().size;
-    ctx->drawImage(*callIcon, {(b.width - s.width) / 2, (b.height - s.height) / 2, s.width, s.height});
+    FunctionUtility::imageDrawInRect(callIcon, rect);
 }
 
 bool CallKey::selfSkinChange(const std::string& style) {

@@ -16,6 +16,8 @@
 #include "platform/foundation/UserDefaults.h"
 #include "platform/foundation/testing/TempDevice.h"
 #include "platform/kits/MessageComposers.h"
+#include "platform/ui/GraphicsContext.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/ViewController.h"
 
 using platform::Value;
@@ -102,4 +104,39 @@ TEST_F(FunctionUtilityTest, DeviceIdentifier) {
     UserDefaultsManager::removeObjectForKey("GLOBALLY_UNIQUE_ID");
     platform::Device::setIdentifier("0A0B0C0D-0000-4000-8000-000000000001");
     EXPECT_EQ("0A0B0C0D-0000-4000-8000-000000000001", FunctionUtility::GetUUID());
+}
+
+// An icon is drawn at its pixels over the screen's scale (whatever the image's own scale),
+// centred in a box of the rectangle's size at the context's origin.
+TEST_F(FunctionUtilityTest, ImageDrawnAtItsPointSizeCentredAtTheContextsOrigin) {
+    constexpr uint32_t kRed = 0xFFFF0000;
+    // 60 × 60 pixels marked scale 3: its point size comes from the screen, not from the mark.
+    auto icon = platform::Image::fromPixels(std::vector<uint32_t>(60 * 60, kRed), 60, 60, 3);
+    struct Case {
+        double screenScale;
+        int first, last;  // the drawn square's first and last pixel, both ways
+    };
+    for (const auto& c : std::vector<Case>{{2, 5, 34}, {3, 10, 29}, {1, -1, -1}}) {
+        platform::Device::setScreen({320, 568, c.screenScale});
+        platform::ImageContext::begin({40, 40}, false, 1);
+        // The rectangle's origin is not added: the square stays in the context's first 40 × 40.
+        FunctionUtility::imageDrawInRect(icon, {100, 100, 40, 40});
+        auto drawn = platform::ImageContext::imageFromCurrentContext();
+        platform::ImageContext::end();
+        ASSERT_TRUE(drawn);
+        if (c.first < 0) {
+            // At scale 1 the icon is 60 points: it overflows the 40-point box on every side.
+            EXPECT_EQ(kRed, drawn->pixelAt(0, 0));
+            EXPECT_EQ(kRed, drawn->pixelAt(39, 39));
+            continue;
+        }
+        for (int at : {c.first, c.last}) EXPECT_EQ(kRed, drawn->pixelAt(at, at)) << c.screenScale << " " << at;
+        for (int at : {c.first - 1, c.last + 1}) {
+            EXPECT_EQ(0u, drawn->pixelAt(at, c.first)) << c.screenScale << " " << at;
+            EXPECT_EQ(0u, drawn->pixelAt(c.first, at)) << c.screenScale << " " << at;
+        }
+    }
+    // Without an image or a context nothing is drawn, and nothing fails.
+    FunctionUtility::imageDrawInRect(nullptr, {0, 0, 40, 40});
+    FunctionUtility::imageDrawInRect(icon, {0, 0, 40, 40});
 }
