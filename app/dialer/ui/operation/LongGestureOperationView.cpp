@@ -12,11 +12,14 @@
 #include "app/uikit/FunctionUtility.h"
 #include "app/uikit/ScreenMetrics.h"
 #include "app/uikit/controls/ZVUIButton.h"
+#include "app/uikit/skin/SkinHandler.h"
 #include "app/uikit/skin/ZVDialerResourceManager.h"
 #include "platform/foundation/Files.h"
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/PropertyList.h"
+#include "platform/ui/Animator.h"
 #include "platform/ui/Font.h"
+#include "platform/ui/GraphicsContext.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/ScrollView.h"
@@ -57,6 +60,10 @@ std::shared_ptr<LongGestureOperationView> LongGestureOperationView::initWithTabl
     panel->bottomView_ = std::make_shared<platform::View>(platform::Rect{0, -5, screenWidth(), 5 + kStripHeight});
     panel->bottomView_->setAutoresizingMask(platform::Autoresizing::FlexibleTopMargin);
     return panel;
+}
+
+LongGestureOperationView::~LongGestureOperationView() {
+    if (headerView_) SkinHandler::removeRecursively(headerView_);
 }
 
 const platform::Value::Dictionary& LongGestureOperationView::presentationTable() {
@@ -290,4 +297,61 @@ void LongGestureOperationView::didExecuteCommand() {
     Dict values{{"long_click_action", platform::Value(static_cast<int64_t>(static_cast<uint32_t>(supportedType_)))}};
     DialerUsageRecord::recordpathValues("path_long_click", values);
     ZVAnalyticManager::sharedManager()->logEventAttributes("path_long_click", values);
+}
+
+void LongGestureOperationView::onLongGesturePressed() {
+    auto nav = root_.lock();
+    auto top = nav ? nav->topViewController() : nullptr;
+    if (top && top->view()) top->view()->addSubview(bottomView_);
+}
+
+void LongGestureOperationView::cancelPressed() {
+    if (auto d = delegate_.lock()) d->exitLongGestureMode();
+}
+
+void LongGestureOperationView::animatedShow() {
+    const double width = screenWidth();
+    auto header = headerView_;
+    auto bottom = bottomView_;
+    platform::View::animateWithDuration(0.2, 0, platform::AnimationOption::CurveEaseOut, [header, bottom, width] {
+        if (header) header->setFrame({0, 0, width, 50});
+        bottom->setFrame({0, 50, width, 50});
+    });
+}
+
+void LongGestureOperationView::animatedShowAndIndex(const std::shared_ptr<platform::View>& view, int index) {
+    if (!view) return;
+    platform::View::animateWithDuration(0.1 * index, 0, platform::AnimationOption::CurveEaseOut, [view] {
+        const auto own = view->frame();
+        view->setFrame({own.origin.x, 50, own.size.width, own.size.height});
+        view->setFrame(own);
+    });
+}
+
+void LongGestureOperationView::animatedOut() {
+    const double width = screenWidth();
+    auto header = headerView_;
+    auto bottom = bottomView_;
+    platform::View::animateWithDuration(
+        0.2, 0, platform::AnimationOption::CurveEaseOut,
+        [header, bottom, width] {
+            if (header) header->setFrame({0, -50, width, 50});
+            bottom->setFrame({0, 0, width, 50});
+        },
+        [header, bottom](bool finished) {
+            if (!finished) return;
+            if (header) header->removeFromSuperview();
+            bottom->removeFromSuperview();
+        });
+}
+
+void LongGestureOperationView::drawRect(const platform::Rect&) {
+    auto* ctx = platform::GraphicsContext::current();
+    if (!ctx) return;
+    ctx->setLineWidth(2);
+    ctx->setStrokeColor(platform::Color{0, 0, 0, 0.2});
+    ctx->beginPath();
+    ctx->moveTo(3, 3);
+    ctx->lineTo(150, 3);
+    ctx->drawPath(platform::PathDrawingMode::Stroke);
 }

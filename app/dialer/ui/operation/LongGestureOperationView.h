@@ -5,7 +5,12 @@
 // under the row as bottomView, runs the tapped command or opens the More sheet with the
 // rest, and when a command is over closes the mode and records "path_long_click" once.
 // Labels and icons come from multiSelectOperations.plist in the application package,
-// keyed by command class name. Main thread only.
+// keyed by command class name.
+//
+// It also keeps the header-and-strip presentation of the panel, which long-press mode does
+// not use (the list places bottomView itself): the strip put on the root's top page, a
+// cancel that leaves the mode, header and strip slid in and out, and one view's staggered
+// drop. Main thread only.
 #include <any>
 #include <cstdint>
 #include <memory>
@@ -35,6 +40,8 @@ public:
 
     // The panel (never on screen itself) and its empty bottomView. The name is not used.
     static std::shared_ptr<LongGestureOperationView> initWithTableName(const std::string& name);
+    // Forgets the header's skin registrations.
+    ~LongGestureOperationView() override;
     std::string className() const override { return "LongGestureOperationView"; }
 
     // The type numbers of the strip and of the More sheet for an item on a list type.
@@ -57,6 +64,20 @@ public:
     bool willExecuteCommand() override;
     void didExecuteCommand() override;
 
+    // Header-and-strip presentation. Puts bottomView on the view of the root's top page.
+    void onLongGesturePressed();
+    // Tells the delegate to leave long-press mode.
+    void cancelPressed();
+    // Over 0.2 s, ease-out: the header to (0, 0, W, 50), the strip to (0, 50, W, 50).
+    void animatedShow();
+    // Over 0.1 s × index, ease-out: the view's frame set with a top of 50, then back to its own.
+    static void animatedShowAndIndex(const std::shared_ptr<platform::View>& view, int index);
+    // Over 0.2 s, ease-out: the header to (0, -50, W, 50), the strip to (0, 0, W, 50); both
+    // leave their superviews when the animation has finished.
+    void animatedOut();
+    // A black line at 0.2 opacity, 2 points wide, from (3, 3) to (150, 3).
+    void drawRect(const platform::Rect& rect) override;
+
     // Held weakly: the navigation controller holds the list that holds this strip.
     std::shared_ptr<platform::NavigationController> rootViewController() const { return root_.lock(); }
     void setRootViewController(std::shared_ptr<platform::NavigationController> n) { root_ = std::move(n); }
@@ -64,6 +85,9 @@ public:
     int supportedType() const { return supportedType_; }
     void setSupportedType(int type) { supportedType_ = type; }
     const std::shared_ptr<platform::View>& bottomView() const { return bottomView_; }
+    // The header over the strip; long-press mode makes none.
+    const std::shared_ptr<platform::View>& headerView() const { return headerView_; }
+    void setHeaderView(std::shared_ptr<platform::View> view) { headerView_ = std::move(view); }
     const std::shared_ptr<platform::ScrollView>& bottomScrollView() const { return bottomScrollView_; }
     const std::shared_ptr<platform::Button>& triangle() const { return triangle_; }
     const std::shared_ptr<platform::Button>& bottomColor() const { return bottomColor_; }
@@ -86,6 +110,7 @@ private:
     Commands allPopupSheetCommands_;
     platform::Value::Dictionary skinProperties_;
     platform::Value::Dictionary triangleSkinProperties_;
+    std::shared_ptr<platform::View> headerView_;
     std::shared_ptr<platform::View> bottomView_;
     std::shared_ptr<platform::ScrollView> bottomScrollView_;
     std::any userdata_;

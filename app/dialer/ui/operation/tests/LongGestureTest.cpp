@@ -1,18 +1,31 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include "app/dialer/ui/operation/LongGestureController.h"
 #include "app/dialer/ui/operation/LongGestureOperationView.h"
 #include "app/dialer/ui/operation/tests/OperationFixture.h"
 #include "app/contacts/Favorites.h"
 #include "app/uikit/rows/LongGestureCellDelegate.h"
+#include "app/uikit/skin/SkinHandler.h"
 #include "platform/ui/ActionSheet.h"
+#include "platform/ui/Animator.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Pasteboard.h"
+#include "platform/ui/Renderer.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/TableViewCell.h"
 
 namespace {
+
+void expectFrame(const platform::Rect& expected, const platform::Rect& actual) {
+    EXPECT_EQ(expected.origin.x, actual.origin.x);
+    EXPECT_EQ(expected.origin.y, actual.origin.y);
+    EXPECT_EQ(expected.size.width, actual.size.width);
+    EXPECT_EQ(expected.size.height, actual.size.height);
+}
 
 std::vector<std::string> namesOf(const LongGestureOperationView::Commands& commands) {
     std::vector<std::string> names;
@@ -287,6 +300,109 @@ TEST_F(LongGestureTest, TearDownGivesTheTableBack) {
     platform::EventInjector::longPress(rowPoint(2), 1.0);
     EXPECT_FALSE(controller_->inLongGestureMode());
     EXPECT_EQ(std::vector<int>{2}, list_->selected);  // an ordinary touch now
+}
+
+// The header-and-strip presentation, which long-press mode leaves unused.
+class PanelPresentationTest : public LongGestureTest {
+protected:
+    void SetUp() override {
+        LongGestureTest::SetUp();
+        panel_ = LongGestureOperationView::initWithTableName("test");
+        panel_->setRootViewController(nav_);
+        panel_->setDelegate(list_);
+        header_ = std::make_shared<platform::View>(platform::Rect{0, 20, 320, 50});
+        panel_->setHeaderView(header_);
+        page_->view()->addSubview(header_);
+    }
+    static bool animates(const platform::View& view, double duration) {
+        auto records = platform::Animator::shared().recordsForView(view);
+        return !records.empty() && std::all_of(records.begin(), records.end(), [&](const auto& r) {
+            return std::abs(r.duration - duration) < 1e-9 &&
+                   (r.options & (3u << 16)) == platform::AnimationOption::CurveEaseOut;
+        });
+    }
+    std::shared_ptr<LongGestureOperationView> panel_;
+    std::shared_ptr<platform::View> header_;
+};
+
+TEST_F(PanelPresentationTest, TheStripGoesOnTheTopPageAndCancelLeavesTheMode) {
+    panel_->onLongGesturePressed();
+    EXPECT_EQ(nav_->topViewController()->view(), panel_->bottomView()->superview());
+    panel_->cancelPressed();
+    EXPECT_EQ(std::vector<std::string>{"exit"}, list_->heard);
+
+    // Without a navigation controller the strip goes nowhere.
+    auto alone = LongGestureOperationView::initWithTableName("test");
+    alone->onLongGesturePressed();
+    EXPECT_EQ(nullptr, alone->bottomView()->superview());
+}
+
+TEST_F(PanelPresentationTest, HeaderAndStripSlideInAndOut) {
+    auto bottom = panel_->bottomView();
+    page_->view()->addSubview(bottom);
+    panel_->animatedShow();
+    expectFrame({0, 0, 320, 50}, header_->frame());
+    expectFrame({0, 50, 320, 50}, bottom->frame());
+    EXPECT_TRUE(animates(*header_, 0.2));
+    EXPECT_TRUE(animates(*bottom, 0.2));
+    settle(0.2);
+
+    // Out: both leave their superviews once the slide has finished.
+    panel_->animatedOut();
+    expectFrame({0, -50, 320, 50}, header_->frame());
+    expectFrame({0, 0, 320, 50}, bottom->frame());
+    EXPECT_TRUE(animates(*bottom, 0.2));
+    settle(0.15);
+    EXPECT_EQ(page_->view(), bottom->superview());
+    settle(0.1);
+    EXPECT_EQ(nullptr, bottom->superview());
+    EXPECT_EQ(nullptr, header_->superview());
+
+    // A slide out stopped by a slide in leaves both where they are.
+    page_->view()->addSubview(header_);
+    page_->view()->addSubview(bottom);
+    panel_->animatedShow();
+    settle(0.2);
+    panel_->animatedOut();
+    settle(0.1);
+    panel_->animatedShow();
+    settle(0.5);
+    EXPECT_EQ(page_->view(), bottom->superview());
+    EXPECT_EQ(page_->view(), header_->superview());
+    expectFrame({0, 50, 320, 50}, bottom->frame());
+
+    // Without a header only the strip moves.
+    auto alone = LongGestureOperationView::initWithTableName("test");
+    alone->animatedShow();
+    expectFrame({0, 50, 320, 50}, alone->bottomView()->frame());
+}
+
+TEST_F(PanelPresentationTest, AViewsStaggeredDropEndsInItsOwnFrame) {
+    auto view = std::make_shared<platform::View>(platform::Rect{10, 7, 40, 30});
+    page_->view()->addSubview(view);
+    for (int index : {0, 3}) {
+        LongGestureOperationView::animatedShowAndIndex(view, index);
+        expectFrame({10, 7, 40, 30}, view->frame());
+        EXPECT_TRUE(platform::Animator::shared().recordsForView(*view).empty()) << index;
+    }
+    LongGestureOperationView::animatedShowAndIndex(nullptr, 2);
+}
+
+TEST_F(PanelPresentationTest, ThePanelDrawsAFaintLineAndForgetsTheHeadersSkin) {
+    panel_->setFrame({0, 0, 200, 10});
+    auto drawn = platform::Renderer::renderView(*panel_, 1);
+    ASSERT_TRUE(drawn);
+    // 2 points wide about y = 3: rows 2 and 3, from x = 3 to 150, black at 0.2.
+    for (int y : {2, 3})
+        for (int x : {3, 80, 149}) EXPECT_NEAR(51, drawn->pixelAt(x, y) >> 24, 1) << x << "," << y;
+    for (auto [x, y] : std::vector<std::pair<int, int>>{{80, 1}, {80, 4}, {1, 3}, {151, 3}})
+        EXPECT_EQ(0u, drawn->pixelAt(x, y) >> 24) << x << "," << y;
+    EXPECT_EQ(0u, drawn->pixelAt(80, 3) & 0xFFFFFF);
+
+    SkinHandler::setSkinStyleForViewWithHost(std::string("header_style"), *header_, header_);
+    ASSERT_TRUE(SkinHandler::handlerForRootView(*header_));
+    panel_.reset();
+    EXPECT_FALSE(SkinHandler::handlerForRootView(*header_));
 }
 
 }  // namespace
