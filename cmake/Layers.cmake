@@ -364,8 +364,8 @@ dialer_layer(200 tools_webpackage tools/webpackage
   "writes local-services web packages (zip archives of a `webpages` folder), refused entries included, for tests and by hand"
   WebPackageWriter.h)
 dialer_layer(200 tools_gesturegen tools/gesturegen
-  "seeded one-stroke shapes drawn as a finger draws them, for the gesture recogniser's accuracy test and benchmark"
-  StrokeGenerator.h)
+  "seeded one-stroke shapes drawn as a finger draws them, for the gesture recogniser's accuracy test and benchmark; generates the packaged gesture set `GesturesLibrary.json` at build time"
+  StrokeGenerator.h PackagedGestures.h)
 dialer_layer(200 tools_tones tools/tones
   "generates the free-call tones of the application package (WAV) at build time"
   ToneWriter.h)

@@ -13,6 +13,9 @@
 // number, but only once the contact cache has loaded and while the address book may be
 // read: an empty cache says nothing about the contacts.
 //
+// The application package may also hold a set of gestures of its own (GesturesLibrary.json,
+// in Library.json's form); no page offers it.
+//
 // Main thread only.
 #include <memory>
 #include <optional>
@@ -56,6 +59,18 @@ public:
     static std::string getGestureKeyPath();
     static std::string getGesturePath() { return getGesturePathVersion4310(); }
     static std::string getGesturePathVersion4310();
+
+    // The packaged set, read like Library.json (a damaged entry is skipped); empty when the
+    // package holds none or it does not read.
+    GesturePointsJson::PointMap loadOptionalLibrary() const;
+    // Every packaged entry as a one-stroke gesture, in name order.
+    std::vector<std::shared_ptr<Gesture>> getOptionalGestureList() const;
+    // Which first-row gestures Library.json holds: 3 both "Call_First" and "Sms_First",
+    // 2 only "Call_First", 1 only "Sms_First", 0 neither.
+    int getDefaultGestureType() const;
+    // The packaged set's path; "" when the package holds none.
+    static std::string getOptionalGesturePath();
+    static constexpr const char* kOptionalGestureFile = "GesturesLibrary.json";
 
 private:
     bool saveNames(const std::vector<std::string>& names) const;
