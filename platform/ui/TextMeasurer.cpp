@@ -108,11 +108,6 @@ struct TextMeasurer::Impl {
         }
     }
 
-    // More text than a phone shows in many screens: a longer text is measured and drawn
-    // up to here, so that laying out an outside text of megabytes stays bounded. Cut
-    // between two characters.
-    static constexpr size_t kMostShownBytes = 65536;
-
     // The layout that both measuring and drawing use.
     static PangoLayout* build(PangoContext* ctx, const AttributedText& text, const TextStyle& st, double maxWidth) {
         PangoLayout* layout = pango_layout_new(ctx);
@@ -304,6 +299,55 @@ void TextMeasurer::drawText(GraphicsContext& ctx, const AttributedText& text, co
 
 void TextMeasurer::drawText(GraphicsContext& ctx, const std::string& text, const TextStyle& style, const Rect& rect) {
     drawText(ctx, AttributedText(text), style, rect);
+}
+
+size_t TextMeasurer::shownBytes(const std::string& text) {
+    if (text.size() <= kMostShownBytes) return text.size();
+    size_t take = kMostShownBytes;
+    while (take > 0 && (static_cast<unsigned char>(text[take]) & 0xC0) == 0x80) --take;
+    return take;
+}
+
+std::vector<TextMeasurer::Line> TextMeasurer::linesOf(const std::string& text, size_t begin, size_t end,
+                                                      const TextStyle& style, double maxWidth) {
+    std::vector<Line> out;
+    MutexLock lock(mutex_);
+    TextStyle unlimited = style;
+    unlimited.numberOfLines = 0;
+    PangoLayout* layout =
+        Impl::build(impl_->measureContext, AttributedText(text.substr(begin, end - begin)), unlimited, maxWidth);
+    PangoLayoutIter* it = pango_layout_get_iter(layout);
+    do {
+        PangoLayoutLine* line = pango_layout_iter_get_line_readonly(it);
+        int y0, y1;
+        pango_layout_iter_get_line_yrange(it, &y0, &y1);
+        out.push_back({begin + static_cast<size_t>(line->start_index), static_cast<size_t>(line->length),
+                       static_cast<double>(y1 - y0) / PANGO_SCALE});
+    } while (pango_layout_iter_next_line(it));
+    pango_layout_iter_free(it);
+    g_object_unref(layout);
+    return out;
+}
+
+void TextMeasurer::drawLines(GraphicsContext& ctx, const std::string& text, size_t begin, size_t end,
+                             const TextStyle& style, double maxWidth, const Point& origin, const Rect& clip) {
+    MutexLock lock(mutex_);
+    cairo_t* cr = CairoAccess::cairo(ctx);
+    PangoContext* pc = impl_->newContext();
+    pango_cairo_update_context(cr, pc);
+    TextStyle unlimited = style;
+    unlimited.numberOfLines = 0;
+    PangoLayout* layout = Impl::build(pc, AttributedText(text.substr(begin, end - begin)), unlimited, maxWidth);
+    cairo_save(cr);
+    cairo_rectangle(cr, clip.origin.x, clip.origin.y, clip.size.width, clip.size.height);
+    cairo_clip(cr);
+    Color c = style.color.clamped();
+    cairo_set_source_rgba(cr, c.red, c.green, c.blue, c.alpha * ctx.alpha());
+    cairo_move_to(cr, origin.x, origin.y);
+    pango_cairo_show_layout(cr, layout);
+    cairo_restore(cr);
+    g_object_unref(layout);
+    g_object_unref(pc);
 }
 
 FontMetrics TextMeasurer::metrics(const Font& font) {

@@ -65,6 +65,26 @@ public:
     void drawText(GraphicsContext& ctx, const AttributedText& text, const TextStyle& style, const Rect& rect);
     void drawText(GraphicsContext& ctx, const std::string& text, const TextStyle& style, const Rect& rect);
 
+    // Text laid out a paragraph at a time, for a view that edits a long text: the lines of
+    // text[begin, end), a paragraph or its tail from one of its line starts, as the whole
+    // text's layout breaks them. Offsets are bytes of text; heights add up to the height
+    // sizeOfText gives the whole text.
+    struct Line {
+        size_t start = 0, length = 0;
+        double height = 0;
+    };
+    std::vector<Line> linesOf(const std::string& text, size_t begin, size_t end, const TextStyle& style,
+                              double maxWidth);
+    // Draws text[begin, end) laid out as linesOf lays it out, its top left at origin, clipped to clip.
+    void drawLines(GraphicsContext& ctx, const std::string& text, size_t begin, size_t end, const TextStyle& style,
+                   double maxWidth, const Point& origin, const Rect& clip);
+    // More text than a phone shows in many screens: a longer text is measured and drawn
+    // up to here, so that laying out an outside text of megabytes stays bounded.
+    static constexpr size_t kMostShownBytes = 65536;
+    // How much of the text is measured and drawn: all of it up to kMostShownBytes, cut
+    // between two characters.
+    static size_t shownBytes(const std::string& text);
+
     FontMetrics metrics(const Font& font);
     void addFontFile(const std::string& path);
 

@@ -3,6 +3,7 @@
 // text field's; the return key types a line break. Positions are UTF-16 units.
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/foundation/Text.h"
 #include "platform/ui/ScrollView.h"
@@ -74,7 +75,20 @@ protected:
 private:
     void replace(text::Range range, const std::string& with);
     void updateContentSize();
+    // The text's lines are kept from key to key: an edit lays out again only from two
+    // lines before it to the end of its paragraph, so that typing costs the same at the
+    // end of a long text as at the start.
+    double layoutWidth() const;
+    void layOutAll();
+    void layOutEdit(size_t at, size_t removed, size_t inserted);
+    std::vector<TextMeasurer::Line> layOut(size_t begin, size_t end) const;
+    // The byte of text_ where UTF-16 unit `units` starts (the start of a character cut in two).
+    size_t byteAt(size_t units);
     std::string text_;
+    size_t units_ = 0;                       // text_'s length in UTF-16 units
+    size_t markUnits_ = 0, markByte_ = 0;    // one known unit-to-byte pair (the caret's)
+    std::vector<TextMeasurer::Line> lines_;  // every line of the shown text, in order
+    double linesWidth_ = 0, linesHeight_ = 0;
     TextStyle style_;
     bool editable_ = true, editing_ = false;
     KeyboardType keyboardType_ = KeyboardType::Default;

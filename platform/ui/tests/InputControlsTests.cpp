@@ -8,6 +8,9 @@
 #include "platform/ui/SearchBar.h"
 #include "platform/ui/Switch.h"
 #include "platform/ui/TextView.h"
+#include "platform/ui/GraphicsContext.h"
+#include "platform/ui/Renderer.h"
+#include "platform/ui/TextMeasurer.h"
 
 using namespace platform;
 
@@ -84,6 +87,85 @@ TEST_F(InputControlsTest, TextViewTypesLinesThroughItsDelegate) {
     EventInjector::pressReturnKey();
     EventInjector::typeText("d");
     EXPECT_GT(tv->contentSize().height, h);
+}
+
+// The whole text laid out and drawn at once, as a text view drew it before it kept its lines.
+class WholeText : public ScrollView {
+public:
+    using ScrollView::ScrollView;
+    std::string text;
+    TextStyle style;
+    void drawRect(const Rect&) override {
+        if (auto* ctx = GraphicsContext::current())
+            TextMeasurer::shared().drawText(
+                *ctx, text, style,
+                {TextView::kInset, TextView::kInset, bounds().size.width - 2 * TextView::kInset, contentSize().height});
+    }
+};
+
+TEST_F(InputControlsTest, TextViewTypedKeyByKeyMeasuresAndDrawsAsTheWholeText) {
+    // Long paragraphs, line breaks, empty lines, CJK and emoji, typed at the end, then
+    // edited in the middle (typing, deleting, a line break added and taken away).
+    const std::string typed =
+        "Meet me at the station at seven, the one by the river, and bring the tickets "
+        "we bought last week 我们明天早上八点在火车站见面，别忘了带上车票和护照。😀👍🏽 "
+        "ok\n\n"
+        "supercalifragilisticexpialidocious-andsomemorewithoutanyspacesatallinthisword "
+        "短い😀行\nlast line 🇨🇳 flag\n";
+    struct Watch : TextViewDelegate {
+        std::vector<std::string> drift;
+        void textViewDidChange(TextView& tv) override {
+            double w = tv.bounds().size.width - 2 * TextView::kInset;
+            TextStyle st;
+            st.font = tv.font();
+            double whole = tv.text().empty() ? 0 : TextMeasurer::shared().sizeOfText(tv.text(), st, w).height;
+            if (whole + 2 * TextView::kInset != tv.contentSize().height) drift.push_back(tv.text());
+        }
+    };
+    auto tv = std::make_shared<TextView>(Rect{0, 0, 300, 160});
+    tv->setFont(Font::systemFont(16));
+    auto watch = std::make_shared<Watch>();
+    tv->setTextDelegate(watch);
+    window->addSubview(tv);
+    EventInjector::tap({50, 50});
+    auto ref = std::make_shared<WholeText>(Rect{0, 300, 300, 160});
+    ref->style.font = tv->font();
+    window->addSubview(ref);
+
+    auto samePixels = [&](const std::string& when) {
+        ref->text = tv->text();
+        ref->setContentSize(tv->contentSize());
+        for (double offset : {0.0, std::max(0.0, tv->contentSize().height - 160), 37.5}) {
+            tv->setContentOffset({0, offset});
+            ref->setContentOffset({0, offset});
+            auto a = Renderer::renderView(*tv, 1), b = Renderer::renderView(*ref, 1);
+            int differ = 0;
+            for (int y = 0; y < a->pixelHeight(); ++y)
+                for (int x = 0; x < a->pixelWidth(); ++x) differ += a->pixelAt(x, y) != b->pixelAt(x, y);
+            EXPECT_EQ(0, differ) << when << " at offset " << offset;
+        }
+        tv->setContentOffset({0, 0});
+    };
+    for (int round = 0; round < 2; ++round) EventInjector::typeText(typed);
+    samePixels("typed at the end");
+    EXPECT_EQ(typed + typed, tv->text());
+
+    tv->setSelectedRange({40, 0});
+    EventInjector::typeText("inserted words in the middle 中文😀 ");
+    EventInjector::pressReturnKey();
+    tv->setSelectedRange({text::utf16Length(typed) + 12, 0});
+    for (int i = 0; i < 30; ++i) EventInjector::pressDeleteKey();
+    size_t br = tv->text().rfind("\nlast line");
+    tv->setSelectedRange({text::utf16Length(tv->text().substr(0, br + 1)), 0});
+    EventInjector::pressDeleteKey();  // joins two paragraphs
+    EXPECT_NE(std::string::npos, tv->text().find("行last line", br - 10));
+    samePixels("edited in the middle");
+    EXPECT_TRUE(watch->drift.empty()) << watch->drift.size() << " keys measured apart, first:\n" << watch->drift[0];
+
+    auto once = std::make_shared<TextView>(Rect{0, 0, 300, 160});
+    once->setFont(tv->font());
+    once->setText(tv->text());
+    EXPECT_EQ(once->contentSize(), tv->contentSize());
 }
 
 TEST_F(InputControlsTest, SearchBarReportsTextSearchAndCancel) {
