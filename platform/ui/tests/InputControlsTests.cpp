@@ -108,7 +108,8 @@ TEST_F(InputControlsTest, TextViewTypedKeyByKeyMeasuresAndDrawsAsTheWholeText) {
     // edited in the middle (typing, deleting, a line break added and taken away).
     const std::string typed =
         "Meet me at the station at seven, the one by the river, and bring the tickets "
-        "we bought last week 我们明天早上八点在火车站见面，别忘了带上车票和护照。😀👍🏽 "
+        "we bought last week "
+        "我们明天早上八点在火车站见面，别忘了带上车票和护照。😀👍🏽 "
         "ok\n\n"
         "supercalifragilisticexpialidocious-andsomemorewithoutanyspacesatallinthisword "
         "短い😀行\nlast line 🇨🇳 flag\n";
