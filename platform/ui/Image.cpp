@@ -3,6 +3,7 @@
 #include <jpeglib.h>
 
 #include <algorithm>
+#include <cmath>
 #include <csetjmp>
 #include <cstdlib>
 #include <cstring>
@@ -14,6 +15,7 @@
 #include "platform/base/Mutex.h"
 #include "platform/ui/CairoAccess.h"
 #include "platform/ui/DecodedImages.h"
+#include "platform/ui/ImageThumbnail.h"
 #include "platform/foundation/Device.h"
 #include "platform/ui/Screen.h"
 
@@ -121,7 +123,9 @@ void jpegProgress(j_common_ptr cinfo) {
 // Decodes straight into the surface's rows, so that nothing but the surface (destroyed
 // on both paths) lives across the decoder's longjmp. JPEG pixels are opaque, so the
 // 32-bit pixel 0xFFRRGGBB is already premultiplied ARGB.
-cairo_surface_t* decodeJpeg(const uint8_t* data, size_t size) {
+// With a shortest side, the decoder scales down by 1/2, 1/4 or 1/8 as far as the picture
+// still has that many pixels on its shorter side (a thumbnail never holds the whole picture).
+cairo_surface_t* decodeJpeg(const uint8_t* data, size_t size, int shortestSide = 0) {
     jpeg_decompress_struct cinfo;
     JpegError err;
     jpeg_progress_mgr progress{};
@@ -149,6 +153,13 @@ cairo_surface_t* decodeJpeg(const uint8_t* data, size_t size) {
 #else
     cinfo.out_color_space = JCS_EXT_ARGB;
 #endif
+    if (shortestSide > 0) {
+        const long shorter = std::min<long>(cinfo.image_width, cinfo.image_height);
+        unsigned denominator = 1;
+        while (denominator < 8 && shorter / (denominator * 2) >= shortestSide) denominator *= 2;
+        cinfo.scale_num = 1;
+        cinfo.scale_denom = denominator;
+    }
     jpeg_start_decompress(&cinfo);
     const int w = static_cast<int>(cinfo.output_width), h = static_cast<int>(cinfo.output_height);
     if (!acceptableSize(w, h) || cinfo.output_components != 4) {
@@ -312,6 +323,23 @@ std::shared_ptr<Image> Image::imageWithData(const uint8_t* data, size_t size, do
     MutexLock lock(kept.mutex);
     if (kept.keep) kept.images.emplace(std::move(key), image);
     return image;
+}
+
+std::shared_ptr<Image> thumbnailOfFile(const std::string& path, int shortestSide) {
+    std::vector<uint8_t> bytes;
+    if (shortestSide <= 0 || !readFile(path, &bytes) || bytes.size() < 4) return nullptr;
+    static const uint8_t pngMagic[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    std::shared_ptr<Image> decoded;
+    if (bytes.size() >= 8 && std::memcmp(bytes.data(), pngMagic, 8) == 0)
+        decoded = CairoAccess::imageFromSurface(decodePng(bytes.data(), bytes.size()));
+    else if (bytes[0] == 0xff && bytes[1] == 0xd8)
+        decoded = CairoAccess::imageFromSurface(decodeJpeg(bytes.data(), bytes.size(), shortestSide));
+    if (!decoded) return nullptr;
+    const int w = decoded->pixelWidth(), h = decoded->pixelHeight(), shorter = std::min(w, h);
+    if (shorter <= shortestSide) return decoded;
+    const double f = static_cast<double>(shortestSide) / shorter;
+    return decoded->scaledToPixels(std::max(1, static_cast<int>(std::lround(w * f))),
+                                   std::max(1, static_cast<int>(std::lround(h * f))));
 }
 
 std::shared_ptr<Image> Image::imageWithContentsOfFile(const std::string& path) {

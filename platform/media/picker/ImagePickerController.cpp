@@ -3,8 +3,13 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <utility>
+#include <vector>
 
+#include "platform/dispatch/Queue.h"
 #include "platform/foundation/Device.h"
+#include "platform/foundation/Localization.h"
+#include "platform/ui/AlertView.h"
 #include "platform/ui/SystemTexts.h"
 #include "platform/kits/PhotoAlbum.h"
 #include "platform/media/Camera.h"
@@ -13,10 +18,12 @@
 #include "platform/ui/Control.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/ImageThumbnail.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/ScrollView.h"
+#include "platform/ui/Touch.h"
 #include "platform/ui/View.h"
 #include "platform/ui/ReviewExemptions.h"
 
@@ -60,13 +67,99 @@ std::shared_ptr<Label> label(const Rect& frame, const std::string& text, const C
     return l;
 }
 
-// The picture, aspect-filled into the square, with what lies outside it dimmed.
-void addCropSquare(View& page, const std::shared_ptr<Image>& image, const Rect& square) {
-    auto picture = std::make_shared<ImageView>(image);
-    picture->setFrame(square);
-    picture->setContentMode(ContentMode::ScaleAspectFill);
-    picture->setUserInteractionEnabled(false);
-    page.addSubview(picture);
+// The crop step's picture under the square: one finger moves it, two zoom it about the
+// point between them (up to four times the size that fills the square), and it always
+// covers the square. What the square holds is the edited picture.
+class PickerCropArea : public View {
+public:
+    PickerCropArea(const Rect& frame, std::shared_ptr<Image> image, const Rect& square)
+        : View(frame), image_(std::move(image)), square_(square) {}
+    static std::shared_ptr<PickerCropArea> make(const Rect& frame, std::shared_ptr<Image> image, const Rect& square) {
+        auto area = std::make_shared<PickerCropArea>(frame, std::move(image), square);
+        const double w = area->image_->pixelWidth(), h = area->image_->pixelHeight();
+        area->fill_ = w > 0 && h > 0 ? std::max(square.size.width / w, square.size.height / h) : 1;
+        auto picture = std::make_shared<ImageView>(area->image_);
+        picture->setContentMode(ContentMode::ScaleToFill);
+        picture->setUserInteractionEnabled(false);
+        ReviewExemptions::exempt(picture, kReviewBounds,
+                                 "the picture under the crop square is moved and zoomed past the screen's edges");
+        area->addSubview(picture);
+        area->picture_ = picture;
+        area->origin_ = {square.midX() - w * area->fill_ / 2, square.midY() - h * area->fill_ / 2};
+        area->place();
+        return area;
+    }
+    std::string className() const override { return "PickerCropArea"; }
+
+    // The square's part of the picture, in its pixels.
+    std::shared_ptr<Image> cropped() const {
+        const double scale = fill_ * zoom_;
+        const int w = image_->pixelWidth(), h = image_->pixelHeight();
+        const int side = std::clamp(static_cast<int>(std::lround(square_.size.width / scale)), 1, std::min(w, h));
+        const int x = std::clamp(static_cast<int>(std::lround((square_.origin.x - origin_.x) / scale)), 0, w - side);
+        const int y = std::clamp(static_cast<int>(std::lround((square_.origin.y - origin_.y) / scale)), 0, h - side);
+        return image_->croppedToPixels(x, y, side, side);
+    }
+
+    void touchesBegan(const TouchList& touches, const Event&) override {
+        for (const auto& t : touches) fingers_.emplace_back(t, t->locationInView(this));
+    }
+    void touchesMoved(const TouchList&, const Event&) override {
+        if (fingers_.empty()) return;
+        std::vector<Point> now;
+        for (const auto& f : fingers_) now.push_back(f.first->locationInView(this));
+        if (fingers_.size() >= 2) {
+            const Point a0 = fingers_[0].second, b0 = fingers_[1].second, a1 = now[0], b1 = now[1];
+            const double before = std::hypot(a0.x - b0.x, a0.y - b0.y);
+            const double after = std::hypot(a1.x - b1.x, a1.y - b1.y);
+            const Point mid0{(a0.x + b0.x) / 2, (a0.y + b0.y) / 2}, mid1{(a1.x + b1.x) / 2, (a1.y + b1.y) / 2};
+            origin_.x += mid1.x - mid0.x;
+            origin_.y += mid1.y - mid0.y;
+            if (before > 1 && after > 1) {
+                const double zoom = std::clamp(zoom_ * after / before, 1.0, kMaxZoom);
+                const double ratio = zoom / zoom_;
+                origin_ = {mid1.x - (mid1.x - origin_.x) * ratio, mid1.y - (mid1.y - origin_.y) * ratio};
+                zoom_ = zoom;
+            }
+        } else {
+            origin_.x += now[0].x - fingers_[0].second.x;
+            origin_.y += now[0].y - fingers_[0].second.y;
+        }
+        for (size_t i = 0; i < fingers_.size(); ++i) fingers_[i].second = now[i];
+        place();
+    }
+    void touchesEnded(const TouchList& touches, const Event&) override { lift(touches); }
+    void touchesCancelled(const TouchList& touches, const Event&) override { lift(touches); }
+
+private:
+    static constexpr double kMaxZoom = 4;
+    void lift(const TouchList& touches) {
+        std::erase_if(fingers_, [&](const auto& f) {
+            return std::find(touches.begin(), touches.end(), f.first) != touches.end();
+        });
+    }
+    // Keeps the square covered: the picture's edges never come inside it.
+    void place() {
+        const double w = image_->pixelWidth() * fill_ * zoom_, h = image_->pixelHeight() * fill_ * zoom_;
+        // The lowest place may lie a rounding above the highest when the picture just fits.
+        auto within = [](double v, double low, double high) { return std::min(std::max(v, low), high); };
+        origin_.x = within(origin_.x, square_.origin.x + square_.size.width - w, square_.origin.x);
+        origin_.y = within(origin_.y, square_.origin.y + square_.size.height - h, square_.origin.y);
+        picture_->setFrame({origin_.x, origin_.y, w, h});
+    }
+    std::shared_ptr<Image> image_;
+    Rect square_;
+    double fill_ = 1;  // points a pixel when the picture just fills the square
+    double zoom_ = 1;
+    Point origin_;
+    std::shared_ptr<ImageView> picture_;
+    std::vector<std::pair<std::shared_ptr<Touch>, Point>> fingers_;
+};
+
+// The picture under the square, with what lies outside the square dimmed.
+std::shared_ptr<PickerCropArea> addCropSquare(View& page, const std::shared_ptr<Image>& image, const Rect& square) {
+    auto area = PickerCropArea::make(page.bounds(), image, square);
+    page.addSubview(area);
     const Rect bounds = page.bounds();
     for (const Rect& r : {Rect{0, 0, bounds.size.width, square.origin.y},
                           Rect{0, square.origin.y + square.size.height, bounds.size.width,
@@ -82,6 +175,7 @@ void addCropSquare(View& page, const std::shared_ptr<Image>& image, const Rect& 
     frameLine->setBorderWidth(1);
     frameLine->setUserInteractionEnabled(false);
     page.addSubview(frameLine);
+    return area;
 }
 }  // namespace
 
@@ -110,6 +204,7 @@ void ImagePickerController::viewWillAppear(bool animated) {
 
 void ImagePickerController::show(Step step) {
     step_ = step;
+    crop_.reset();
     if (step != Step::Camera && step != Step::Shot) stopCamera();
     auto root = view();
     if (page_) page_->removeFromSuperview();
@@ -200,11 +295,14 @@ void ImagePickerController::buildPictures(View& page) {
     const double side = (width - (kColumns + 1) * kGap) / kColumns;
     std::weak_ptr<ImagePickerController> weak = std::static_pointer_cast<ImagePickerController>(shared_from_this());
     double bottom = 0;
+    std::vector<std::weak_ptr<ImageView>> pictures;
     for (size_t i = 0; i < files.size(); ++i) {
         const double x = kGap + static_cast<double>(i % kColumns) * (side + kGap);
         const double y = kGap + static_cast<double>(i / kColumns) * (side + kGap);
         auto cell = std::make_shared<PickerThumbnail>(Rect{x, y, side, side});
-        auto picture = std::make_shared<ImageView>(Image::imageWithContentsOfFile(files[i]));
+        auto picture = std::make_shared<ImageView>(nullptr);
+        picture->setBackgroundColor(Color::white(0.9));
+        pictures.push_back(picture);
         picture->setFrame({0, 0, side, side});
         picture->setContentMode(ContentMode::ScaleAspectFill);
         picture->setClipsToBounds(true);
@@ -227,13 +325,26 @@ void ImagePickerController::buildPictures(View& page) {
     grid->setContentSize({width, bottom + 50});
     // The newest pictures (at the bottom) show first, as the phone's album opens.
     grid->setContentOffset({0, std::max(0.0, bottom + 50 - grid->bounds().size.height)});
+    // The thumbnails are decoded at their own size away from the main thread, newest first,
+    // each shown as it comes; the grid takes taps meanwhile.
+    const int pixels = static_cast<int>(std::ceil(side * Screen::mainScreen().scale()));
+    Queue::global(Queue::Priority::Low)->async([files, pictures, pixels] {
+        for (size_t i = files.size(); i-- > 0;) {
+            if (pictures[i].expired()) continue;  // the grid has gone
+            auto thumbnail = thumbnailOfFile(files[i], pixels);
+            if (!thumbnail) continue;  // an unreadable picture keeps its grey tile
+            runOnMain([picture = pictures[i], thumbnail] {
+                if (auto view = picture.lock()) view->setImage(thumbnail);
+            });
+        }
+    });
 }
 
 void ImagePickerController::buildCrop(View& page) {
     const Rect bounds = page.bounds();
     const double width = bounds.size.width;
     const Rect square{0, std::round((bounds.size.height - width) / 2), width, width};
-    addCropSquare(page, chosen_, square);
+    crop_ = addCropSquare(page, chosen_, square);
     auto heading = label({0, 30, width, 30}, systemSays("Move and Scale", "移动和缩放"), Color::whiteColor(),
                          Font::systemFont(17));
     heading->setTextAlignment(TextAlignment::Center);
@@ -278,7 +389,7 @@ void ImagePickerController::buildCamera(View& page) {
     }
     if (allowsEditing_) {
         const Rect square{0, area.origin.y + std::round((area.size.height - width) / 2), width, width};
-        addCropSquare(page, chosen_, square);
+        crop_ = addCropSquare(page, chosen_, square);
     } else {
         auto still = std::make_shared<ImageView>(chosen_);
         still->setFrame(area);
@@ -299,7 +410,16 @@ void ImagePickerController::buildCamera(View& page) {
 
 void ImagePickerController::choosePicture(const std::string& path) {
     auto image = Image::imageWithContentsOfFile(path);
-    if (!image) return;  // a file that is no picture any more: the grid stays
+    if (!image) {
+        // A damaged file, or one that is no picture any more: the person is told, and the
+        // grid stays.
+        auto alert = std::make_shared<AlertView>(Localization::localizedString("The photo cannot be opened"),
+                                                 Localization::localizedString("The file may be damaged."),
+                                                 std::weak_ptr<AlertViewDelegate>(),
+                                                 Localization::localizedString("OK"), std::vector<std::string>{});
+        alert->show();
+        return;
+    }
     if (!allowsEditing_) {
         finishWith(image);
         return;
@@ -334,7 +454,15 @@ void ImagePickerController::finishWith(const std::shared_ptr<Image>& image) {
     if (finished_) return;
     finished_ = true;
     stopCamera();
-    ImagePickerResult result{image, allowsEditing_ ? croppedToSquare(*image) : nullptr};
+    // The square the person placed, or the middle one when the picture came without the
+    // crop step.
+    std::shared_ptr<Image> edited;
+    if (allowsEditing_) {
+        auto area = std::dynamic_pointer_cast<PickerCropArea>(crop_);
+        edited = area && image == chosen_ ? area->cropped() : croppedToSquare(*image);
+        if (edited && edited->pixelWidth() > kEditedSide) edited = edited->scaledToPixels(kEditedSide, kEditedSide);
+    }
+    ImagePickerResult result{image, edited};
     auto keep = std::static_pointer_cast<ImagePickerController>(shared_from_this());
     if (auto d = delegate()) d->imagePickerControllerDidFinishPickingMediaWithInfo(*this, result);
 }

@@ -3,8 +3,8 @@
 // caller chose and as the device has them (a device setting). The library shows its
 // album (the camera roll of the device folder) and then the album's pictures; the camera
 // shows what the back camera sees, takes a picture and offers to retake or use it. With
-// editing allowed a chosen picture passes a crop step that keeps the square in the middle
-// (the edited image); without, the edited image is null. Cancel anywhere tells the
+// editing allowed a chosen picture passes a crop step where the person moves and zooms it
+// under a square, which holds the edited image; without, the edited image is null. Cancel anywhere tells the
 // delegate; so does a choice. The device side may also pick a file or cancel directly.
 // Texts follow the device's language. Main thread only.
 #include <memory>
@@ -88,6 +88,7 @@ private:
     std::shared_ptr<View> page_;
     std::shared_ptr<Image> chosen_;            // the picture of the crop or shot step
     std::shared_ptr<CaptureSession> session_;  // while the camera shows
+    std::shared_ptr<View> crop_;               // the picture under the square, while it shows
     bool finished_ = false;
     ImagePickerSourceType source_ = ImagePickerSourceType::PhotoLibrary;
     bool allowsEditing_ = false;

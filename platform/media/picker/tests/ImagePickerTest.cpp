@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <functional>
 #include <memory>
 
@@ -11,7 +13,10 @@
 #include "platform/media/Camera.h"
 #include "platform/media/CameraAuthorization.h"
 #include "platform/media/picker/ImagePickerController.h"
+#include "platform/dispatch/Pump.h"
+#include "platform/ui/AlertView.h"
 #include "platform/ui/EventInjector.h"
+#include "platform/ui/ImageView.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/Window.h"
@@ -183,6 +188,111 @@ TEST_F(ImagePickerTest, TheCropKeepsTheLargestMiddleSquareAtMost640Pixels) {
         EXPECT_EQ(c.side, square->pixelWidth()) << c.width << "x" << c.height;
         EXPECT_EQ(c.side, square->pixelHeight());
     }
+}
+
+// The crop step's square holds what the person moved and zoomed under it, never more than
+// the picture: a drag past an edge stops at it, and a pinch zooms about the fingers' middle.
+// On a 320-point screen the square is 320 points at y 124; a 400 by 300 picture fills it at
+// 426.7 by 320 points, so the green middle pixel (200, 150) is the place to look.
+TEST_F(ImagePickerTest, TheCropStepMovesAndZoomsThePictureUnderTheSquare) {
+    using platform::EventInjector;
+    auto pinch = [](double scale) {
+        const double x = 160, y = 284;
+        const int a = EventInjector::touchDown({x - 40, y}), b = EventInjector::touchDown({x + 40, y});
+        for (int step = 1; step <= 10; ++step) {
+            const double half = 40 + (40 * scale - 40) * step / 10;
+            EventInjector::touchMove(a, {x - half, y});
+            EventInjector::touchMove(b, {x + half, y});
+        }
+        EventInjector::touchesUp({a, b});
+    };
+    struct Case {
+        const char* name;
+        std::function<void()> gesture;
+        int side, greenX, greenY;
+    };
+    const Case cases[] = {
+        {"untouched: the middle square", [] {}, 300, 150, 150},
+        {"dragged right past the left edge",
+         [] {
+             EventInjector::pan({100, 284}, {300, 284});
+         },
+         300, 200, 150},
+        {"dragged left past the right edge",
+         [] {
+             EventInjector::pan({300, 284}, {20, 284});
+         },
+         300, 100, 150},
+        {"a drag up meets the bottom edge at once",
+         [] {
+             EventInjector::pan({160, 400}, {160, 150});
+         },
+         300, 150, 150},
+        {"pinched to twice the size", [&] { pinch(2); }, 150, 75, 75},
+        {"pinched apart then dragged up to the bottom",
+         [&] {
+             pinch(2);
+             EventInjector::pan({160, 400}, {160, 100});
+         },
+         150, 75, 0},
+        {"pinched to three times the size", [&] { pinch(3); }, 100, 50, 50},
+        {"pinched far past the largest zoom, four times", [&] { pinch(8); }, 75, -1, -1},
+        {"pinched together: never smaller than the square", [&] { pinch(0.3); }, 300, 150, 150},
+    };
+    writeCameraRoll({{400, 300}});
+    for (const auto& c : cases) {
+        present(ImagePickerSourceType::SavedPhotosAlbum, true);
+        ASSERT_TRUE(tapView("PickerThumbnail", ""));
+        ASSERT_TRUE(findView("Label", "移动和缩放"));
+        c.gesture();
+        ASSERT_TRUE(tapView("Button", "选取")) << c.name;
+        ASSERT_EQ(1u, recorder_->picked.size()) << c.name;
+        const auto edited = recorder_->picked.front().editedImage;
+        ASSERT_TRUE(edited) << c.name;
+        EXPECT_EQ(c.side, edited->pixelWidth()) << c.name;
+        EXPECT_EQ(c.side, edited->pixelHeight()) << c.name;
+        if (c.greenX >= 0) EXPECT_EQ(0xFF00FF00u, edited->pixelAt(c.greenX, c.greenY)) << c.name;
+        recorder_->picked.clear();
+        root_->dismissViewController(false);
+        EventInjector::advanceClock(1);
+    }
+}
+
+// Camera-roll photos show as thumbnails decoded at their tile's size, not whole, while the
+// grid is already up; a damaged photo says so when tapped, in the phone's language.
+TEST_F(ImagePickerTest, ThumbnailsAreDecodedSmallAndADamagedPhotoSaysSo) {
+    const std::string dir = platform::PhotoAlbum::cameraRollDirectory();
+    ASSERT_TRUE(platform::Files::createDirectories(dir));
+    const auto jpeg = picture(2000, 1500)->jpegData(0.8);
+    for (const char* name : {"/IMG_0001.JPG", "/IMG_0002.JPG", "/IMG_0004.PNG"})
+        ASSERT_TRUE(std::string(name).ends_with("PNG") ? picture(900, 1200)->writePNG(dir + name)
+                                                       : platform::Files::writeFileAtomically(dir + name, jpeg));
+    // Its first bytes say JPEG; the rest is cut away.
+    ASSERT_TRUE(platform::Files::writeFileAtomically(dir + "/IMG_0003.JPG", jpeg.data(), 200));
+    present(ImagePickerSourceType::SavedPhotosAlbum, true);
+    ASSERT_EQ(4u, countViews("PickerThumbnail"));
+    // The picture a tile shows (the button's own image view shows none).
+    auto shownImage = [](size_t i) -> std::shared_ptr<platform::Image> {
+        auto tile = findView("PickerThumbnail", "", i);
+        for (const auto& sub : tile ? tile->subviews() : std::vector<std::shared_ptr<platform::View>>{})
+            if (auto view = std::dynamic_pointer_cast<platform::ImageView>(sub); view && view->image())
+                return view->image();
+        return nullptr;
+    };
+    ASSERT_TRUE(platform::pumpUntil([&] { return shownImage(0) && shownImage(1) && shownImage(3); }));
+    const double side = findView("PickerThumbnail", "")->bounds().size.width * platform::Screen::mainScreen().scale();
+    for (size_t i : {0, 1, 3}) {
+        const auto image = shownImage(i);
+        EXPECT_EQ(static_cast<int>(std::ceil(side)), std::min(image->pixelWidth(), image->pixelHeight())) << i;
+    }
+    EXPECT_FALSE(shownImage(2));
+    ASSERT_TRUE(tapView("PickerThumbnail", "", 2));
+    auto alerts = platform::AlertView::visibleAlerts();
+    ASSERT_EQ(1u, alerts.size());
+    EXPECT_EQ("无法打开这张照片", alerts.front()->title());
+    EXPECT_TRUE(recorder_->picked.empty());
+    EXPECT_EQ(4u, countViews("PickerThumbnail"));  // the grid stays
+    alerts.front()->dismissWithClickedButtonIndex(0, false);
 }
 
 TEST_F(ImagePickerTest, TextsFollowTheDevicesLanguage) {
