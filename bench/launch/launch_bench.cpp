@@ -15,6 +15,10 @@
 //   from its piece, made from the loaded data. -1 is the expected reading, not a failure;
 // - "main_ms": until this program's main() begins (the system loading the program and
 //   its shared libraries), the part of each figure above that precedes the application.
+// BM_SimulatorLaunch times the same launches through the phone simulator as a person meets
+// it at its prompt or browser page: the simulator started on the device (its fake clock
+// moving with real time, commands not waiting for the start-up load), then the same search.
+// Its "found_ms" is to be within 0.1 s of BM_FreshLaunch's.
 // First start: the device as it was before the application ever ran (contact tables
 // empty); later start: the same device after a first start and its follow-up work. Seven
 // of each, taking turns, each on a copy of the device; medians, and the least ("_min").
@@ -42,6 +46,7 @@
 #include "bench/support/SyntheticBook.h"
 #include "platform/addressbook/ABPerson.h"
 #include "platform/addressbook/AddressBook.h"
+#include "platform/dispatch/Clock.h"
 #include "platform/dispatch/Pump.h"
 #include "platform/foundation/Device.h"
 #include "platform/foundation/Files.h"
@@ -49,6 +54,7 @@
 #include "platform/ui/Renderer.h"
 #include "platform/ui/Window.h"
 #include "tallis/number/NumberAttribution.h"
+#include "tools/phonesim/Simulator.h"
 
 extern char** environ;
 
@@ -156,6 +162,51 @@ int launchChild(const std::string& home, int size, int32_t lastID, long long sta
     std::_Exit(0);
 }
 
+// Child: one launch on `home` through the simulator, timed and printed as launchChild does.
+int simulateChild(const std::string& home, int size, int32_t lastID, long long startTicks) {
+    phonesim::Simulator sim;
+    sim.setLive(true);
+    phonesim::SimulatorOptions options;
+    options.deviceDirectory = home;
+    std::string why;
+    if (!sim.start(options, &why)) return 1;
+    auto delegate = std::dynamic_pointer_cast<ShellAppDelegate>(platform::Application::sharedApplication().delegate());
+    auto image = platform::Renderer::renderWindow(*delegate->window());
+    benchmark::DoNotOptimize(image);
+    const double windowMs = msSinceTicks(startTicks);
+    const std::string keyword = bench::digitsOfName(bench::personName(size - 1));
+    auto model = PhonePadModel::getSharedPhonePadModel();
+    std::shared_ptr<SearchResultModel> before;
+    bool asked = false;
+    auto last = Clock::now();
+    const bool found = platform::pumpUntil(
+        [&] {
+            // As at the simulator's prompt, the clock moves with real time.
+            const auto now = Clock::now();
+            sim.clock()->advance(platform::Duration(now - last));
+            last = now;
+            if (!model->searchEngine()) return false;
+            const auto& list = model->calllog_list();
+            if (asked && list == before) return false;
+            if (asked && list && list->searchKey == keyword && lists(*list, lastID)) return true;
+            before = list;
+            model->setInputNumber(keyword);
+            asked = true;
+            return false;
+        },
+        platform::Duration(120.0), platform::Duration(120.0));
+    const double foundMs = msSinceTicks(startTicks);
+    const double cpuMs = processCpuMs();
+    if (!found) return 1;
+    sim.keepFolder();
+    sim.stop();
+    const double mainMs =
+        std::chrono::duration<double, std::milli>(Clock::duration(gMainTicks) - Clock::duration(startTicks)).count();
+    std::printf("%f %f %f %f %f\n", windowMs, foundMs, cpuMs, -1.0, mainMs);
+    std::fflush(stdout);
+    std::_Exit(0);
+}
+
 // Starts this program with `args` and reads the numbers it prints; the clock reading
 // just before the start goes as the last argument when `timed`.
 std::vector<double> runChild(std::vector<std::string> args, bool timed) {
@@ -189,7 +240,12 @@ std::vector<double> runChild(std::vector<std::string> args, bool timed) {
     return values;
 }
 
-void BM_FreshLaunch(benchmark::State& state) {
+void launches(benchmark::State& state, const char* mode);
+
+void BM_FreshLaunch(benchmark::State& state) { launches(state, "--launch"); }
+void BM_SimulatorLaunch(benchmark::State& state) { launches(state, "--simulate"); }
+
+void launches(benchmark::State& state, const char* mode) {
     const std::string size = std::to_string(state.range(0));
     const std::string calls = std::to_string(state.range(1));
     const std::string device = bench::makeTempHome("launch");
@@ -205,7 +261,7 @@ void BM_FreshLaunch(benchmark::State& state) {
             const std::string home = bench::makeTempHome("launch-sample");
             std::filesystem::copy(device, home, std::filesystem::copy_options::recursive);
             for (int later = 0; later < 2; ++later) {
-                const auto v = runChild({"--launch", home, size, lastID}, true);
+                const auto v = runChild({mode, home, size, lastID}, true);
                 if (v.size() != 5) {
                     state.SkipWithError("a launch failed");
                     return;
@@ -238,6 +294,7 @@ void BM_FreshLaunch(benchmark::State& state) {
 
 // {people, calls}
 BENCHMARK(BM_FreshLaunch)->Args({20000, 10000})->Args({50000, 100000})->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SimulatorLaunch)->Args({20000, 10000})->Iterations(1)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
     gMainTicks = Clock::now().time_since_epoch().count();
@@ -246,6 +303,8 @@ int main(int argc, char** argv) {
     if (mode == "--prepare" && argc == 5) return prepareChild(argv[2], std::atoi(argv[3]), std::atoi(argv[4]));
     if (mode == "--launch" && argc == 6)
         return launchChild(argv[2], std::atoi(argv[3]), std::atoi(argv[4]), std::atoll(argv[5]));
+    if (mode == "--simulate" && argc == 6)
+        return simulateChild(argv[2], std::atoi(argv[3]), std::atoi(argv[4]), std::atoll(argv[5]));
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -80,6 +80,8 @@ const char* kHelp =
     "longpress X Y | longpress TARGET [INDEX] [SECONDS]   a finger held (1 s by default)\n"
     "swipe X1 Y1 X2 Y2                  a drag between screen points\n"
     "draw X1 Y1 X2 Y2 [X3 Y3 ...]       one finger drawn through the screen points (ten moves a leg)\n"
+    "pinch X Y SCALE                    two fingers about the screen point spread (SCALE > 1) or close\n"
+    "                                   (< 1) until they are SCALE times as far apart (0.1 to 10)\n"
     "gestures on|off                    the gesture-dialling switch (as the gesture settings set it)\n"
     "type TEXT                          types into the text input that has the keyboard\n"
     "key NAME                           0-9 * # on the dial pad; delete and call (dial pad or keyboard); return\n"
@@ -327,6 +329,21 @@ CommandResult CommandInterpreter::run(const std::string& line) {
                 platform::EventInjector::touchMove(id, {x0 + (x1 - x0) * step / 10, y0 + (y1 - y0) * step / 10});
         }
         platform::EventInjector::touchUp(id);
+    } else if (cmd == "pinch") {
+        auto p = args(3) ? points(1, 3) : std::nullopt;
+        if (!p || (*p)[2] < 0.1 || (*p)[2] > 10) return failure("usage: pinch X Y SCALE (SCALE from 0.1 to 10)");
+        // Two fingers 40 points either side of the point move apart or together in ten steps
+        // and are lifted together.
+        const double x = (*p)[0], y = (*p)[1], from = 40, to = 40 * (*p)[2];
+        const int left = platform::EventInjector::touchDown({x - from, y});
+        const int right = platform::EventInjector::touchDown({x + from, y});
+        for (int step = 1; step <= 10; ++step) {
+            const double half = from + (to - from) * step / 10;
+            platform::EventInjector::advanceClock(0.02);
+            platform::EventInjector::touchMove(left, {x - half, y});
+            platform::EventInjector::touchMove(right, {x + half, y});
+        }
+        platform::EventInjector::touchesUp({left, right});
     } else if (cmd == "gestures") {
         if (!args(1) || (w[1] != "on" && w[1] != "off")) return failure("usage: gestures on|off");
         GestureModel::getShareInstance()->setIsOpenSwitchGesture(w[1] == "on");
@@ -336,27 +353,8 @@ CommandResult CommandInterpreter::run(const std::string& line) {
         if (!platform::EventInjector::typeText(text)) return failure("no text input has the keyboard");
     } else if (cmd == "key") {
         if (!args(1)) return failure("usage: key NAME");
-        const std::string& name = w[1];
-        auto tapClass = [&](const char* className) {
-            auto point = Simulator::targetPoint(className);
-            if (!point) return false;
-            platform::EventInjector::tap(*point);
-            return true;
-        };
-        if (name == "delete" || name == "backspace") {
-            // The keyboard's delete key while a text input has it; else the dial pad's.
-            if (!platform::EventInjector::pressDeleteKey() && !tapClass("DeleteKey"))
-                return failure("neither a text input nor the dial pad takes delete");
-        } else if (name == "call") {
-            if (!tapClass("CallKey")) return failure("no call key shows");
-        } else if (name == "return" || name == "enter") {
-            if (!platform::EventInjector::pressReturnKey()) return failure("no text input has the keyboard");
-        } else if (name.size() == 1 &&
-                   (std::isdigit(static_cast<unsigned char>(name[0])) || name == "*" || name == "#")) {
-            if (!simulator_.tapDialKey(name[0])) return failure("no dial-pad key \"" + name + "\" shows");
-        } else {
-            return failure("unknown key \"" + name + "\" (0-9, *, #, delete, call, return)");
-        }
+        std::string why;
+        if (!pressKey(w[1], &why)) return failure(why);
     } else if (cmd == "open") {
         if (w.size() != 2 && w.size() != 3) return failure("usage: open URL [SOURCE]");
         bool handled = openURL_(w[1], w.size() == 3 ? w[2] : "");
@@ -578,6 +576,42 @@ CommandResult CommandInterpreter::run(const std::string& line) {
     }
     simulator_.settle();
     return result;
+}
+
+bool CommandInterpreter::pressKey(const std::string& name, std::string* error) {
+    auto fail = [error](const std::string& why) {
+        if (error) *error = why;
+        return false;
+    };
+    auto tapClass = [](const char* className) {
+        auto point = Simulator::targetPoint(className);
+        if (!point) return false;
+        platform::EventInjector::tap(*point);
+        return true;
+    };
+    if (name == "delete" || name == "backspace") {
+        // The keyboard's delete key while a text input has it; else the dial pad's.
+        if (!platform::EventInjector::pressDeleteKey() && !tapClass("DeleteKey"))
+            return fail("neither a text input nor the dial pad takes delete");
+    } else if (name == "call") {
+        if (!tapClass("CallKey")) return fail("no call key shows");
+    } else if (name == "return" || name == "enter") {
+        if (!platform::EventInjector::pressReturnKey()) return fail("no text input has the keyboard");
+    } else if (name.size() == 1 && (std::isdigit(static_cast<unsigned char>(name[0])) || name == "*" || name == "#")) {
+        auto point = Simulator::dialKeyPoint(name[0]);
+        if (!point) return fail("no dial-pad key \"" + name + "\" shows");
+        platform::EventInjector::tap(*point);
+    } else {
+        return fail("unknown key \"" + name + "\" (0-9, *, #, delete, call, return)");
+    }
+    return true;
+}
+
+bool CommandInterpreter::typeKey(const std::string& key) {
+    if (key == "Backspace") return pressKey("delete", nullptr);
+    if (key == "Enter") return pressKey("return", nullptr);
+    if (platform::EventInjector::typeText(key)) return true;
+    return key.size() == 1 && std::string("0123456789*#").find(key[0]) != std::string::npos && pressKey(key, nullptr);
 }
 
 CommandResult CommandInterpreter::touch(const std::vector<std::string>& w) {

@@ -56,6 +56,14 @@ public:
     // The number of the first line runScript reads (its lines continue a script's).
     void setFirstLineNumber(int number) { firstLine_ = number; }
 
+    // Presses a key as "key NAME" does (0-9 * # on the dial pad; delete and call on the dial
+    // pad or the keyboard; return), without waiting for what follows. False, with the reason.
+    static bool pressKey(const std::string& name, std::string* error);
+    // A key typed on a computer's keyboard, as the browser names it ("Backspace", "Enter", a
+    // character): into the text input that has the keyboard, else to the dial pad. False when
+    // nothing takes it. Waits for nothing.
+    static bool typeKey(const std::string& key);
+
     // The words of a line: blanks separate, double quotes group (\" and \\ inside).
     // Nothing for an unclosed quote.
     static std::optional<std::vector<std::string>> split(const std::string& line);

@@ -17,6 +17,8 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/Renderer.h"
 #include "platform/ui/Screen.h"
+#include "tools/phonesim/CommandInterpreter.h"
+#include "tools/phonesim/GatedHttpServer.h"
 
 namespace phonesim {
 
@@ -74,17 +76,31 @@ const char* kPage = R"PAGE(<!DOCTYPE html>
 <p id="status">taps: 0</p>
 <form id="commands"><input id="box" placeholder="a command, e.g. call connect (help lists them)">
 <button>run</button></form>
-<p>Click: tap; hold 0.5 s: long press; drag: swipe; keys typed over the screen go to the phone.</p>
+<p>Click: tap; hold 0.5 s: long press; drag: swipe; wheel: pinch; keys typed over the screen go to the phone.</p>
 <div id="answer"></div>
 <script>
 const token = new URLSearchParams(location.search).get("token") || "";
 const screen = document.getElementById("screen");
 const status = document.getElementById("status");
 let frames = 0, touches = 0, down = null;
+// Frames come every 100 ms, and at once when input has been applied: a frame asked for
+// after an answer shows what that input did.
+let loading = false, again = false, timer = 0;
+const shown = window.shown = {lastKeyAt: 0, sentAt: 0, appliedAt: 0, askedAt: 0, frameAt: 0};
 function next() {
+  clearTimeout(timer);
+  if (loading) { again = true; return; }
+  loading = true;
+  again = false;
+  const asked = performance.now();
   const img = new Image();
-  img.onload = () => { screen.src = img.src; frames++; screen.dataset.frames = frames; setTimeout(next, 100); };
-  img.onerror = () => setTimeout(next, 1000);
+  img.onload = () => {
+    screen.src = img.src; frames++; screen.dataset.frames = frames;
+    if (shown.appliedAt && asked >= shown.appliedAt && !shown.frameAt) { shown.askedAt = asked; shown.frameAt = performance.now(); }
+    loading = false;
+    if (again) next(); else timer = setTimeout(next, 100);
+  };
+  img.onerror = () => { loading = false; timer = setTimeout(next, 1000); };
   img.src = "/frame.png?token=" + token + "&n=" + frames;
 }
 const box = document.getElementById("box");
@@ -94,10 +110,10 @@ function command(line) {
     .then(r => r.json());
 }
 // Keys and touches reach the phone one at a time, in the order they were made: each waits
-// for the one before (and for its fallback) to be answered.
+// for the one before to be answered.
 let pending = Promise.resolve();
 function inOrder(step) {
-  pending = pending.then(step).catch(() => {});
+  pending = pending.then(step).catch(() => {}).then(() => next());
   return pending;
 }
 document.getElementById("commands").addEventListener("submit", e => {
@@ -105,20 +121,26 @@ document.getElementById("commands").addEventListener("submit", e => {
   const line = box.value;
   inOrder(() => command(line).then(a => { answer.textContent = "> " + line + "\n" + (a.ok ? a.text : "error: " + a.text); }));
 });
-function quote(text) { return "\"" + text.replace(/\\/g, "\\\\").replace(/"/g, "\\\"") + "\""; }
+// Keys typed while others are on their way go together in the next request, so that the
+// last one is applied as soon as those before it are, however fast they come.
+let keys = [], keysQueued = false;
 document.addEventListener("keydown", e => {
   if (e.target === box || e.ctrlKey || e.metaKey || e.altKey) return;
-  let first = null, second = null;
-  if (e.key === "Backspace") first = "key delete";
-  else if (e.key === "Enter") first = "key return";
-  else if (e.key.length === 1) {
-    first = "type " + quote(e.key);
-    if ("0123456789*#".includes(e.key)) second = "key " + e.key;
-  }
-  if (!first) return;
+  if (e.key !== "Backspace" && e.key !== "Enter" && e.key.length !== 1) return;
   e.preventDefault();
-  // Into the text input that has the keyboard; else a dial-pad key.
-  inOrder(() => command(first).then(a => { if (!a.ok && second) return command(second); }));
+  keys.push(e.key);
+  shown.lastKeyAt = performance.now();
+  shown.appliedAt = shown.frameAt = 0;
+  if (keysQueued) return;
+  keysQueued = true;
+  inOrder(() => {
+    const batch = keys.join("\n");
+    keys = [];
+    keysQueued = false;
+    shown.sentAt = performance.now();
+    return fetch("/keys?token=" + token, {method: "POST", body: batch, headers: {"Content-Type": "text/plain"}})
+      .then(() => { if (!keysQueued) shown.appliedAt = performance.now(); });
+  });
 });
 function point(e) {
   const r = screen.getBoundingClientRect();
@@ -142,6 +164,22 @@ screen.addEventListener("mouseup", e => {
   else send("/tap?x=" + down[0] + "&y=" + down[1]);
   down = null;
 });
+// The wheel over the screen pinches about the pointer: up spreads the fingers (zooms in).
+// Turns made while one pinch is on its way go together into the next.
+let wheel = 1, wheelAt = null;
+screen.addEventListener("wheel", e => {
+  e.preventDefault();
+  const queued = wheelAt !== null;
+  wheel *= Math.exp(-e.deltaY / 500);
+  wheelAt = point(e);
+  if (queued) return;
+  inOrder(() => {
+    const scale = Math.min(10, Math.max(0.1, wheel)), at = wheelAt;
+    wheel = 1;
+    wheelAt = null;
+    return command("pinch " + at[0] + " " + at[1] + " " + scale);
+  });
+}, {passive: false});
 next();
 </script></body></html>
 )PAGE";
@@ -204,15 +242,11 @@ bool FrameServer::start(int port, std::string* error, const std::string& keptTok
     }
     token_ = keptToken.size() >= 32 ? keptToken : randomToken();
     stopping_->store(false);
-    server_ = std::make_unique<httplib::Server>();
+    server_ = std::make_unique<GatedHttpServer>(token_);
     auto& s = *server_;
     const std::string token = token_;
-    // Stalled connections are dropped soon and do not take every thread.
-    s.new_task_queue = [] { return new httplib::ThreadPool(32); };
     s.set_read_timeout(1, 0);
     s.set_write_timeout(5, 0);
-    s.set_keep_alive_timeout(2);
-    s.set_keep_alive_max_count(50);
     s.set_payload_max_length(64 * 1024);
     auto boundPort = std::make_shared<std::atomic<int>>(0);
     s.set_pre_routing_handler([token, boundPort](const httplib::Request& req, httplib::Response& res) {
@@ -235,16 +269,16 @@ bool FrameServer::start(int port, std::string* error, const std::string& keptTok
         res.set_content(page, "text/html; charset=utf-8");
     });
     s.Get("/frame.png", [stopping](const httplib::Request&, httplib::Response& res) {
-        auto png = std::make_shared<std::vector<uint8_t>>();
-        bool ran = onMain(stopping, [png] {
-            if (auto image = platform::Renderer::renderScreen()) *png = image->pngData();
-        });
-        if (!ran || png->empty()) {
+        // Drawn on the main thread; made PNG here, so that the phone goes on meanwhile.
+        auto image = std::make_shared<std::shared_ptr<platform::Image>>();
+        bool ran = onMain(stopping, [image] { *image = platform::Renderer::renderScreen(); });
+        const std::vector<uint8_t> png = ran && *image ? (*image)->pngData() : std::vector<uint8_t>();
+        if (png.empty()) {
             res.status = 503;
             return;
         }
         res.set_header("Cache-Control", "no-store");
-        res.set_content(std::string(png->begin(), png->end()), "image/png");
+        res.set_content(std::string(png.begin(), png.end()), "image/png");
     });
     s.Get("/tree", [stopping](const httplib::Request&, httplib::Response& res) {
         auto tree = std::make_shared<std::string>();
@@ -301,6 +335,30 @@ bool FrameServer::start(int port, std::string* error, const std::string& keptTok
                             ",\"text\":" + jsonString(answer->second) + "}",
                         "application/json");
     });
+    // Keys typed over the page, one a line as the browser names them: each goes into the
+    // text input that has the keyboard, else to the dial pad. All of them are applied in one
+    // turn of the main thread, in order, each as soon as the one before it.
+    s.Post("/keys", [stopping](const httplib::Request& req, httplib::Response& res) {
+        std::vector<std::string> keys;
+        for (size_t start = 0; start < req.body.size();) {
+            size_t end = req.body.find('\n', start);
+            if (end == std::string::npos) end = req.body.size();
+            keys.push_back(req.body.substr(start, end - start));
+            start = end + 1;
+        }
+        if (keys.empty() || keys.size() > 1000) {
+            res.status = 400;
+            return;
+        }
+        auto taken = std::make_shared<size_t>(0);
+        if (!onMain(stopping, [keys, taken] {
+                for (const auto& key : keys) *taken += CommandInterpreter::typeKey(key);
+            })) {
+            res.status = 503;
+            return;
+        }
+        res.set_content(std::to_string(*taken) + "\n", "text/plain");
+    });
     s.Post("/swipe", [this, stopping](const httplib::Request& req, httplib::Response& res) {
         double x1, y1, x2, y2;
         if (!numberParam(req, "x1", &x1) || !numberParam(req, "y1", &y1) || !numberParam(req, "x2", &x2) ||
@@ -319,6 +377,7 @@ bool FrameServer::start(int port, std::string* error, const std::string& keptTok
     const char* kHost = "127.0.0.1";
     port_ = port == 0 ? s.bind_to_any_port(kHost) : (s.bind_to_port(kHost, port) ? port : -1);
     boundPort->store(port_);
+    if (port_ > 0) s.widenBacklog();
     if (port_ <= 0) {
         server_.reset();
         port_ = 0;
@@ -342,6 +401,7 @@ void FrameServer::stop() {
     stopping_->store(true);
     server_->stop();
     if (thread_.joinable()) thread_.join();
+    server_->shutDownGate();
     server_.reset();
 }
 

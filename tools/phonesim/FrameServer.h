@@ -5,9 +5,10 @@
 // as simulator commands.
 // Every request must carry the server's random token (?token=...), name the server by
 // 127.0.0.1 or localhost at its port in Host, and come from that origin when it names
-// one (Origin); otherwise it is refused with 403. Idle and half-sent connections are
-// dropped after a second or two, and enough threads serve that a few stalled connections
-// hold up no one else. Requests are served on the server's threads; what they do to the
+// one (Origin); otherwise it is refused with 403. A connection takes a serving thread only
+// once its whole request head, with the token, is in: silent and half-sent connections wait
+// at a gate, a bounded number at once, and are dropped after a second, so that no number
+// of them holds up a page that has the token. Requests are served on the server's threads; what they do to the
 // phone runs on the main thread, which must keep running its loop while the server runs.
 #include <atomic>
 #include <functional>
@@ -15,12 +16,9 @@
 #include <string>
 #include <thread>
 
-namespace httplib {
-class Server;
-}
-
 namespace phonesim {
 
+class GatedHttpServer;
 struct RunnerSlot;
 
 class FrameServer {
@@ -49,7 +47,7 @@ public:
     int forwardedTouches() const { return touches_.load(); }
 
 private:
-    std::unique_ptr<httplib::Server> server_;
+    std::unique_ptr<GatedHttpServer> server_;
     std::thread thread_;
     std::string token_;
     int port_ = 0;

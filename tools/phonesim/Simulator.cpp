@@ -21,6 +21,7 @@
 #include "platform/addressbook/AddressBook.h"
 #include "platform/dispatch/Clock.h"
 #include "platform/dispatch/Pump.h"
+#include "platform/dispatch/RunLoop.h"
 #include "platform/foundation/Device.h"
 #include "platform/foundation/Files.h"
 #include "platform/foundation/PropertyList.h"
@@ -147,10 +148,24 @@ bool Simulator::start(const SimulatorOptions& options, std::string* error) {
 
     if (!ZuviApplication::start({})) return fail("the application's classes are unknown");
     auto delegate = std::dynamic_pointer_cast<ShellAppDelegate>(platform::Application::sharedApplication().delegate());
-    if (!delegate || !platform::pumpUntil([&] { return delegate->startupLoadFinished(); }, platform::Duration(60)))
-        return fail("the application did not finish its start-up load");
-    settle();
+    // Input is taken as soon as the first window is up, as on the phone: the start-up load
+    // goes on meanwhile, and a command's own settling waits for it where it must.
+    if (!delegate || !platform::pumpUntil([&] { return delegate->window() && !delegate->window()->isHidden(); },
+                                          platform::Duration(60)))
+        return fail("the application did not show its first window");
+    delegate_ = delegate;
+    layOut();
     return true;
+}
+
+bool Simulator::startupLoadFinished() const {
+    auto delegate = delegate_.lock();
+    return !delegate || delegate->startupLoadFinished();
+}
+
+void Simulator::layOut() {
+    platform::RunLoop::main()->runReady();
+    for (auto& window : platform::Window::visibleWindows()) window->layoutIfNeeded();
 }
 
 bool Simulator::writeSampleFolder(const std::string& directory, double startTime, std::string* error) {
@@ -207,6 +222,13 @@ void Simulator::forgetFirstLaunch(const std::string& deviceDirectory) {
 }
 
 void Simulator::settle() {
+    if (live_ && !startupLoadFinished()) {
+        // Live, the start-up load is not waited for: what is ready runs, and the screen goes
+        // on changing as the load brings its data.
+        refreshCallScreen();
+        layOut();
+        return;
+    }
     ContactCacheDataManager::instance()->waitForFollowUp();
     platform::pumpUntilIdle();
     refreshCallScreen();
@@ -311,6 +333,9 @@ void Simulator::advance(double seconds) { platform::EventInjector::advanceClock(
 void Simulator::stop() {
     if (!running_) return;
     running_ = false;
+    // The application ends only after its start-up load, which no one ends half-way.
+    platform::pumpUntil([&] { return startupLoadFinished(); }, platform::Duration(600), platform::Duration(600));
+    delegate_.reset();
     auto& app = platform::Application::sharedApplication();
     if (app.delegate()) {
         // The person leaves and the system ends the application: background, then the end.

@@ -16,6 +16,8 @@ class View;
 class Window;
 }  // namespace platform
 
+class ShellAppDelegate;
+
 namespace phonesim {
 
 struct SimulatorOptions {
@@ -40,8 +42,9 @@ public:
     Simulator& operator=(const Simulator&) = delete;
 
     // Prepares the folder and the device, installs the fake clock (starting at the options'
-    // start or the real time) and starts the application; waits for its start-up load.
-    // False, with the reason.
+    // start or the real time) and starts the application; returns once its first window is
+    // up, while its start-up load goes on (as a phone takes touches then). False, with the
+    // reason.
     bool start(const SimulatorOptions& options, std::string* error);
     // Ends the application and puts the process's device state back; a fresh folder is
     // removed.
@@ -70,8 +73,14 @@ public:
     const std::shared_ptr<platform::FakeClock>& clock() const { return clock_; }
 
     // Runs what the application has to do now, without moving the clock; then brings the
-    // phone's in-call screen up to date.
+    // phone's in-call screen up to date. Waits for the start-up load, unless live.
     void settle();
+    // Live use (a person at the prompt or the browser page, the clock moving with real time):
+    // commands do not wait for the start-up load, so that keys typed meanwhile are taken
+    // and answered as the application answers them.
+    void setLive(bool live) { live_ = live; }
+    // Whether the application's start-up load has ended (true when none runs).
+    bool startupLoadFinished() const;
     // Moves the clock on, firing what comes due on the way.
     void advance(double seconds);
 
@@ -99,7 +108,11 @@ public:
     bool callScreenShows() const;
 
 private:
+    // Runs what is ready on the main loop and lays out the windows, waiting for nothing.
+    void layOut();
     SimulatorOptions options_;
+    std::weak_ptr<ShellAppDelegate> delegate_;
+    bool live_ = false;
     std::shared_ptr<platform::Window> callScreen_;
     std::string callScreenState_;
     bool backgroundedForCall_ = false;

@@ -444,7 +444,8 @@ int interactive(phonesim::Simulator& sim, phonesim::CommandInterpreter& interpre
             last = now;
         }
         platform::pumpUntilIdle(platform::Duration(5));
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        // Input from the reader or the browser page wakes the loop at once.
+        platform::RunLoop::main()->waitForWake(0.01);
     }
     {
         platform::MutexLock lock(mutex);
@@ -532,6 +533,9 @@ int main(int argc, char** argv) {
     if (a.web && a.keys.empty() && a.script.empty()) web.start();
 
     phonesim::Simulator sim;
+    // A person at the prompt or the page, on the real-time clock, is answered during the
+    // start-up load too.
+    sim.setLive(a.keys.empty() && a.script.empty() && !a.manualClock);
     if (!sim.start(a.simulator, &error)) {
         std::fprintf(stderr, "phonesim: %s\n", error.c_str());
         web.stop();

@@ -28,6 +28,14 @@
 #include "tools/phonesim/CommandInterpreter.h"
 #include "tools/phonesim/Simulator.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+#define BROWSER_TEST_SANITIZED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define BROWSER_TEST_SANITIZED 1
+#endif
+#endif
+
 namespace {
 
 bool underCI() {
@@ -391,11 +399,24 @@ TEST(Browser, FastTypingReachesTheDialPadInOrder) {
                     " if (window.__settled) return true;",
                     &error))
         << error;
+    // The last key shows on the page in the first frame asked for after the phone applied it:
+    // the time from the last key typed to that frame.
+    auto latency =
+        page.script("if (window.shown.frameAt) return window.shown.frameAt - window.shown.lastKeyAt;", &error);
+    ASSERT_TRUE(latency) << error;
+    auto parts = page.script("return JSON.stringify(window.shown);", &error);
     auto after = page.tree();
     page.close();
     ASSERT_TRUE(after);
     // The number line shows the digits in order, in the display grouping.
     EXPECT_NE(std::string::npos, withoutKeys(*after).find("=\"139-1234-5678\"")) << *after;
+    std::printf("last key to its frame: %.1f ms (%s)\n", latency->doubleValue(),
+                parts ? parts->stringValue().c_str() : "");
+#if !defined(BROWSER_TEST_SANITIZED) && defined(NDEBUG)
+    // Within one frame; a sanitized build draws a frame in about a quarter of a second, so
+    // there the figure is only printed.
+    EXPECT_LE(latency->doubleValue(), 50.0) << "ms from the last key to a frame that shows it";
+#endif
 }
 
 // SIGTERM at the prompt ends the application through its life cycle: a setting changed

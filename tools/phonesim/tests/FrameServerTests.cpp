@@ -7,7 +7,9 @@
 #include <unistd.h>
 
 #include <poll.h>
+#include <sys/resource.h>
 
+#include <algorithm>
 #include <atomic>
 #include <functional>
 #include <thread>
@@ -206,6 +208,47 @@ TEST_F(FrameServerTest, StalledConnectionsHoldUpNoOne) {
         EXPECT_TRUE(ended);
         close(fd);
     }
+}
+
+// Hundreds of connections that are opened and then say nothing (no token is needed to
+// open one) neither keep a request with the token from its answer nor stay open long: they
+// wait at a bounded gate and are closed there.
+TEST_F(FrameServerTest, HeldSilentConnectionsDoNotStallThePage) {
+    rlimit files{};
+    getrlimit(RLIMIT_NOFILE, &files);
+    const size_t held = std::min<size_t>(600, files.rlim_cur > 200 ? files.rlim_cur - 200 : 0);
+    ASSERT_GE(held, 300u) << "too few file descriptors for the test";
+    const std::string token = server_.token();
+    std::vector<int> silent;
+    for (size_t i = 0; i < held; ++i) {
+        int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in sa{};
+        sa.sin_family = AF_INET;
+        sa.sin_port = htons(static_cast<uint16_t>(server_.port()));
+        inet_pton(AF_INET, "127.0.0.1", &sa.sin_addr);
+        ASSERT_EQ(0, connect(fd, reinterpret_cast<sockaddr*>(&sa), sizeof sa)) << i;
+        silent.push_back(fd);
+    }
+    client([&](httplib::Client& c) {
+        // A server that gives each of them a thread for its idle time answers only after
+        // going through them, some seconds later: the read limit turns that into a failure.
+        c.set_connection_timeout(3, 0);
+        c.set_read_timeout(3, 0);
+        for (int i = 0; i < 3; ++i) {
+            auto res = c.Get(("/tree?token=" + token).c_str());
+            ASSERT_TRUE(res) << "request " << i << " got no answer while " << held << " connections were held";
+            EXPECT_EQ(200, res->status);
+        }
+    });
+    // Every held connection is closed by the server; the waits are bounded.
+    size_t ended = 0;
+    for (int fd : silent) {
+        pollfd p{fd, POLLIN, 0};
+        char byte;
+        if (poll(&p, 1, 5000) > 0 && recv(fd, &byte, 1, 0) <= 0) ++ended;
+        close(fd);
+    }
+    EXPECT_EQ(held, ended);
 }
 
 // The page's command box runs simulator commands; a long press is forwarded.
