@@ -44,6 +44,7 @@
 #include "app/jobs/schedule/UpdateZipScheduleTask.h"
 #include "app/account/ui/login/LoginPages.h"
 #include "app/notifications/NotificationScheduler.h"
+#include "app/numbers/FormatPhoneNumber.h"
 #include "app/numbers/PhoneNumber.h"
 #include "app/numbers/SmartDailerSettingModel.h"
 #include "app/shell/DefaultsMigration.h"
@@ -278,8 +279,10 @@ void ShellAppDelegate::redirectNSLogToDocuments() {
 void ShellAppDelegate::installStartupPieces() {
     static std::once_flag once;
     std::call_once(once, [] {
-        // The phone's message composer shows on its own screen.
-        platform::MessageComposeViewController::install();
+        // The phone's message composer shows on its own screen, its recipients in the display
+        // grouping of every other screen.
+        platform::MessageComposeViewController::install(
+            [](const std::string& number) { return FormatPhoneNumber::formatPhoneNumber(number); });
     });
 }
 

@@ -88,6 +88,7 @@ void NewPersonViewController::loadView() {
         if (auto self = weak.lock()) self->done();
     });
     doneButton_->titleLabel()->setFont(Font::boldSystemFont(17));
+    doneButton_->setTitleColor(Color::lightGrayColor(), ControlState::Disabled);
     bar->addSubview(doneButton_);
     auto line = std::make_shared<View>(Rect{0, kBarHeight - 0.5, screen.size.width, 0.5});
     line->setBackgroundColor(kSeparator);
@@ -262,6 +263,35 @@ void NewPersonViewController::reloadRows() {
     noteField_ = plainRow(systemSays("Notes", "备注"), note_, KeyboardType::Default);
     y += 20;
     rows_->setContentSize({width, y});
+
+    // Done follows what the fields hold as they are typed into.
+    std::vector<std::shared_ptr<TextField>> watched = {lastField_, firstField_, companyField_, noteField_};
+    watched.insert(watched.end(), phoneFields_.begin(), phoneFields_.end());
+    watched.insert(watched.end(), emailFields_.begin(), emailFields_.end());
+    for (const auto& f : watched)
+        f->addEditingChangedHandler([weak](TextField&) {
+            if (auto self = weak.lock()) self->updateDoneButton();
+        });
+    updateDoneButton();
+}
+
+bool NewPersonViewController::hasContent() const {
+    auto typed = [](const std::shared_ptr<TextField>& f, const std::string& held) {
+        return !trimmed(f ? f->text() : held).empty();
+    };
+    if (typed(lastField_, lastName_) || typed(firstField_, firstName_) || typed(companyField_, company_) ||
+        typed(noteField_, note_))
+        return true;
+    auto anyEntry = [&typed](const std::vector<Entry>& held, const std::vector<std::shared_ptr<TextField>>& fields) {
+        for (size_t i = 0; i < held.size(); ++i)
+            if (typed(i < fields.size() ? fields[i] : nullptr, held[i].value)) return true;
+        return false;
+    };
+    return anyEntry(phones_, phoneFields_) || anyEntry(emails_, emailFields_);
+}
+
+void NewPersonViewController::updateDoneButton() {
+    if (doneButton_) doneButton_->setEnabled(hasContent());
 }
 
 void NewPersonViewController::addEntry(List list) {
@@ -316,10 +346,18 @@ void NewPersonViewController::done() {
     if (finished_) return;
     if (!person_) person_ = ab::Person::create();
     if (!loaded_) loadFromPerson();
+    // An empty form keeps nothing: Done is off until something is typed.
+    if (!hasContent()) return;
     writeToPerson();
     // A person not yet in the book joins it; an existing one is already there.
     if (book_ && person_->recordID() == ab::kInvalidRecordID && !person_->book()) book_->addRecord(person_);
     finish(person_);
+}
+
+void NewPersonViewController::reopenAfterFailedSave() {
+    if (!finished_) return;
+    finished_ = false;
+    shownEditor() = std::static_pointer_cast<NewPersonViewController>(shared_from_this());
 }
 
 void NewPersonViewController::cancel() {

@@ -4,7 +4,9 @@
 // names, the company, labelled phone numbers and e-mail addresses (each added and removed
 // row by row, a label chosen from the standard ones) and the note. Done writes what was
 // typed into the displayed person, adds a new person to the given address-book reference
-// (nothing is saved: the delegate decides) and tells the delegate with the person. Cancel
+// (nothing is saved: the delegate decides) and tells the delegate with the person; it is
+// off (drawn dimmed, a tap does nothing) while the form holds no name, company, number,
+// e-mail address or note. Cancel
 // writes nothing to the person and tells the delegate with no person, unless the caller
 // replaced Cancel by its own action. Texts follow the device's language. Main thread only.
 #include <functional>
@@ -58,6 +60,11 @@ public:
     // What the buttons do.
     void done();
     void cancel();
+    // The delegate could not keep what Done handed it: the editor stays on screen with what
+    // was typed, for another Done or Cancel.
+    void reopenAfterFailedSave();
+    // Whether the form holds anything to keep (what Done needs).
+    bool hasContent() const;
 
     void actionSheetClickedButtonAtIndex(ActionSheet& sheet, int index) override;
 
@@ -84,6 +91,7 @@ private:
     void removeEntry(List list, size_t index);
     void chooseLabel(List list, size_t index);
     void finish(const std::shared_ptr<ab::Person>& person);
+    void updateDoneButton();
 
     std::weak_ptr<NewPersonViewControllerDelegate> delegate_;
     std::shared_ptr<ab::AddressBook> book_;

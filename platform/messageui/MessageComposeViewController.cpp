@@ -1,5 +1,8 @@
 #include "platform/messageui/MessageComposeViewController.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "platform/ui/SystemTexts.h"
 #include "platform/kits/MessageComposers.h"
 #include "platform/ui/Button.h"
@@ -8,6 +11,7 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/TextField.h"
+#include "platform/ui/TextMeasurer.h"
 #include "platform/ui/TextView.h"
 #include "platform/ui/View.h"
 #include "platform/ui/Window.h"
@@ -19,16 +23,29 @@ const Color kTint = Color::rgba(0, 0.48, 1);
 constexpr double kBarHeight = 64;
 constexpr double kRowHeight = 44;
 
+constexpr double kRecipientFontSize = 15;
+
 std::weak_ptr<MessageComposeViewController>& shownScreen() {
     static std::weak_ptr<MessageComposeViewController> shown;
     return shown;
 }
 
-std::string joined(const std::optional<std::vector<std::string>>& recipients) {
+MessageComposeViewController::ShownNumber& shownNumberSlot() {
+    static MessageComposeViewController::ShownNumber slot;
+    return slot;
+}
+
+std::vector<std::string> nonEmpty(const std::optional<std::vector<std::string>>& recipients) {
+    std::vector<std::string> out;
+    if (recipients)
+        for (const auto& r : *recipients)
+            if (!r.empty()) out.push_back(r);
+    return out;
+}
+
+std::string joined(const std::vector<std::string>& recipients) {
     std::string out;
-    if (!recipients) return out;
-    for (const auto& r : *recipients) {
-        if (r.empty()) continue;
+    for (const auto& r : recipients) {
         if (!out.empty()) out += ", ";
         out += r;
     }
@@ -56,7 +73,8 @@ MessageComposeViewController::MessageComposeViewController(std::shared_ptr<Messa
 
 MessageComposeViewController::~MessageComposeViewController() = default;
 
-void MessageComposeViewController::install() {
+void MessageComposeViewController::install(ShownNumber shownNumber) {
+    shownNumberSlot() = std::move(shownNumber);
     MessageComposer::setScreen(
         [](const std::shared_ptr<MessageComposer>& composer, const std::shared_ptr<ViewController>& page,
            bool animated) {
@@ -117,21 +135,37 @@ void MessageComposeViewController::loadView() {
 
     auto toLabel = std::make_shared<Label>(Rect{15, kBarHeight, 70, kRowHeight});
     toLabel->setText(systemSays("To:", "收件人："));
-    toLabel->setFont(Font::systemFont(15));
+    toLabel->setFont(Font::systemFont(kRecipientFontSize));
     toLabel->setTextColor(Color::grayColor());
     root->addSubview(toLabel);
+    given_ = nonEmpty(composer_->recipients());
+    toList_ = std::make_shared<Label>(Rect{85, kBarHeight, width - 100, kRowHeight});
+    toList_->setFont(Font::systemFont(kRecipientFontSize));
+    toList_->setTextColor(kTint);
+    toList_->setNumberOfLines(kMostRecipientLines);
+    root->addSubview(toList_);
+    // A tap on the list edits the numbers themselves.
+    auto listTap = std::make_shared<Button>(Rect{85, kBarHeight, width - 100, kRowHeight});
+    listTap->addAction(
+        [weak](Control&, const Event*) {
+            if (auto self = weak.lock()) self->editRecipients();
+        },
+        ControlEvents::TouchUpInside);
+    toList_->setHidden(given_.empty());
     to_ = std::make_shared<TextField>(Rect{85, kBarHeight, width - 100, kRowHeight});
-    to_->setFont(Font::systemFont(15));
+    to_->setFont(Font::systemFont(kRecipientFontSize));
     to_->setTextColor(kTint);
     to_->setKeyboardType(KeyboardType::PhonePad);
-    to_->setText(joined(composer_->recipients()));
+    to_->setHidden(!given_.empty());
     to_->addEditingChangedHandler([weak](TextField&) {
         if (auto self = weak.lock()) self->updateSendButton();
     });
     root->addSubview(to_);
-    auto line = std::make_shared<View>(Rect{0, kBarHeight + kRowHeight - 0.5, width, 0.5});
-    line->setBackgroundColor(Color::white(0.8));
-    root->addSubview(line);
+    root->addSubview(listTap);
+    listTap_ = listTap;
+    toLine_ = std::make_shared<View>(Rect{0, kBarHeight + kRowHeight - 0.5, width, 0.5});
+    toLine_->setBackgroundColor(Color::white(0.8));
+    root->addSubview(toLine_);
 
     body_ = std::make_shared<TextView>(Rect{10, kBarHeight + kRowHeight + 8, width - 20, 160});
     body_->setFont(Font::systemFont(16));
@@ -142,7 +176,75 @@ void MessageComposeViewController::loadView() {
     });
     body_->setTextDelegate(bodyWatcher_);
     root->addSubview(body_);
+    layoutRows();
     setView(root);
+    updateSendButton();
+}
+
+std::string MessageComposeViewController::shownRecipients(double width) const {
+    const auto& shown = shownNumberSlot();
+    std::vector<std::string> names;
+    for (const auto& r : given_) names.push_back(shown ? shown(r) : r);
+    const std::string separator = systemSays(", ", "、");
+    TextStyle style;
+    style.font = Font::systemFont(kRecipientFontSize);
+    style.numberOfLines = 0;
+    auto& measurer = TextMeasurer::shared();
+    const double line = std::max(1.0, measurer.sizeOfText("0", style).height);
+    // The first `count` names, a line broken before a name that would not fit whole, and
+    // "and N more" for the rest.
+    auto listOf = [&](size_t count) {
+        std::string text, current;
+        for (size_t i = 0; i < count; ++i) {
+            std::string piece = names[i] + (i + 1 < count ? separator : "");
+            if (i + 1 == count && count < names.size())
+                piece +=
+                    systemSays(" and ", "及另外") + std::to_string(names.size() - count) + systemSays(" more", "人");
+            if (!current.empty() && measurer.sizeOfText(current + piece, style).width > width) {
+                text += current + "\n";
+                current.clear();
+            }
+            current += piece;
+        }
+        return text + current;
+    };
+    std::string text;
+    for (size_t count = names.size(); count >= 1; --count) {
+        text = listOf(count);
+        if (measurer.sizeOfText(text, style, width).height <= kMostRecipientLines * line + 0.5) break;
+    }
+    // A single number too long for the lines ends in "…" where the label cuts it.
+    return text;
+}
+
+void MessageComposeViewController::layoutRows() {
+    if (!toList_ || !to_ || !body_) return;
+    const double width = view()->bounds().size.width;
+    double rowHeight = kRowHeight;
+    if (!given_.empty()) {
+        toList_->setText(shownRecipients(width - 100));
+        const double listHeight = std::ceil(toList_->sizeThatFits({width - 100, 0}).height);
+        toList_->setFrame({85, kBarHeight + 12, width - 100, std::max(listHeight, kRowHeight - 24)});
+        rowHeight = std::max(kRowHeight, listHeight + 24);
+    }
+    toList_->setHidden(given_.empty());
+    to_->setHidden(!given_.empty());
+    if (listTap_) {
+        listTap_->setFrame({85, kBarHeight, width - 100, rowHeight});
+        listTap_->setHidden(given_.empty());
+    }
+    toLine_->setFrame({0, kBarHeight + rowHeight - 0.5, width, 0.5});
+    Rect body = body_->frame();
+    body.origin.y = kBarHeight + rowHeight + 8;
+    body_->setFrame(body);
+}
+
+void MessageComposeViewController::editRecipients() {
+    if (given_.empty() || !to_) return;
+    to_->setText(joined(given_));
+    given_.clear();
+    layoutRows();
+    to_->becomeFirstResponder();
     updateSendButton();
 }
 
@@ -180,7 +282,8 @@ std::vector<std::string> MessageComposeViewController::splitRecipients(const std
 }
 
 std::vector<std::string> MessageComposeViewController::recipients() const {
-    return splitRecipients(to_ ? to_->text() : joined(composer_->recipients()));
+    if (!to_) return nonEmpty(composer_->recipients());
+    return given_.empty() ? splitRecipients(to_->text()) : given_;
 }
 
 std::string MessageComposeViewController::text() const { return body_ ? body_->text() : composer_->body(); }

@@ -53,6 +53,9 @@ bool ScreenReview::latinWordAllowed(const std::string& word) {
         "zuvi",
         "zuvidialer",
         "FaceTime",
+        // The phone's own labels that it shows untranslated on a Chinese screen: the
+        // address book's number label of that name (the person editor's label sheet).
+        "iPhone",
         // Parts of web addresses.
         "http",
         "https",

@@ -9,6 +9,7 @@
 #include "app/contacts/PersonDBA.h"
 #include "app/contacts/PhoneDataModel.h"
 #include "app/foundation/UserDefaultsManager.h"
+#include "app/numbers/FormatPhoneNumber.h"
 #include "app/numbers/PhoneNumber.h"
 #include "app/calllog/ui/FaceSticker.h"
 #include "app/uikit/ScreenMetrics.h"
@@ -58,6 +59,11 @@ void ContactItemCell::setMemberCellData(const std::shared_ptr<ContactCacheDataMo
     if (!face) face = PersonDBA::getDefaultImageByPersonID(personID);
     std::optional<std::string> name = contact ? contact->displayName() : std::nullopt;
     if (!name || name->empty()) name = platform::L("(No name)");
+    // A contact known only by its number is listed by that number, grouped as every screen
+    // shows numbers.
+    if (contact && (!contact->fullName || contact->fullName->empty()))
+        if (auto phone = contact->mainPhone(); phone && phone->number() && *phone->number() == *name)
+            name = FormatPhoneNumber::formatPhoneNumber(*name);
 
     const bool twoLines = displayType == 1 || displayType == 2;
     nameLabel()->setFrame(twoLines ? frameDouble_ : frameSingle_);

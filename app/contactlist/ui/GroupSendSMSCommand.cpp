@@ -5,6 +5,7 @@
 #include "app/contacts/ContactCacheDataModel.h"
 #include "app/contacts/GroupedContactsModel.h"
 #include "app/contacts/Person.h"
+#include "app/numbers/FormatPhoneNumber.h"
 #include "app/uikit/AppContext.h"
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -50,9 +51,13 @@ void GroupSendSMSCommand::selectViewFinish(const std::vector<int32_t>& personIDs
         const auto phones = Person::getPhonesByRecordIDMainIndex(id, mainIndex).value_or(Person::Labels{});
         if (phones.size() >= 2) {
             MultiSelectSectionData::Items items;
-            for (size_t i = 0; i < phones.size(); ++i)
-                items.push_back(MultiSelectItemData::initWithData(static_cast<int>(i), textOf(phones[i].labelValue),
-                                                                  static_cast<int>(i) == mainIndex));
+            for (size_t i = 0; i < phones.size(); ++i) {
+                const std::string number = textOf(phones[i].labelValue);
+                items.push_back(
+                    MultiSelectItemData::initWithData(static_cast<int>(i), number, static_cast<int>(i) == mainIndex));
+                // The row shows the number grouped; the message goes to it as stored.
+                items.back()->shownText = FormatPhoneNumber::formatPhoneNumber(number);
+            }
             const auto cached = ContactCacheDataManager::instance()->contactCacheItem(id);
             sections.push_back(MultiSelectSectionData::initWithData(
                 id, cached && cached->fullName ? *cached->fullName : "", std::move(items)));

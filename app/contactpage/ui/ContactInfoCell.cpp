@@ -29,6 +29,13 @@ double textHeight(const std::string& text) {
         platform::TextMeasurer::shared().sizeOfText(text, cellFont("Helvetica-Light", 17), screenWidth() - 32).height);
 }
 
+// How many lines of the value a label of that height draws whole.
+int linesDrawn(double height) {
+    const double line =
+        platform::TextMeasurer::shared().sizeOfText("0", cellFont("Helvetica-Light", 17), screenWidth() - 32).height;
+    return std::max(1, static_cast<int>(std::floor((height + 0.5) / std::max(line, 1.0))));
+}
+
 }  // namespace
 
 std::shared_ptr<ContactInfoCell> ContactInfoCell::initWithStyleReuseIdentifierContactInfoCellModelPersonId(
@@ -126,9 +133,17 @@ void ContactInfoCell::showButton() {
 void ContactInfoCell::adjustHeight() {
     const double W = screenWidth();
     const std::string text = model_ ? model_->mainStr : "";
-    const double H = textHeight(text);
-    const double R = std::max(kLeastRowHeight, H + 46);
     const int32_t type = model_ ? model_->cellType : -1;
+    const bool beside = type == ContactInfoCellModel::kPhoneNumber || type == ContactInfoCellModel::kFaceTime;
+    // The page gives the rows beside the pictograms one height: their value keeps one line,
+    // in a smaller font when it is wider, cut with "…" only past half the size. Other rows
+    // wrap onto as many lines as their height draws, the last ending in "…" when the text
+    // is taller than that.
+    const double H = textHeight(beside ? std::string("0") : text);
+    const double R = std::max(kLeastRowHeight, H + 46);
+    mainLabel_->setAdjustsFontSizeToFitWidth(beside);
+    mainLabel_->setMinimumScaleFactor(beside ? 0.5 : 0);
+    mainLabel_->setNumberOfLines(beside ? 1 : linesDrawn(H));
     if (type == ContactInfoCellModel::kPhoneNumber) {
         mainLabel_->setFrame({16, 12, W - 152, H});
         subLabel_->setFrame({16, R - 26, W - 152, 14});

@@ -75,7 +75,8 @@ std::shared_ptr<platform::TableViewCell> CommonMultiSelectTableView::cellForRowA
     auto cell = CommonDataCell::initWithData(section.data, item.data, nullptr, item.is_checked,
                                              platform::TableViewCellStyle::Subtitle, std::string("Cell"));
     cell->setDelegate(std::static_pointer_cast<CommonMultiSelectTableView>(shared_from_this()));
-    cell->setCellText(item.text && !item.text->empty() ? *item.text : section.text);
+    const auto& text = item.shownText ? item.shownText : item.text;
+    cell->setCellText(text && !text->empty() ? *text : section.text);
     return cell;
 }
 

@@ -27,6 +27,8 @@ public:
     bool is_checked = false;
     int data = 0;
     std::optional<std::string> text;
+    // What the row shows when it differs from `text` (a number in the display grouping).
+    std::optional<std::string> shownText;
 };
 
 class MultiSelectSectionData {

@@ -9,6 +9,7 @@
 #include "platform/dispatch/Clock.h"
 #include "platform/foundation/Device.h"
 #include "platform/foundation/testing/TempDevice.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/EventInjector.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/Window.h"
@@ -123,6 +124,63 @@ TEST_F(NewPersonEditorTest, TypedNamesCompanyNumbersAndLabelsReachTheDelegateAnd
     ASSERT_EQ(1u, again->allPeople().size());
     EXPECT_EQ("小红", again->allPeople().front()->text(ab::kPersonFirstNameProperty).value_or(""));
     EXPECT_FALSE(platform::NewPersonViewController::presented());
+}
+
+TEST_F(NewPersonEditorTest, DoneIsOffUntilSomethingIsTypedAndThenKeepsIt) {
+    struct Case {
+        const char* what;
+        std::function<bool()> type;
+        bool keeps;
+    };
+    const std::vector<Case> cases = {
+        {"family name", [] { return typeInto("姓氏", "王"); }, true},
+        {"company", [] { return typeInto("公司", "快递公司"); }, true},
+        {"number", [] { return tapView("Button", "添加电话") && platform::EventInjector::typeText("10086"); }, true},
+        {"e-mail", [] { return tapView("Button", "添加电子邮件") && platform::EventInjector::typeText("a@b.cn"); },
+         true},
+        {"note", [] { return typeInto("备注", "周末"); }, true},
+        {"blanks only", [] { return typeInto("名字", "  ") && typeInto("备注", " "); }, false},
+        {"an empty number row", [] { return tapView("Button", "添加电话"); }, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        recorder_->calls = 0;
+        auto editor = present(nullptr);
+        auto done = std::dynamic_pointer_cast<platform::Button>(findView("Button", "完成"));
+        ASSERT_TRUE(done);
+        EXPECT_FALSE(done->isEnabled());
+        tapView("Button", "完成");
+        EXPECT_TRUE(platform::NewPersonViewController::tapDone());  // the device's Done too
+        EXPECT_EQ(0, recorder_->calls);
+        EXPECT_EQ(editor, platform::NewPersonViewController::presented());
+
+        ASSERT_TRUE(c.type());
+        done = std::dynamic_pointer_cast<platform::Button>(findView("Button", "完成"));
+        EXPECT_EQ(c.keeps, done->isEnabled());
+        tapView("Button", "完成");
+        EXPECT_EQ(c.keeps ? 1 : 0, recorder_->calls);
+        if (!c.keeps) ASSERT_TRUE(platform::NewPersonViewController::tapCancel());
+        root_->dismissViewController(false);
+        platform::EventInjector::advanceClock(1);
+    }
+    ASSERT_TRUE(book_->save());
+    EXPECT_EQ(5u, ab::AddressBook::create()->allPeople().size());  // none of the empty forms
+}
+
+TEST_F(NewPersonEditorTest, EmptyingTheFormTurnsDoneOffAgain) {
+    auto person = ab::Person::create();
+    person->setText(ab::kPersonFirstNameProperty, "Bo");
+    present(person);
+    auto done = std::dynamic_pointer_cast<platform::Button>(findView("Button", "完成"));
+    ASSERT_TRUE(done);
+    EXPECT_TRUE(done->isEnabled());
+    ASSERT_TRUE(tapView("TextField", "text=\"Bo\""));
+    ASSERT_TRUE(platform::EventInjector::pressDeleteKey());
+    EXPECT_TRUE(done->isEnabled());
+    ASSERT_TRUE(platform::EventInjector::pressDeleteKey());
+    EXPECT_FALSE(done->isEnabled());
+    tapView("Button", "完成");
+    EXPECT_EQ(0, recorder_->calls);
 }
 
 TEST_F(NewPersonEditorTest, AnExistingPersonLosesARemovedNumberOnDoneAndNothingOnCancel) {

@@ -9,6 +9,8 @@
 #include "platform/kits/MessageComposers.h"
 #include "platform/messageui/MessageComposeViewController.h"
 #include "platform/ui/EventInjector.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/TextMeasurer.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/Window.h"
 #include "platform/ui/tests/ViewQueries.h"
@@ -74,7 +76,7 @@ TEST_F(MessageComposeScreenTest, SendCarriesTheEditedTextToTheRecipientsAndThePa
     present(std::vector<std::string>{"13800138000", "010-62345678"}, "晚上见", root_);
     ASSERT_TRUE(MessageComposeViewController::shown());
     EXPECT_TRUE(findView("Label", "新信息"));
-    EXPECT_TRUE(findView("TextField", "13800138000, 010-62345678"));
+    EXPECT_TRUE(findView("Label", "13800138000、010-62345678"));
     ASSERT_TRUE(tapView("TextView", ""));
     ASSERT_TRUE(platform::EventInjector::typeText("，不见不散"));
     ASSERT_TRUE(tapView("Button", "发送"));
@@ -85,6 +87,49 @@ TEST_F(MessageComposeScreenTest, SendCarriesTheEditedTextToTheRecipientsAndThePa
     EXPECT_EQ("晚上见，不见不散", sent[0].body);
     EXPECT_FALSE(root_->presentedViewController());  // the page put it away
     EXPECT_FALSE(MessageComposer::presented());
+}
+
+TEST_F(MessageComposeScreenTest, GivenRecipientsWrapInTheirShownFormAndSendAsGiven) {
+    // As the application installs it: an 11-digit number shows grouped.
+    MessageComposeViewController::install([](const std::string& n) {
+        return n.size() == 11 ? n.substr(0, 3) + "-" + n.substr(3, 4) + "-" + n.substr(7) : n;
+    });
+    struct Case {
+        size_t count;
+        const char* last;  // the list's last words
+    };
+    for (const Case& c : {Case{4, "、139-0000-0003"}, Case{30, "及另外"}}) {
+        SCOPED_TRACE(c.count);
+        std::vector<std::string> to = {"+1 415 555 2671"};
+        for (size_t i = 1; i < c.count; ++i) to.push_back("1390000" + std::to_string(10000 + i).substr(1));
+        present(to, "周末聚餐", root_);
+        auto list = std::dynamic_pointer_cast<platform::Label>(findView("Label", "+1 415 555 2671、139-0000-0001"));
+        ASSERT_TRUE(list);
+        EXPECT_FALSE(findView("TextField", "1390000"));
+        const std::string text = list->text();
+        const size_t at = text.rfind(c.last);
+        ASSERT_NE(std::string::npos, at) << text;
+        EXPECT_EQ(c.count == 4, at + std::string(c.last).size() == text.size()) << text;
+        // The list wraps, every line of it is drawn, and the text below moves down.
+        auto all = list->effectiveStyle();
+        all.numberOfLines = 0;
+        const double needed = platform::TextMeasurer::shared().sizeOfText(text, all, list->frame().size.width).height;
+        EXPECT_LE(needed, list->frame().size.height + 0.5);
+        EXPECT_LT(1.5 * platform::TextMeasurer::shared().sizeOfText("0", all).height, needed);
+        auto body = findView("TextView", "");
+        ASSERT_TRUE(body);
+        EXPECT_LE(list->frame().origin.y + list->frame().size.height, body->frame().origin.y);
+        ASSERT_TRUE(tapView("Button", "发送"));
+        EXPECT_EQ(to, MessageComposer::sentMessages().back().recipients);  // as given, not as shown
+    }
+
+    // A tap on the list makes the numbers editable, as given.
+    present(std::vector<std::string>{"13800138000", "10086"}, "1", root_);
+    ASSERT_TRUE(tapView("Label", "138-0013-8000、10086"));
+    ASSERT_TRUE(findView("TextField", "13800138000, 10086"));
+    ASSERT_TRUE(platform::EventInjector::pressDeleteKey());
+    ASSERT_TRUE(tapView("Button", "发送"));
+    EXPECT_EQ((std::vector<std::string>{"13800138000", "1008"}), MessageComposer::sentMessages().back().recipients);
 }
 
 TEST_F(MessageComposeScreenTest, CancelAndAFailedSendSendNothingAndTellThePage) {

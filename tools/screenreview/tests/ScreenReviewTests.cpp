@@ -288,9 +288,10 @@ TEST_F(ScreenReviewTest, RawKeysAndStrayLatinAreFoundOnAChineseScreen) {
         {"今天", nullptr},
         {"Wi-Fi 已连接", nullptr},  // a listed brand word
         {"135 1234 5678", nullptr},
-        {"A", nullptr},        // an index letter
-        {"PQRS", nullptr},     // a dial pad key's letters
-        {"CN(+86)", nullptr},  // the SIM's country before its calling code
+        {"A", nullptr},         // an index letter
+        {"PQRS", nullptr},      // a dial pad key's letters
+        {"CN(+86)", nullptr},   // the SIM's country before its calling code
+        {"iPhone ›", nullptr},  // the phone's own number label, untranslated on its Chinese screens
         {"New Contact", "latin"},
         {"ABCD", "latin"},  // not a key's letters
     };

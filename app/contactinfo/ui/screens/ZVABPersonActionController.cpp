@@ -151,8 +151,14 @@ void ZVABPersonActionController::editPersonByRecordPresentedBy(const ABRecordRef
 }
 
 void ZVABPersonActionController::newPersonViewControllerDidCompleteWithNewPerson(
-    platform::NewPersonViewController&, const std::shared_ptr<ab::Person>& person) {
-    refreshAfterCreatingOrEditingPerson(person);
+    platform::NewPersonViewController& editor, const std::shared_ptr<ab::Person>& person) {
+    if (!refreshAfterCreatingOrEditingPerson(person) && person) {
+        // Nothing was stored (a full disk, a read-only folder): the person hears so and the
+        // editor stays with what was typed, for another Done or Cancel.
+        DefaultUIAlertViewHandler::showAlertView(platform::L("Failed to save the contact"), std::nullopt);
+        editor.reopenAfterFailedSave();
+        return;
+    }
     if (auto target = std::move(target_)) {
         target_.reset();
         if (person)
@@ -168,12 +174,12 @@ void ZVABPersonActionController::cancelPressed() {
     dismissScreen();
 }
 
-void ZVABPersonActionController::refreshAfterCreatingOrEditingPerson(const ABRecordRef& person) {
+bool ZVABPersonActionController::refreshAfterCreatingOrEditingPerson(const ABRecordRef& person) {
     auto book = ZVAddressBookWrapper::RetrieveAddressBookRefForCurrentThread();
-    if (!book) return;
+    if (!book) return false;
     if (!person) {
         book->revert();
-        return;
+        return true;
     }
     const std::string note = trimBlanksAndLineBreaks(person->text(ab::kPersonNoteProperty).value_or(""));
     if (!note.empty()) {
@@ -181,8 +187,9 @@ void ZVABPersonActionController::refreshAfterCreatingOrEditingPerson(const ABRec
         book->addRecord(person);
     }
     // A failed save leaves the cache as it was: nothing is announced that is not stored.
-    if (!book->save()) return;
+    if (!book->save()) return false;
     SyncContactInApp::editPerson(PersonDBA::contactCacheDataModelByRecord(person));
+    return true;
 }
 
 void ZVABPersonActionController::chooseAddActionWithNewNumberPresentedBy(const Text& number, const Page& page) {

@@ -57,8 +57,9 @@ public:
     void editPersonByIdPresentedBy(int32_t personId, const Page& page);
     void editPersonByRecordPresentedBy(const ABRecordRef& record, const Page& page);
     // Nil: the unsaved changes are dropped. Otherwise the note is trimmed, the address
-    // book saved and, once saved, the contact cache brought up to date.
-    void refreshAfterCreatingOrEditingPerson(const ABRecordRef& person);
+    // book saved and, once saved, the contact cache brought up to date. False when the
+    // address book could not be saved (or there is none).
+    bool refreshAfterCreatingOrEditingPerson(const ABRecordRef& person);
     // Told once after the next editor completes, then forgotten.
     void setTarget(std::shared_ptr<ZVABPersonActionDelegate> target) { target_ = std::move(target); }
 

@@ -2,6 +2,8 @@
 // with its confirmation and wait view, a new contact on the no-group node, group SMS with
 // the number choice, and the group add and rename dialogs.
 #include <gtest/gtest.h>
+
+#include "platform/ui/tests/ViewQueries.h"
 #include "app/uikit/testing/FakeAppContext.h"
 
 #include <algorithm>
@@ -240,6 +242,24 @@ TEST_F(CommandsTest, SmsNumberChoiceStartsAtTheMainNumber) {
     chooser->finishSelect();
     ASSERT_TRUE(platform::MessageComposer::presented());
     EXPECT_EQ((std::vector<std::string>{"111", "202"}), platform::MessageComposer::presented()->recipients());
+}
+
+TEST_F(CommandsTest, SmsNumberChoiceShowsNumbersGroupedAndSendsThemAsStored) {
+    const int32_t two = person("Bob", {"13800000001", "010 6234 5678"});
+    auto command = std::make_shared<GroupSendSMSCommand>();
+    command->selectViewFinish({two});
+    auto chooser = std::dynamic_pointer_cast<CommonMultiSelectTableViewController>(nav_->presentedViewController());
+    ASSERT_TRUE(chooser);
+    ASSERT_TRUE(platform::pumpUntilIdle());
+    chooser->view()->layoutIfNeeded();
+    EXPECT_TRUE(platform::screentest::findView("", "138-0000-0001"));
+    EXPECT_TRUE(platform::screentest::findView("", "010-62345678"));
+    EXPECT_FALSE(platform::screentest::findView("", "13800000001"));
+    for (auto& item : chooser->data_list()[0]->items) item->is_checked = true;
+    chooser->finishSelect();
+    ASSERT_TRUE(platform::MessageComposer::presented());
+    EXPECT_EQ((std::vector<std::string>{"13800000001", "010 6234 5678"}),
+              platform::MessageComposer::presented()->recipients());
 }
 
 TEST_F(CommandsTest, SmsNumberChoiceUncheckedOrCancelledSendsNothing) {

@@ -313,6 +313,50 @@ TEST_F(ContactInfoPageTest, RowsHeightsLinesAndCopy) {
     menu.setMenuVisible(false);
 }
 
+TEST_F(ContactInfoPageTest, NoValueLosesCharactersWithoutAnEllipsis) {
+    platform::Device::setScreen({320, 568, 2});
+    const int32_t id = addContact();
+    auto page = contactPage(id);
+    std::string longNote;
+    for (int i = 0; i < 30; ++i) longNote += "line " + std::to_string(i) + "\n";
+    page->numberArray = {cellModel(ContactInfoCellModel::kPhoneNumber, "01088886666123456789"),
+                         cellModel(ContactInfoCellModel::kPhoneNumber, std::string(60, '8')),
+                         cellModel(ContactInfoCellModel::kFaceTime, "FaceTime")};
+    page->subArray = {cellModel(ContactInfoCellModel::kNote, "A note that is long enough to wrap onto a second line"),
+                      cellModel(ContactInfoCellModel::kNote, longNote)};
+    show(page);
+    auto table = page->tableView();
+    struct Case {
+        platform::IndexPath at;
+        bool whole;  // every character shows; otherwise the last shown line ends in "…"
+    };
+    for (const Case& c :
+         {Case{{0, 0}, true}, Case{{0, 1}, false}, Case{{0, 2}, true}, Case{{1, 0}, true}, Case{{1, 1}, false}}) {
+        SCOPED_TRACE(std::to_string(c.at.section) + "." + std::to_string(c.at.row));
+        auto cell = std::static_pointer_cast<ContactInfoCell>(page->cellForRowAtIndexPath(*table, c.at));
+        const auto& label = *cell->mainLabel();
+        const auto style = label.effectiveStyle();
+        const double width = label.frame().size.width;
+        auto all = style;
+        all.numberOfLines = 0;
+        const double needed = platform::TextMeasurer::shared().sizeOfText(label.text(), all, width).height;
+        const double shown = platform::TextMeasurer::shared().sizeOfText(label.text(), style, width).height;
+        // What the label draws fits its frame, and the row holds the label.
+        EXPECT_LE(shown, label.frame().size.height + 0.5);
+        EXPECT_LE(label.frame().origin.y + label.frame().size.height, page->heightForRowAtIndexPath(*table, c.at));
+        if (c.whole) {
+            EXPECT_LE(needed, label.frame().size.height + 0.5);
+        } else {
+            EXPECT_GT(needed, shown);
+            EXPECT_EQ(platform::LineBreakMode::TruncatingTail, style.lineBreakMode);
+        }
+    }
+    // The 20-digit number keeps one line in a smaller font, not below half the size.
+    auto number = std::static_pointer_cast<ContactInfoCell>(page->cellForRowAtIndexPath(*table, {0, 0}));
+    EXPECT_LT(number->mainLabel()->fittedFont().pointSize(), 17);
+    EXPECT_GE(number->mainLabel()->fittedFont().pointSize(), 8.5);
+}
+
 TEST_F(ContactInfoPageTest, RowsTapsAndTheMessageButtonGoToTheOpener) {
     auto page = std::make_shared<ContactInfoViewController>();
     page->setDelegate(opener_);

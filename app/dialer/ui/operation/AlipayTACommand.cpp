@@ -49,13 +49,16 @@ void AlipayTACommand::onExecute() {
         AlipayUtil::jumpToAlipayWithAlipayPhoneNumberName(mobiles.front().number, name);
     } else if (mobiles.size() > 1) {
         holdUntilNotified();
+        choices_ = mobiles;
         PhoneChoice::show("Choose the number", PhoneChoice::contentOf(mobiles), kSheetType,
                           std::dynamic_pointer_cast<FennickPopUpSheetDelegate>(shared_from_this()), navController());
     }
 }
 
-void AlipayTACommand::doClickOnPopUpSheet(int, int, const std::vector<std::string>& info) {
-    if (info.size() == 2) AlipayUtil::jumpToAlipayWithAlipayPhoneNumberName(info.front(), displayName().value_or(""));
+void AlipayTACommand::doClickOnPopUpSheet(int index, int, const std::vector<std::string>& info) {
+    const auto number = PhoneChoice::numberAt(choices_, index);
+    if (info.size() == 2 && number)
+        AlipayUtil::jumpToAlipayWithAlipayPhoneNumberName(*number, displayName().value_or(""));
     notifyCommandExecuted();
 }
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/dialer/ui/operation/OperationCommandBase.h"
+#include "app/dialer/ui/operation/PhoneChoice.h"
 #include "app/uikit/sheets/FennickPopUpSheet.h"
 
 class AlipayTACommand : public OperationCommandBase, public FennickPopUpSheetDelegate {
@@ -19,4 +20,7 @@ public:
     void onExecute() override;
     void doClickOnPopUpSheet(int index, int tag, const std::vector<std::string>& info) override;
     void doClickOnCancelButtonWithTag(int tag) override;
+
+private:
+    std::vector<PhoneChoice::Phone> choices_;  // the rows of the sheet on show
 };

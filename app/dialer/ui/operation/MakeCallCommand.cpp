@@ -19,6 +19,7 @@ void MakeCallCommand::onExecute() {
         return;
     }
     holdUntilNotified();
+    choices_ = phones;
     PhoneChoice::show("Choose the number", PhoneChoice::contentOf(phones), kSheetType,
                       std::dynamic_pointer_cast<FennickPopUpSheetDelegate>(shared_from_this()), navController());
 }
@@ -30,8 +31,8 @@ void MakeCallCommand::makeCall(const std::optional<std::string>& number) {
     ZVCallActionController::controller()->makeCall(record);
 }
 
-void MakeCallCommand::doClickOnPopUpSheet(int, int, const std::vector<std::string>& info) {
-    makeCall(info.size() > 1 ? std::optional<std::string>(info.front()) : std::nullopt);
+void MakeCallCommand::doClickOnPopUpSheet(int index, int, const std::vector<std::string>& info) {
+    makeCall(info.size() > 1 ? PhoneChoice::numberAt(choices_, index) : std::nullopt);
     notifyCommandExecuted();
 }
 

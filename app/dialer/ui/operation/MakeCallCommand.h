@@ -4,8 +4,10 @@
 // item without a contact calls its own number.
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "app/dialer/ui/operation/OperationCommandBase.h"
+#include "app/dialer/ui/operation/PhoneChoice.h"
 #include "app/uikit/sheets/FennickPopUpSheet.h"
 
 class MakeCallCommand : public OperationCommandBase, public FennickPopUpSheetDelegate {
@@ -18,4 +20,7 @@ public:
     void makeCall(const std::optional<std::string>& number);
     void doClickOnPopUpSheet(int index, int tag, const std::vector<std::string>& info) override;
     void doClickOnCancelButtonWithTag(int tag) override;
+
+private:
+    std::vector<PhoneChoice::Phone> choices_;  // the rows of the sheet on show
 };

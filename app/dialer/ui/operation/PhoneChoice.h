@@ -1,8 +1,10 @@
 #pragma once
-// The phones of a person as the number choice sheets list them (number, then label, per
-// phone), and the sheet itself on the top page of a navigation controller.
+// The phones of a person as the number choice sheets list them (number in the display
+// grouping, then label, per phone), and the sheet itself on the top page of a navigation
+// controller. A chosen row stands for the phone of its index, as stored.
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,6 +25,8 @@ public:
     static std::shared_ptr<FennickPopUpSheet> show(const std::string& titleKey, std::vector<std::string> content,
                                                    int type, std::weak_ptr<FennickPopUpSheetDelegate> delegate,
                                                    const std::shared_ptr<platform::NavigationController>& nav);
-    // Number, label, number, label ...
+    // Number as shown, label, number as shown, label ...
     static std::vector<std::string> contentOf(const std::vector<Phone>& phones);
+    // The stored number of the chosen row; none for an index out of the list.
+    static std::optional<std::string> numberAt(const std::vector<Phone>& phones, int index);
 };

@@ -25,6 +25,7 @@ void SendSMSCommand::onExecute() {
         return;
     }
     holdUntilNotified();
+    choices_ = phones;
     PhoneChoice::show("Choose the number", PhoneChoice::contentOf(phones), kSheetType,
                       std::dynamic_pointer_cast<FennickPopUpSheetDelegate>(shared_from_this()), navController());
 }
@@ -34,8 +35,9 @@ void SendSMSCommand::sendSmsTo(const std::optional<std::vector<std::string>>& nu
         numbers, "", std::shared_ptr<platform::ViewController>(AppContext::get().navigationController()));
 }
 
-void SendSMSCommand::doClickOnPopUpSheet(int, int, const std::vector<std::string>& info) {
-    sendSmsTo(info.size() > 1 ? std::vector<std::string>{info.front()} : std::vector<std::string>{});
+void SendSMSCommand::doClickOnPopUpSheet(int index, int, const std::vector<std::string>& info) {
+    const auto number = info.size() > 1 ? PhoneChoice::numberAt(choices_, index) : std::nullopt;
+    sendSmsTo(number ? std::vector<std::string>{*number} : std::vector<std::string>{});
     notifyCommandExecuted();
 }
 

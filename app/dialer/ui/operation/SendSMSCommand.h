@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/dialer/ui/operation/OperationCommandBase.h"
+#include "app/dialer/ui/operation/PhoneChoice.h"
 #include "app/uikit/sheets/FennickPopUpSheet.h"
 
 class SendSMSCommand : public OperationCommandBase, public FennickPopUpSheetDelegate {
@@ -18,4 +19,7 @@ public:
     static void sendSmsTo(const std::optional<std::vector<std::string>>& numbers);
     void doClickOnPopUpSheet(int index, int tag, const std::vector<std::string>& info) override;
     void doClickOnCancelButtonWithTag(int tag) override;
+
+private:
+    std::vector<PhoneChoice::Phone> choices_;  // the rows of the sheet on show
 };

@@ -5,6 +5,8 @@
 #include "app/contacts/Person.h"
 #include "platform/addressbookui/NewPersonViewController.h"
 #include "platform/addressbookui/PeoplePickerNavigationController.h"
+#include "platform/foundation/Localization.h"
+#include "platform/ui/tests/ViewQueries.h"
 
 namespace {
 
@@ -103,7 +105,7 @@ TEST_F(PersonScreensTest, TheTargetHearsOnceHowTheNewPersonEditorEnded) {
     settle();
     ASSERT_TRUE(platform::NewPersonViewController::tapCancel());
     settle();
-    controller_->addNewPersonPresentedBy(nav_);
+    controller_->addNewPersonWithNumberPresentedBy("2", nav_);
     settle();
     ASSERT_TRUE(platform::NewPersonViewController::tapDone());
     settle();
@@ -114,6 +116,53 @@ TEST_F(PersonScreensTest, TheTargetHearsOnceHowTheNewPersonEditorEnded) {
     ASSERT_TRUE(platform::NewPersonViewController::tapDone());
     settle();
     EXPECT_EQ((std::vector<std::string>{"cancel", "action"}), target->heard);
+}
+
+TEST_F(PersonScreensTest, AFailedSaveSaysSoAndKeepsTheEditorWithWhatWasTyped) {
+    const int32_t ann = personWithPhones("Ann", {{std::string(ab::kPhoneMobileLabel), platform::Value("13800000001")}});
+    auto target = std::make_shared<Target>();
+    struct Case {
+        const char* what;
+        std::function<void()> open;
+    };
+    const std::vector<Case> cases = {
+        {"new", [&] { controller_->addNewPersonWithNumberPresentedBy("13900000002", nav_); }},
+        {"edit", [&] { controller_->editPersonByIdPresentedBy(ann, nav_); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        clearPosted();
+        controller_->setTarget(target);
+        target->heard.clear();
+        c.open();
+        settle();
+        auto editor = platform::NewPersonViewController::presented();
+        ASSERT_TRUE(editor);
+        ASSERT_TRUE(platform::screentest::tapView("TextField", "placeholder=\"Company\""));
+        ASSERT_TRUE(platform::EventInjector::typeText("快递"));
+        ab::AddressBookDevice::failNextSaves();
+        ASSERT_TRUE(platform::screentest::tapView("Button", "Done"));
+        settle();
+        EXPECT_EQ(platform::L("Failed to save the contact"), frontAlertTitle());
+        EXPECT_NE("Failed to save the contact", frontAlertTitle());  // a text of the table, not its key
+        closeAlerts();
+        EXPECT_EQ(editor, platform::NewPersonViewController::presented());
+        EXPECT_TRUE(nav_->presentedViewController());
+        EXPECT_TRUE(platform::screentest::findView("TextField", "text=\"快递\""));
+        EXPECT_TRUE(target->heard.empty());
+        EXPECT_EQ(0u, postedCount("N_PERSON_DATA_CHANGED"));
+
+        // Once there is room, the same Done keeps it.
+        ASSERT_TRUE(platform::screentest::tapView("Button", "Done"));
+        settle();
+        EXPECT_FALSE(nav_->presentedViewController());
+        EXPECT_EQ((std::vector<std::string>{"action"}), target->heard);
+        const int32_t id = editor->displayedPerson()->recordID();
+        auto stored = ab::AddressBook::create()->personWithRecordID(id);
+        ASSERT_TRUE(stored);
+        EXPECT_EQ("快递", stored->text(ab::kPersonOrganizationProperty).value_or(""));
+    }
+    EXPECT_EQ(2u, ab::AddressBook::create()->allPeople().size());  // Ann and the new one, once
 }
 
 TEST_F(PersonScreensTest, TheAddSheetHidesThePadFirstAndRunsItsBlockOnceForAnyButton) {

@@ -142,7 +142,8 @@ TEST_F(CommandsTest, CallsGoThroughTheCallPathWithAChoiceAmongPhones) {
     choice->execute();
     ASSERT_TRUE(sheet());
     EXPECT_EQ("Choose the number", sheet()->title().value_or(""));
-    EXPECT_EQ((std::vector<std::string>{"13800000001", "mobile", "010-62345678", "home", "13900000002", "work"}),
+    // Numbers show in the display grouping.
+    EXPECT_EQ((std::vector<std::string>{"138-0000-0001", "mobile", "010-62345678", "home", "139-0000-0002", "work"}),
               sheet()->contentArray());
     EXPECT_EQ(3, delegate_->done);
     choice->doClickOnCancelButtonWithTag(MakeCallCommand::kSheetType);
@@ -150,7 +151,7 @@ TEST_F(CommandsTest, CallsGoThroughTheCallPathWithAChoiceAmongPhones) {
     EXPECT_FALSE(choice->isHeld());
     const size_t placed = dialled_calls::numbers().size();
     choice->execute();
-    choice->doClickOnPopUpSheet(2, MakeCallCommand::kSheetType, {"13900000002", "work"});
+    choice->doClickOnPopUpSheet(2, MakeCallCommand::kSheetType, {"139-0000-0002", "work"});
     EXPECT_EQ(placed + 1, dialled_calls::numbers().size());
     EXPECT_EQ("139-0000-0002", dialled_calls::numbers().back());
 
@@ -184,6 +185,13 @@ TEST_F(CommandsTest, MessagesGoToTheOwnNumberOrAChosenPhone) {
     EXPECT_EQ(6u, sheet()->contentArray().size());
     byName->doClickOnPopUpSheet(1, SendSMSCommand::kSheetType, {"010-62345678", "home"});
     EXPECT_EQ(std::vector<std::string>{"010-62345678"}, composedTo());
+    platform::MessageComposer::finishPresented(0);
+    // The row shows the number grouped; the message goes to the number as stored.
+    byName->execute();
+    ASSERT_TRUE(sheet());
+    EXPECT_EQ("138-0000-0001", sheet()->contentArray().front());
+    byName->doClickOnPopUpSheet(0, SendSMSCommand::kSheetType, {"138-0000-0001", "mobile"});
+    EXPECT_EQ(std::vector<std::string>{"13800000001"}, composedTo());
 }
 
 TEST_F(CommandsTest, DeletionReadsThePersonAgainAtOk) {
