@@ -139,30 +139,27 @@ void MessageComposeViewController::loadView() {
     toLabel->setTextColor(Color::grayColor());
     root->addSubview(toLabel);
     given_ = nonEmpty(composer_->recipients());
+    // A tap on the list (which lets touches through) edits the numbers themselves.
+    listTap_ = std::make_shared<Button>(Rect{85, kBarHeight, width - 100, kRowHeight});
+    listTap_->addAction(
+        [weak](Control&, const Event*) {
+            if (auto self = weak.lock()) self->editRecipients();
+        },
+        ControlEvents::TouchUpInside);
+    root->addSubview(listTap_);
     toList_ = std::make_shared<Label>(Rect{85, kBarHeight, width - 100, kRowHeight});
     toList_->setFont(Font::systemFont(kRecipientFontSize));
     toList_->setTextColor(kTint);
     toList_->setNumberOfLines(kMostRecipientLines);
     root->addSubview(toList_);
-    // A tap on the list edits the numbers themselves.
-    auto listTap = std::make_shared<Button>(Rect{85, kBarHeight, width - 100, kRowHeight});
-    listTap->addAction(
-        [weak](Control&, const Event*) {
-            if (auto self = weak.lock()) self->editRecipients();
-        },
-        ControlEvents::TouchUpInside);
-    toList_->setHidden(given_.empty());
     to_ = std::make_shared<TextField>(Rect{85, kBarHeight, width - 100, kRowHeight});
     to_->setFont(Font::systemFont(kRecipientFontSize));
     to_->setTextColor(kTint);
     to_->setKeyboardType(KeyboardType::PhonePad);
-    to_->setHidden(!given_.empty());
     to_->addEditingChangedHandler([weak](TextField&) {
         if (auto self = weak.lock()) self->updateSendButton();
     });
     root->addSubview(to_);
-    root->addSubview(listTap);
-    listTap_ = listTap;
     toLine_ = std::make_shared<View>(Rect{0, kBarHeight + kRowHeight - 0.5, width, 0.5});
     toLine_->setBackgroundColor(Color::white(0.8));
     root->addSubview(toLine_);
@@ -218,8 +215,8 @@ std::string MessageComposeViewController::shownRecipients(double width) const {
 }
 
 void MessageComposeViewController::layoutRows() {
-    if (!toList_ || !to_ || !body_) return;
-    const double width = view()->bounds().size.width;
+    if (!toList_ || !to_ || !body_ || !toLine_) return;
+    const double width = toLine_->frame().size.width;
     double rowHeight = kRowHeight;
     if (!given_.empty()) {
         toList_->setText(shownRecipients(width - 100));
