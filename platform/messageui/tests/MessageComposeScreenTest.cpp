@@ -103,10 +103,12 @@ TEST_F(MessageComposeScreenTest, GivenRecipientsWrapInTheirShownFormAndSendAsGiv
         std::vector<std::string> to = {"+1 415 555 2671"};
         for (size_t i = 1; i < c.count; ++i) to.push_back("1390000" + std::to_string(10000 + i).substr(1));
         present(to, "周末聚餐", root_);
-        auto list = std::dynamic_pointer_cast<platform::Label>(findView("Label", "+1 415 555 2671、139-0000-0001"));
+        auto list = std::dynamic_pointer_cast<platform::Label>(findView("Label", "+1 415 555 2671、"));
         ASSERT_TRUE(list);
         EXPECT_FALSE(findView("TextField", "1390000"));
         const std::string text = list->text();
+        EXPECT_NE(std::string::npos, text.find("139-0000-0001、")) << text;
+        EXPECT_EQ(std::string::npos, text.find("13900000001")) << text;
         const size_t at = text.rfind(c.last);
         ASSERT_NE(std::string::npos, at) << text;
         EXPECT_EQ(c.count == 4, at + std::string(c.last).size() == text.size()) << text;

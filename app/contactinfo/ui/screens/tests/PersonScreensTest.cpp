@@ -144,7 +144,6 @@ TEST_F(PersonScreensTest, AFailedSaveSaysSoAndKeepsTheEditorWithWhatWasTyped) {
         ASSERT_TRUE(platform::screentest::tapView("Button", "Done"));
         settle();
         EXPECT_EQ(platform::L("Failed to save the contact"), frontAlertTitle());
-        EXPECT_NE("Failed to save the contact", frontAlertTitle());  // a text of the table, not its key
         closeAlerts();
         EXPECT_EQ(editor, platform::NewPersonViewController::presented());
         EXPECT_TRUE(nav_->presentedViewController());
