@@ -139,7 +139,7 @@ void MessageComposeViewController::loadView() {
     toLabel->setTextColor(Color::grayColor());
     root->addSubview(toLabel);
     given_ = nonEmpty(composer_->recipients());
-    // A tap on the list (which lets touches through) edits the numbers themselves.
+    // The list sits on a button (it lets touches through): a tap edits the numbers themselves.
     listTap_ = std::make_shared<Button>(Rect{85, kBarHeight, width - 100, kRowHeight});
     listTap_->addAction(
         [weak](Control&, const Event*) {
@@ -147,11 +147,11 @@ void MessageComposeViewController::loadView() {
         },
         ControlEvents::TouchUpInside);
     root->addSubview(listTap_);
-    toList_ = std::make_shared<Label>(Rect{85, kBarHeight, width - 100, kRowHeight});
+    toList_ = std::make_shared<Label>(Rect{0, 0, width - 100, kRowHeight});
     toList_->setFont(Font::systemFont(kRecipientFontSize));
     toList_->setTextColor(kTint);
     toList_->setNumberOfLines(kMostRecipientLines);
-    root->addSubview(toList_);
+    listTap_->addSubview(toList_);
     to_ = std::make_shared<TextField>(Rect{85, kBarHeight, width - 100, kRowHeight});
     to_->setFont(Font::systemFont(kRecipientFontSize));
     to_->setTextColor(kTint);
@@ -221,7 +221,7 @@ void MessageComposeViewController::layoutRows() {
     if (!given_.empty()) {
         toList_->setText(shownRecipients(width - 100));
         const double listHeight = std::ceil(toList_->sizeThatFits({width - 100, 0}).height);
-        toList_->setFrame({85, kBarHeight + 12, width - 100, std::max(listHeight, kRowHeight - 24)});
+        toList_->setFrame({0, 12, width - 100, std::max(listHeight, kRowHeight - 24)});
         rowHeight = std::max(kRowHeight, listHeight + 24);
     }
     toList_->setHidden(given_.empty());

@@ -120,7 +120,9 @@ TEST_F(MessageComposeScreenTest, GivenRecipientsWrapInTheirShownFormAndSendAsGiv
         EXPECT_LT(1.5 * platform::TextMeasurer::shared().sizeOfText("0", all).height, needed);
         auto body = findView("TextView", "");
         ASSERT_TRUE(body);
-        EXPECT_LE(list->frame().origin.y + list->frame().size.height, body->frame().origin.y);
+        const double listBottom =
+            list->superview()->frame().origin.y + list->frame().origin.y + list->frame().size.height;
+        EXPECT_LE(listBottom, body->frame().origin.y);
         ASSERT_TRUE(tapView("Button", "发送"));
         EXPECT_EQ(to, MessageComposer::sentMessages().back().recipients);  // as given, not as shown
     }
