@@ -201,8 +201,8 @@ void TextView::drawRect(const Rect&) {
     double w = linesWidth_;
     Rect clip{kInset, kInset, w, std::min(linesHeight_, contentSize().height)};
     double top = b.origin.y, bottom = b.origin.y + b.size.height;
-    // Only the lines in sight are drawn, each run of them laid out from its paragraph's
-    // line start (and one line more, so that a justified last line in sight stays so).
+    // Only the lines in sight are drawn, each run of them laid out from one of its
+    // paragraph's line starts.
     size_t first = lines_.size(), last = 0;
     double y = kInset, firstY = 0;
     for (size_t i = 0; i < lines_.size() && y < bottom; ++i) {
@@ -211,6 +211,9 @@ void TextView::drawRect(const Rect&) {
         y += lines_[i].height;
     }
     if (first == lines_.size()) return;
+    // A line on each side as well: ink may reach past a line's box into the one in sight,
+    // and a justified line is laid out as the paragraph's last line only if it is one.
+    if (first > 0) firstY -= lines_[--first].height;
     last = std::min(last + 1, lines_.size() - 1);
     y = firstY;
     double runY = y;

@@ -161,6 +161,13 @@ TEST_F(InputControlsTest, TextViewTypedKeyByKeyMeasuresAndDrawsAsTheWholeText) {
     EventInjector::pressDeleteKey();  // joins two paragraphs
     EXPECT_NE(std::string::npos, tv->text().find("行last line", br - 10));
     samePixels("edited in the middle");
+    // Taken away from the end key by key: a line's first word, once short enough, goes
+    // up to the line before.
+    tv->setSelectedRange({text::utf16Length(tv->text()), 0});
+    for (int i = 1; i <= 200; ++i) {
+        EventInjector::pressDeleteKey();
+        if (i % 10 == 0) samePixels("deleted " + std::to_string(i) + " from the end");
+    }
     EXPECT_TRUE(watch->drift.empty()) << watch->drift.size() << " keys measured apart, first:\n" << watch->drift[0];
 
     auto once = std::make_shared<TextView>(Rect{0, 0, 300, 160});
