@@ -199,6 +199,19 @@ bool keyShaped(const std::string& text) {
     return underscore && letter && text.front() != '_' && text.back() != '_';
 }
 
+// A number as a person reads it: digits with the usual separators ("+1 415 555 2671",
+// "010-62345678"), at least three digits.
+bool numberShaped(const std::string& text) {
+    int digits = 0;
+    for (char c : text) {
+        if (c >= '0' && c <= '9')
+            ++digits;
+        else if (c != ' ' && c != '-' && c != '+' && c != '(' && c != ')')
+            return false;
+    }
+    return digits >= 3;
+}
+
 // The runs of Latin letters in a text.
 std::vector<std::string> latinWords(const std::string& text) {
     std::vector<std::string> words;
@@ -321,8 +334,11 @@ struct Reviewer {
         return true;
     }
 
-    // Text cut short: one line wider than the label (drawn with an ellipsis or clipped), more
-    // lines than the label shows, or lines taller than it.
+    // Text cut short. Shortened with an ellipsis is "cut": one line wider than the label, or
+    // more lines than it shows, in a truncating mode. Characters lost with nothing to show
+    // it are "lost": a line clipped at the label's edge, lines its frame does not draw (one
+    // line high with the rest wrapped below it), and a number behind an ellipsis, as a
+    // number that lost digits is another number.
     void checkCut(const View& v, const platform::Label& label) {
         if (platform::ReviewExemptions::reason(v, platform::kReviewBounds)) return;
         const Rect b = label.bounds();
@@ -331,21 +347,28 @@ struct Reviewer {
         const platform::AttributedText text =
             label.attributedText() ? *label.attributedText() : platform::AttributedText(label.text());
         auto& measurer = platform::TextMeasurer::shared();
-        char buf[160];
+        const bool ellipsis = style.lineBreakMode == platform::LineBreakMode::TruncatingHead ||
+                              style.lineBreakMode == platform::LineBreakMode::TruncatingMiddle ||
+                              style.lineBreakMode == platform::LineBreakMode::TruncatingTail;
+        const bool number = numberShaped(text.string());
+        const char* shortened = ellipsis && !number ? "cut" : "lost";
+        const char* how = !ellipsis ? "without an ellipsis" : number ? "behind an ellipsis" : "with an ellipsis";
+        char buf[200];
         if (style.numberOfLines == 1) {
             platform::TextStyle one = style;
             const platform::Size natural = measurer.sizeOfText(text, one);
             if (natural.width > b.width() + kCutSlack) {
-                std::snprintf(buf, sizeof buf, "text %g wide is cut to the label's %g", std::ceil(natural.width),
-                              b.width());
-                add(v, "cut", buf);
+                std::snprintf(buf, sizeof buf, "text %g wide is cut to the label's %g %s", std::ceil(natural.width),
+                              b.width(), how);
+                add(v, shortened, buf);
                 return;
             }
         } else {
             const int lines = measurer.lineCount(text, style, b.width());
             if (style.numberOfLines > 1 && lines > style.numberOfLines) {
-                std::snprintf(buf, sizeof buf, "text of %d lines is cut to the label's %d", lines, style.numberOfLines);
-                add(v, "cut", buf);
+                std::snprintf(buf, sizeof buf, "text of %d lines is cut to the label's %d %s", lines,
+                              style.numberOfLines, how);
+                add(v, shortened, buf);
                 return;
             }
         }
@@ -356,9 +379,9 @@ struct Reviewer {
         one.numberOfLines = 1;
         const double lineHeight = measurer.sizeOfText(text, one, b.width()).height;
         if (size.height > b.height() + kCutSlack && size.height - b.height() > lineHeight / 2) {
-            std::snprintf(buf, sizeof buf, "text %g high is clipped to the label's %g", std::ceil(size.height),
-                          b.height());
-            add(v, "cut", buf);
+            std::snprintf(buf, sizeof buf, "text %g high wraps onto lines its frame %g high does not draw",
+                          std::ceil(size.height), b.height());
+            add(v, "lost", buf);
         }
     }
 

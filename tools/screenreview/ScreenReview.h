@@ -8,7 +8,9 @@
 //     page as wide as the screen slid sideways whole, as an open drawer pushes it, aside);
 //   - a control partly covered by a view drawn over it (a later sibling of the control or
 //     of one of its ancestors); one covered whole is taken as hidden under a page or sheet;
-//   - text cut short: an ellipsis, lines beyond the label's count, or lines taller than it;
+//   - text cut short with an ellipsis (one line, or lines beyond the label's count);
+//   - text that loses characters without one: a line clipped at the label's edge, lines
+//     its frame does not draw, or a number behind an ellipsis;
 //   - a picture drawn at more than twice its size in either direction (stretchable pictures
 //     with cap insets aside, and a picture one pixel across stretched that way: a tile or strip);
 //   - a drawn shape (a round or bordered view, a picture) cut by a clipping ancestor or,
@@ -32,8 +34,8 @@ class Label;
 namespace screenreview {
 
 struct Finding {
-    // "contrast", "bounds", "covered", "cut", "stretched", "shape", "overlap", "key", "latin",
-    // "skin"
+    // "contrast", "bounds", "covered", "cut", "lost", "stretched", "shape", "overlap", "key",
+    // "latin", "skin"
     std::string rule;
     std::string view;  // the view's path from its window, e.g. "RootTabBar/Button[1]/Label \"Dial\""
     std::string detail;

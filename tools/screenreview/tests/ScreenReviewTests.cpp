@@ -175,23 +175,42 @@ TEST_F(ScreenReviewTest, ExemptViewsAreLeftOut) {
 
 TEST_F(ScreenReviewTest, TextCutShortIsFoundAndTextThatFitsIsNot) {
     const std::string longText = "这是一段很长很长很长很长很长很长的提示文字";
-    auto wrapped = [&](double height, int lines) {
-        auto l = label({10, 100, 120, height}, longText, Color::blackColor());
+    const std::string longNumber = "01088886666123456789";
+    auto wrapped = [&](const std::string& text, double height, int lines) {
+        auto l = label({10, 100, 120, height}, text, Color::blackColor());
         l->setNumberOfLines(lines);
         return l;
     };
+    auto inMode = [](std::shared_ptr<Label> l, LineBreakMode mode) {
+        l->setLineBreakMode(mode);
+        return l;
+    };
+    // The rule each label breaks: "cut" (shortened with an ellipsis), "lost" (characters
+    // gone without one), or none.
     struct Case {
         const char* what;
         std::shared_ptr<Label> view;
-        bool cut;
+        const char* rule;
     } cases[] = {
-        {"one line with an ellipsis", label({10, 100, 120, 30}, longText, Color::blackColor()), true},
-        {"more lines than the label shows", wrapped(200, 2), true},
-        {"lines taller than the label", wrapped(40, 0), true},
-        {"one line that fits", label({10, 100, 300, 30}, "通话记录", Color::blackColor()), false},
-        {"lines that fit", wrapped(300, 0), false},
+        {"one line with an ellipsis", label({10, 100, 120, 30}, longText, Color::blackColor()), "cut"},
+        {"more lines than the label shows, the last with an ellipsis", wrapped(longText, 200, 2), "cut"},
+        {"a number behind an ellipsis", label({10, 100, 120, 30}, longNumber, Color::blackColor()), "lost"},
+        {"one line clipped at the edge",
+         inMode(label({10, 100, 120, 30}, longText, Color::blackColor()), LineBreakMode::Clip), "lost"},
+        {"one line high, the rest wrapped below the frame", wrapped(longNumber, 21, 0), "lost"},
+        {"two lines of two, in a frame one line high", wrapped("这是一段较长的提示文字", 21, 2), "lost"},
+        {"one line that fits", label({10, 100, 300, 30}, "通话记录", Color::blackColor()), nullptr},
+        {"lines that fit", wrapped(longText, 300, 0), nullptr},
+        {"a number wrapped onto lines that are drawn", wrapped(longNumber, 60, 0), nullptr},
     };
-    for (auto& c : cases) EXPECT_EQ(c.cut ? 1u : 0u, findingsFor(c.view, "cut").size()) << c.what;
+    for (auto& c : cases) {
+        std::vector<std::string> rules;
+        window->addSubview(c.view);
+        for (const auto& f : ScreenReview::reviewScreen())
+            if (f.rule == "cut" || f.rule == "lost") rules.push_back(f.rule);
+        c.view->removeFromSuperview();
+        EXPECT_EQ(c.rule ? std::vector<std::string>{c.rule} : std::vector<std::string>{}, rules) << c.what;
+    }
 }
 
 TEST_F(ScreenReviewTest, APictureDrawnAtMoreThanTwiceItsSizeIsStretched) {
