@@ -181,6 +181,7 @@ std::vector<GalleryShot> Gallery::shots() {
     addWalletShots(out);
     addProductUsersShots(out);
     addDialAssistantShots(out);
+    addLongTextShots(out);
     return out;
 }
 
@@ -227,6 +228,8 @@ ShotResult drawShot(const GalleryShot& shot, const platform::ScreenProfile& scre
     so.deviceDirectory = folder;
     if (folder.empty()) {
         result.error = "no device folder: " + why;
+    } else if (shot.longText && !LongTexts::write(folder, kStartTime, &why)) {
+        result.error = why;
     } else if (!sim.start(so, &why)) {
         result.error = "the simulator did not start: " + why;
     } else {
@@ -236,6 +239,8 @@ ShotResult drawShot(const GalleryShot& shot, const platform::ScreenProfile& scre
         } else {
             sim.settle();
             result.findings = ScreenReview::reviewScreen();
+            // A name may end in an ellipsis on the longest texts ("lost" text still fails).
+            if (shot.longText) std::erase_if(result.findings, [](const Finding& f) { return f.rule == "cut"; });
             for (const auto& miss : ZVDialerResourceManager::sharedManager().takeMisses())
                 result.findings.push_back({"skin", "skin", miss + " is not in the skin"});
             result.file = sname + "/" + shot.name + ".png";

@@ -35,6 +35,26 @@ struct GalleryShot {
     std::function<bool(phonesim::Simulator&, std::string* error)> show;
     // Puts away what the state left up (an alert's handler holds itself until answered).
     std::function<void(phonesim::Simulator&)> tidy = {};
+    // A page holding the longest texts a person stores (LongTexts): a name may end in an
+    // ellipsis there, but no text may lose characters without one.
+    bool longText = false;
+};
+
+// The longest texts of a realistic address book, for the long-text shots.
+struct LongTexts {
+    static constexpr const char* kName =
+        "安徽省合肥市蜀山区科学大道创新产业园区物业服务中心前台值班室";  // 30 characters
+    static constexpr const char* kNumber = "01088886666123456789";       // 20 digits, the name's first number
+    static constexpr const char* kSecondNumber = "13600136000";
+    static constexpr const char* kUnknownNumber = "02188886666123456789";  // of no contact
+    static constexpr const char* kGroup = "北京大学二〇一二级计算机科学与技术系同学会";
+    // Writes them into a copy of the sample phone's folder before the application starts:
+    // the first sample contact (a favourite) takes the name and the number before its own,
+    // joins the group, and has the phone's busiest and newest calls (the last half an hour
+    // before `now`); a missed call from the unknown number comes before it.
+    static bool write(const std::string& folder, double now, std::string* error);
+    // The shot on the long-text phone, drawn on every screen.
+    static GalleryShot onLongPhone(GalleryShot shot);
 };
 
 struct ShotResult {
@@ -111,5 +131,7 @@ void addContactTabShots(std::vector<GalleryShot>& shots);
 void addGroupSelectorShots(std::vector<GalleryShot>& shots);
 void addProductUsersShots(std::vector<GalleryShot>& shots);
 void addDialAssistantShots(std::vector<GalleryShot>& shots);
+// Long-text variants of shots added before them (last in the list).
+void addLongTextShots(std::vector<GalleryShot>& shots);
 
 }  // namespace gallery

@@ -40,7 +40,8 @@ platform::Font glyphFont(double size) {
 std::shared_ptr<DefaultCellContentView> DefaultCellContentView::initWithFrame(const platform::Rect& frame) {
     auto view = std::make_shared<DefaultCellContentView>(frame);
     const double w = frame.size.width, h = frame.size.height;
-    view->headLabel_ = std::make_shared<platform::Label>(platform::Rect{45, 0, w - 35, h});
+    // Within the row, 10 points from its end: a long name is shortened in its middle.
+    view->headLabel_ = std::make_shared<platform::Label>(platform::Rect{45, 0, w - 55, h});
     view->headLabel_->setBackgroundColor(platform::Color::clearColor());
     view->headLabel_->setLineBreakMode(platform::LineBreakMode::TruncatingMiddle);
     view->icon_ = std::make_shared<platform::Label>(platform::Rect{12, 13, 26, 26});
@@ -60,7 +61,7 @@ void DefaultCellContentView::fillWithSource(const std::shared_ptr<ExpandableNode
     if (!node || !node->data()) return;
     const auto f = frame();
     headLabel_->setText(*node->data());
-    headLabel_->setFrame({45, 0, f.size.width - 35, f.size.height});
+    headLabel_->setFrame({45, 0, f.size.width - 55, f.size.height});
     icon_->setText(node->imageName());
     icon_->setFont(glyphFont(24));
     icon_->setFrame({12, 13, 26, 26});

@@ -129,7 +129,8 @@ void OperationScrollView::build() {
         "the design lays the 40-point name bar's gradient on the bottom of the photo it names");
     bar->setImage(FunctionUtility::getGradientImageFromStartColorEndColorForSize(
         Color::clearColor(), skinColor("blackWith_0.1_alpha_color"), {cw, 40}));
-    auto name = std::make_shared<platform::Label>(Rect{14, 0, 256, 50});
+    // A long name ends in an ellipsis before the arrow.
+    auto name = std::make_shared<platform::Label>(Rect{14, 0, std::min(256.0, cw - 48), 50});
     name->setFont(platform::Font::systemFont(16));
     name->setBackgroundColor(Color::clearColor());
     name->setTextColor(ZVDialerResourceManager::getColorForStyle("OperationScrollView_nameLabel_text_color")

@@ -27,18 +27,20 @@ CallViewController::Engine silentEngine() {
 
 using Script = std::function<void(CallViewController&, phonesim::Simulator&)>;
 
-GalleryShot callScreenShot(const std::string& name, const std::string& title, int mode, Script script) {
+GalleryShot callScreenShot(const std::string& name, const std::string& title, int mode, Script script,
+                           const std::string& number = "13800138000") {
     auto page = std::make_shared<std::weak_ptr<platform::ViewController>>();
     // The silent engine, from the shot until its tidy.
     auto engine = std::make_shared<std::optional<ScopedCallScreenEngine>>();
-    GalleryShot shot{name, title, false, false, [mode, script, page, engine](phonesim::Simulator& sim, std::string* e) {
+    GalleryShot shot{name, title, false, false,
+                     [mode, script, page, engine, number](phonesim::Simulator& sim, std::string* e) {
                          auto nav = AppContext::get().navigationController();
                          if (!nav) {
                              if (e) *e = "no navigation controller";
                              return false;
                          }
                          engine->emplace(silentEngine());
-                         auto screen = CallViewController::instanceWithNumberAndCallMode("13800138000", mode);
+                         auto screen = CallViewController::instanceWithNumberAndCallMode(number, mode);
                          nav->pushViewController(screen, false);
                          *page = screen;
                          sim.advance(0.5);
@@ -77,6 +79,9 @@ void addCallScreenShots(std::vector<GalleryShot>& shots) {
     shots.push_back(callScreenShot("call-screen-connected",
                                    "Calling screen: connected to a non-user, talk time and free minutes",
                                    VOIPCall::kModeOutgoing, connected));
+    shots.push_back(LongTexts::onLongPhone(callScreenShot("call-screen-connected-longtext",
+                                                          "Long texts: connected to the long name's 20-digit number",
+                                                          VOIPCall::kModeOutgoing, connected, LongTexts::kNumber)));
     shots.push_back(callScreenShot("call-screen-callback", "Calling screen: a call-back waiting for the phone to ring",
                                    VOIPCall::kModeCallBack, [](CallViewController& s, phonesim::Simulator& sim) {
                                        s.onBackCallTrying();

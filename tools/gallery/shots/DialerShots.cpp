@@ -25,6 +25,12 @@ void addDialerShots(std::vector<GalleryShot>& shots) {
                      [](phonesim::Simulator& sim, std::string* e) { return typeKeys(sim, "94", e); }});
     shots.push_back({"dialer-number", "A whole number typed: grouped, its area line under it, its owner's row", false,
                      false, [](phonesim::Simulator& sim, std::string* e) { return typeKeys(sim, "13800138000", e); }});
+    shots.push_back(LongTexts::onLongPhone(
+        {"dialer-number-longtext", "Long texts: a 20-digit number typed, its owner's row", false, false,
+         [](phonesim::Simulator& sim, std::string* e) { return typeKeys(sim, LongTexts::kNumber, e); }}));
+    shots.push_back(
+        LongTexts::onLongPhone({"dialer-search-longtext", "Long texts: searching 26, the long name's hit", false, false,
+                                [](phonesim::Simulator& sim, std::string* e) { return typeKeys(sim, "26", e); }}));
     shots.push_back({"dialer-search-none", "Searching: no hits, the three action rows", false, false,
                      [](phonesim::Simulator& sim, std::string* e) { return typeKeys(sim, "0000000", e); }});
     shots.push_back({"dialer-keypad-folded", "Call log with the keypad folded", false, false,
