@@ -16,6 +16,7 @@
 #include "app/dialer/PhonePadModel.h"
 #include "app/shell/DefaultsMigration.h"
 #include "app/uikit/skin/ZVDialerResourceManager.h"
+#include "platform/dispatch/Pump.h"
 #include "platform/foundation/Files.h"
 #include "platform/foundation/PropertyList.h"
 #include "platform/foundation/Value.h"
@@ -232,7 +233,11 @@ ShotResult drawShot(const GalleryShot& shot, const platform::ScreenProfile& scre
         result.error = why;
     } else if (!sim.start(so, &why)) {
         result.error = "the simulator did not start: " + why;
+    } else if (!platform::pumpUntil([&] { return sim.startupLoadFinished(); }, platform::Duration(60))) {
+        // The simulator takes input from the first window on; a shot starts from the loaded state.
+        result.error = "the application did not finish its start-up load";
     } else {
+        sim.settle();
         ZVDialerResourceManager::sharedManager().takeMisses();  // those of other screens' start-ups
         if (!shot.show(sim, &why)) {
             result.error = why.empty() ? "the state could not be reached" : why;

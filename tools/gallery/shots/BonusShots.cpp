@@ -83,13 +83,14 @@ bool showResult(phonesim::Simulator& sim, int code, std::string* error) {
 }
 
 void tidy(phonesim::Simulator& sim) {
+    // Copies of the subview lists: a removal changes the list being walked.
     for (const auto& window : platform::Application::sharedApplication().windows())
-        for (const auto& v : window->subviews())
-            if (v->className() == "FlowInputResultView") v->removeFromSuperview();
+        for (const auto v : std::vector(window->subviews()))
+            if (v && v->className() == "FlowInputResultView") v->removeFromSuperview();
     if (auto nav = AppContext::get().navigationController()) {
-        if (auto top = nav->topViewController())
-            for (const auto& v : top->view()->subviews())
-                if (v->className() == "PreShareView") v->removeFromSuperview();
+        if (auto top = nav->topViewController(); top && top->view())
+            for (const auto v : std::vector(top->view()->subviews()))
+                if (v && v->className() == "PreShareView") v->removeFromSuperview();
         nav->popToRootViewController(false);
     }
     ZuviHistoryManager::deleteAllData();
