@@ -607,6 +607,8 @@ TEST_F(LaunchTest, ABackgroundEntryBeforeTheLoadReachesTheEngineArmsTheKeepAlive
         ~Restores() {
             AutoUpdate::resetSettings();
             AppConfiguration::resetToDefaults();
+            // The test ends in the background; the next launch starts as a new process would.
+            SyncContactWhenAppEnterForground::setNeedsRespondToABChange(false);
         }
     } restores;
     struct Gate {

@@ -16,6 +16,7 @@
 #include "platform/ui/Window.h"
 #include "tools/gallery/Gallery.h"
 #include "tools/screenreview/ScreenReview.h"
+#include "platform/dispatch/Pump.h"
 #include "tools/phonesim/Simulator.h"
 
 using platform::Rect;
@@ -53,6 +54,9 @@ protected:
         options.screen = GetParam();
         std::string why;
         ASSERT_TRUE(sim_.start(options, &why)) << why;
+        // The simulator takes input from the first window on; these pages are checked loaded.
+        ASSERT_TRUE(platform::pumpUntil([&] { return sim_.startupLoadFinished(); }, platform::Duration(60)));
+        sim_.settle();
     }
     void TearDown() override {
         sim_.stop();
