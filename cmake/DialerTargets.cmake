@@ -30,6 +30,10 @@ find_package(Threads REQUIRED)
 # replays as well as the test programs): a third of the default linker's time.
 if(DIALER_FAST_TEST_BUILD AND DIALER_LLD)
   add_link_options(-fuse-ld=lld)
+  # Every program drops the functions and data it never uses and keeps its line tables
+  # compressed: the test build's 165 programs took 13 GB of disk, and a full disk fails
+  # the build.
+  add_link_options(LINKER:--gc-sections LINKER:--compress-debug-sections=zlib)
 endif()
 
 # $<LINK_LIBRARY:LOADED_WITH_PROGRAM,lib>: the program starts with the shared library loaded
@@ -78,8 +82,8 @@ function(dialer_library target)
   if(DIALER_TESTS AND DIALER_LLD)
     # Each function and datum in its own section, and no function inlined unless it asks
     # to be: the reach check's links (cmake/checks) drop what the application never calls
-    # and name it, and a call inlined away would look like no call. The other links keep
-    # every section, as before.
+    # and name it, and a call inlined away would look like no call. Every other link of
+    # the test build drops unused sections too (see above).
     target_compile_options(${target} PRIVATE -ffunction-sections -fdata-sections -fno-inline-functions)
   endif()
   # The application's own libraries, whose every function the application must reach

@@ -8,11 +8,11 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/format.sh" --check --all
 build="$root/build/test"
 jobs=$(nproc)
-# A clean build with its tests' output takes about 7 GB; a full disk shows up only later, as a
+# A clean build with its tests' output takes about 8 GB; a full disk shows up only later, as a
 # linker killed by SIGBUS, so say it first.
 free_kb=$(df -Pk "$root" | awk 'NR == 2 {print $4}')
-if [ "$free_kb" -lt $((9 * 1024 * 1024)) ]; then
-  echo "test.sh: warning: only $((free_kb / 1024 / 1024)) GB free on the disk of $root; a clean build needs about 7 GB" >&2
+if [ "$free_kb" -lt $((10 * 1024 * 1024)) ]; then
+  echo "test.sh: warning: only $((free_kb / 1024 / 1024)) GB free on the disk of $root; a clean build needs about 8 GB" >&2
 fi
 # The benchmarks stay out even after scripts/bench_smoke.sh switched them on in this build.
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
