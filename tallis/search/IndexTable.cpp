@@ -274,11 +274,13 @@ void IndexTable::setKeyword(const std::u16string& keyword, int tagFilter, bool e
     }
     if (keyword.empty()) return;
     if (keyword.size() <= 2 || store_->keepsLongSet(keyword)) {
-        constexpr size_t kKeptKeywords = 128 + 4096;  // the store's kept sets of both kinds at most
+        // One more than the store's kept sets of every kind at most.
+        constexpr size_t kKeptKeywords = SearchEngine::kMostKeptSets + 1;
         if (shortChecks_.size() >= kKeptKeywords && !shortChecks_.count(keyword)) {
-            // The checks of longer keywords whose sets the store let go go first.
+            // The checks of keywords whose sets the store let go (or never kept) go: those of
+            // sets still kept, the dial pad's made ahead among them, stay with their sets.
             std::erase_if(shortChecks_, [this](const auto& kept) {
-                return kept.first.size() > 2 && !store_->keepsLongSet(kept.first);
+                return kept.first.size() > 2 ? !store_->keepsLongSet(kept.first) : !store_->keepsShortSet(kept.first);
             });
             if (shortChecks_.size() >= kKeptKeywords) shortChecks_.clear();
         }

@@ -101,6 +101,8 @@ public:
     // sets the store keeps are dropped then.
     uint64_t keyStamp() const { return (uint64_t{storeGeneration_} << 40) ^ store_->keyVersion(); }
     size_t keptShortEntries() const { return store_->keptShortEntries(); }
+    // Whether the set of a keyword of one or two units is kept over the current keys.
+    bool keepsShortSet(const std::u16string& keyword) const { return store_->keepsShortSet(keyword); }
     size_t keptLongSets() const { return store_->keptLongSets(); }
     size_t keptLongEntries() const { return store_->keptLongEntries(); }
     // The dial pad's keywords whose sets are worth making ahead, each by a query: every

@@ -115,20 +115,28 @@ int hashCompareStr_u16char(const std::u16string& gram, const GramRecord& record)
 int hashCompareRecord_u16char(const GramRecord& a, const GramRecord& b) { return hashCompareStr_u16char(a.gram, b); }
 
 namespace {
-// The kept sets of short keywords: 110 on the dial pad, some more of letters.
-constexpr size_t kKeptShortSets = 128;
-constexpr size_t kKeptShortEntries = 1 << 21;  // 24 MiB of entries at most (12 bytes each)
+// The kept sets of short keywords. The dial pad's (digits only) are kept apart from the
+// others, so that letter searches, which may ask for any of hundreds of short keywords, never
+// push out the sets the dial pad makes ahead: every keyword of one or two digits has room.
+constexpr size_t kKeptDigitEntries = 1 << 21;  // 24 MiB of entries at most (12 bytes each)
+constexpr size_t kKeptOtherShortEntries = 1 << 20;
 // Of longer keywords, every set with a fitting key: a small set is cheap to keep, and a
 // keyword typed again (or one key more) then finds it instead of making it on the press.
-constexpr size_t kKeptLongSets = 4096;
 constexpr size_t kKeptLongEntries = 1 << 22;  // 48 MiB at most (listed keys and fitting ones 12 bytes)
 constexpr size_t kKeepLongFrom = 1;
+
+bool digitsOnly(std::u16string_view keyword) {
+    return std::all_of(keyword.begin(), keyword.end(), [](char16_t u) { return u >= u'0' && u <= u'9'; });
+}
 // The most keys makeRankedSet keeps room for between sets (1 MiB of scratch).
 constexpr size_t kKeptScratchEntries = 1 << 16;
 }  // namespace
 
 SearchEngine::SearchEngine(int alphabetIndex, KeyStoreOwner* owner)
-    : owner_(owner), shortSets_(kKeptShortSets, kKeptShortEntries), longSets_(kKeptLongSets, kKeptLongEntries) {
+    : owner_(owner),
+      digitSets_(kKeptDigitSets, kKeptDigitEntries),
+      otherShortSets_(kKeptOtherShortSets, kKeptOtherShortEntries),
+      longSets_(kKeptLongSets, kKeptLongEntries) {
     alphabet_ = kAlphabets[alphabetIndex == 1 ? 1 : 0];
     base_ = static_cast<int>(alphabet_.size());
     int largest = 0;
@@ -783,8 +791,18 @@ int SearchEngine::query(const std::u16string& keyword, int maxCount, int minScor
 
 size_t SearchEngine::keptShortEntries() const {
     size_t total = 0;
-    for (const RankedSet& set : shortSets_.sets()) total += set.size;
+    for (const KeptSets* kept : {&digitSets_, &otherShortSets_})
+        for (const RankedSet& set : kept->sets()) total += set.size;
     return total;
+}
+
+SearchEngine::KeptSets& SearchEngine::shortSets(std::u16string_view keyword) {
+    return digitsOnly(keyword) ? digitSets_ : otherShortSets_;
+}
+
+bool SearchEngine::keepsShortSet(const std::u16string& keyword) const {
+    const KeptSets& kept = digitsOnly(keyword) ? digitSets_ : otherShortSets_;
+    return kept.current(keyVersion()) && kept.lookUp(keyword);
 }
 
 size_t SearchEngine::keptLongEntries() const {
@@ -889,8 +907,9 @@ void SearchEngine::search(const std::u16string& keyword, size_t maxCount, int mi
         }
         if (starting && length == 2) {
             q.driven = true;
-            const RankedSet* set = shortSets_.find(keyword, keyVersion());
-            walkRanked(q, set ? *set : shortSets_.keep(makeRankedSet(q, keyword, uses, starting, {}, false)));
+            KeptSets& kept = shortSets(keyword);
+            const RankedSet* set = kept.find(keyword, keyVersion());
+            walkRanked(q, set ? *set : kept.keep(makeRankedSet(q, keyword, uses, starting, {}, false)));
             return;
         }
         if (starting) {
@@ -915,8 +934,9 @@ void SearchEngine::search(const std::u16string& keyword, size_t maxCount, int mi
     }
 
     if (exact && length == 1 && uses.size() == 1) {
-        const RankedSet* set = shortSets_.find(keyword, keyVersion());
-        walkRanked(q, set ? *set : shortSets_.keep(makeRankedSet(q, keyword, uses, nullptr, {}, false)));
+        KeptSets& kept = shortSets(keyword);
+        const RankedSet* set = kept.find(keyword, keyVersion());
+        walkRanked(q, set ? *set : kept.keep(makeRankedSet(q, keyword, uses, nullptr, {}, false)));
         return;
     }
 

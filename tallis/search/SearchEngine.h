@@ -243,9 +243,13 @@ public:
     }
     size_t keptLongEntries() const;
     // Whether a set is kept for the keyword (of one or two units) over the current keys.
-    bool keepsShortSet(const std::u16string& keyword) const {
-        return shortSets_.current(keyVersion()) && shortSets_.lookUp(keyword);
-    }
+    bool keepsShortSet(const std::u16string& keyword) const;
+    // The most sets kept at once: of one or two digits (every such keyword), of other
+    // keywords of one or two units, and of longer keywords.
+    static constexpr size_t kKeptDigitSets = 10 + 100;
+    static constexpr size_t kKeptOtherShortSets = 128;
+    static constexpr size_t kKeptLongSets = 4096;
+    static constexpr size_t kMostKeptSets = kKeptDigitSets + kKeptOtherShortSets + kKeptLongSets;
     // How many keys a match of a keyword of three units can begin in (its candidates).
     size_t startingCount(const std::u16string& keyword) const;
     // For the kept set of a keyword of three units or more: keyword + unit for each of
@@ -573,8 +577,10 @@ private:
         size_t entries_ = 0;
         size_t maxSets_, maxEntries_;
     };
-    KeptSets shortSets_;
+    KeptSets digitSets_;       // of keywords of one or two digits: the dial pad's
+    KeptSets otherShortSets_;  // of other keywords of one or two units
     KeptSets longSets_;
+    KeptSets& shortSets(std::u16string_view keyword);
     // The set of a driven keyword made from its candidates: those of `starting` (or of
     // the keys of a kept fitting list, or of the keyword's only list when both are null)
     // that fit it; with fitting, those listed too.

@@ -288,6 +288,33 @@ TEST(IndexTable, ShortKeywordSetsMadeAheadAnswerAsSetsMadeOnDemand) {
     EXPECT_NE(stamp, index.keyStamp());
 }
 
+// Letter searches ask for hundreds of short keywords (every letter and pair of letters,
+// single characters typed as they are): the sets the dial pad made ahead, and the outcomes
+// of their keys' checks, stay kept through them, and answer as before.
+TEST(IndexTable, DialPadSetsMadeAheadSurviveLetterSearches) {
+    ContactEngine engine;
+    for (int id = 0; id < 300; ++id) engine.addContact(id, letterName(id), 0, 0, true, true);
+    IndexTable& index = engine.indexTable();
+    std::vector<std::u16string> digits;  // those that spell letters (no key holds 0 or 1)
+    for (char16_t a = u'2'; a <= u'9'; ++a) digits.push_back({a});
+    std::map<std::u16string, std::pair<std::vector<int64_t>, uint64_t>> before;  // answer, checks
+    for (const auto& k : digits) {
+        auto ids = find(engine, k, true);  // as the dial pad's engine makes them
+        before[k] = {std::move(ids), index.checksTable()};
+    }
+    for (char16_t a = u'a'; a <= u'z'; ++a) {
+        find(engine, {a});
+        for (char16_t b = u'a'; b <= u'z'; ++b) find(engine, {a, b});
+    }
+    // More short keywords than the kept checks' room: characters outside the keys' alphabet.
+    for (char16_t c = 0x4E00; c < 0x4E00 + SearchEngine::kMostKeptSets + 100; ++c) find(engine, {c});
+    for (const auto& k : digits) {
+        EXPECT_TRUE(index.keepsShortSet(k)) << char(k[0]);
+        EXPECT_EQ(find(engine, k, true), before[k].first) << char(k[0]);
+        EXPECT_EQ(index.checksTable(), before[k].second) << char(k[0]);  // the same checks, not made again
+    }
+}
+
 // The sets made before the next key press follow what is typed: after a digit, each
 // keyword of two digits not kept yet; after two, those of three digits that enough keys can
 // begin with; after longer ones, the digits that enough keys go on with. Once their sets
