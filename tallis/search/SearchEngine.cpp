@@ -297,6 +297,7 @@ uint64_t SearchEngine::listsDigest() const {
         mix(static_cast<uint32_t>(item.spelled));
         mix(item.words);
         mix(item.spellingAt);
+        mix(item.secondKey);
     }
     for (char16_t u : spellings_) mix(u);
     return h;
@@ -521,7 +522,7 @@ bool SearchEngine::spelling(uint32_t entry, std::u16string_view& key, std::u16st
     const size_t n = shape.words;
     const char16_t* at = spellings_.data() + shape.spellingAt;
     starts = std::u16string_view(at, n + 1);
-    key = std::u16string_view(at + n + 1, at[n]);
+    key = std::u16string_view(spelledKey(shape, at), at[n]);
     spans = std::u16string_view(at + n + 1 + at[n], 2 * n);
     hasChinese = shape.hasChinese;
     return true;
@@ -531,7 +532,7 @@ bool SearchEngine::canAlign(const Query& q, const Item& item) const {
     const size_t n = item.words;
     if (n == 0) return item.kind < 0 || item.kind > 15 || item.spelled > 0;
     const char16_t* starts = spellings_.data() + item.spellingAt;
-    const char16_t* key = starts + n + 1;
+    const char16_t* key = spelledKey(item, starts);
     const size_t m = static_cast<size_t>(q.minKeyLength);
     const char16_t* kw = q.keyword;
     if (m == 1) {
@@ -589,19 +590,21 @@ int SearchEngine::addKey(const ContactIndexRecord& record, std::u16string_view k
     // second of the two added one after the other keeps the first's.
     const int form = kind & ~2;
     makeRoom(items_);
-    if (spelled && !items_.empty() && lastShaped_.slot == record.slot && lastShaped_.form == form &&
+    if (spelled && !items_.empty() && lastShaped_.slot == record.slot && lastShaped_.kind == form &&
         lastShaped_.generation == shapeGeneration_ && items_.back().slot == record.slot) {
         const Item& shaped = items_[static_cast<size_t>(lastShaped_.item)];
         items_.emplace_back(kind, record.slot, static_cast<int32_t>(key.size()), shaped.shape());
         items_.back().spellingAt = shaped.spellingAt;
+        items_.back().secondKey = shaped.secondKey;
     } else {
         pairCount_ = tripleCount_ = 0;
         items_.emplace_back(kind, record.slot, static_cast<int32_t>(key.size()),
                             spelled ? shapeOf(record, kind, pairs, triples, spellingScratch_) : Shape{});
         items_.back().spellingAt = static_cast<uint32_t>(spellings_.size());
-        if (spelled) {
+        if (spelled && !shareSpelling(record, kind, item)) {
             makeRoom(spellings_, spellingScratch_.size());
             spellings_.insert(spellings_.end(), spellingScratch_.begin(), spellingScratch_.end());
+            lastSpelled_ = {record.slot, kind, item, shapeGeneration_};
         }
         lastShaped_ = {spelled ? record.slot : -1, form, item, shapeGeneration_};
         // The lists of the pairs and triples a match can begin with, found once for
@@ -657,6 +660,35 @@ int SearchEngine::addKey(const ContactIndexRecord& record, std::u16string_view k
     return insertKey(key, item) >= 0 ? 1 : 0;
 }
 
+bool SearchEngine::shareSpelling(const ContactIndexRecord& record, int kind, int32_t item) {
+    // The other rendering (kind & 1) of the same reading variant (kind >> 2), whose
+    // spelling is the last written: its words' starts and spans are the new key's when
+    // the renderings are of equal lengths, so only the new key's units are added.
+    const MadeKey& last = lastSpelled_;
+    if (last.item < 0 || last.slot != record.slot || last.generation != shapeGeneration_ ||
+        (last.kind >> 2) != (kind >> 2) || (last.kind & 1) == (kind & 1))
+        return false;
+    Item& shared = items_[static_cast<size_t>(last.item)];
+    Item& added = items_[static_cast<size_t>(item)];
+    const size_t n = shared.words;
+    if (n == 0 || added.words != n || added.spelled != shared.spelled) return false;
+    const char16_t* at = spellings_.data() + shared.spellingAt;
+    const size_t length = at[n];
+    // The last spelling ends the list: the new key's units follow its spans.
+    if (shared.spellingAt + n + 1 + length + 2 * n != spellings_.size()) return false;
+    const std::u16string& mine = spellingScratch_;
+    if (mine.size() != n + 1 + length + 2 * n || !std::equal(at, at + n + 1, mine.data()) ||
+        !std::equal(at + n + 1 + length, at + n + 1 + length + 2 * n, mine.data() + n + 1 + length))
+        return false;
+    makeRoom(spellings_, length);
+    spellings_.insert(spellings_.end(), mine.begin() + static_cast<std::ptrdiff_t>(n + 1),
+                      mine.begin() + static_cast<std::ptrdiff_t>(n + 1 + length));
+    added.spellingAt = shared.spellingAt;
+    added.secondKey = true;
+    lastSpelled_.item = -1;  // a spelling is shared once
+    return true;
+}
+
 namespace {
 // Whether a key kind is among the kinds asked for (0 both renderings, 1 digits, 2 letters).
 bool wanted(int kinds, int kind) { return kinds == 0 || (kinds == 1 && (kind & 1)) || (kinds == 2 && !(kind & 1)); }
@@ -700,6 +732,7 @@ void SearchEngine::reserveKindKeys(const std::vector<ContactIndexRecord*>& recor
         lastSlot = std::max(lastSlot, record->slot);
         auto variant = [&](int v) {
             if (record->bulkLettersLength(v) > ContactIndexRecord::kMaxBulkKey) return;
+            bool shared = false;  // the second rendering shares the first's starts and spans
             for (int mode = 0; mode < 2; ++mode) {
                 if (mode == 1 ? kinds >= 2 : kinds == 1 || kinds > 2) continue;
                 size_t words = 0;
@@ -708,7 +741,7 @@ void SearchEngine::reserveKindKeys(const std::vector<ContactIndexRecord*>& recor
                     units += text.size();
                 });
                 keys += 2;
-                units += 3 * words + 1;
+                if (!std::exchange(shared, true)) units += 3 * words + 1;
             }
         };
         variant(kPrimaryReadings);
@@ -725,14 +758,19 @@ void SearchEngine::reserveContactKeys(const std::vector<ContactIndexRecord*>& re
     for (const ContactIndexRecord* record : records) {
         lastSlot = std::max(lastSlot, record->slot);
         const int polyphones = record->polyphoneCount();
-        const size_t variants = polyphones >= 2 ? 4 : polyphones == 1 ? 2 : 1;
-        size_t words = 0, letters = 0;
-        record->forEachRendering(0, kPrimaryReadings, [&](size_t, std::u16string_view text) {
-            words += text.empty() ? 0 : 1;
-            letters += text.size();
-        });
-        keys += 4 * variants;
-        units += 2 * variants * (std::min(letters, kMaxKeyLength) + 3 * words + 1);
+        const int variants = polyphones >= 2 ? 4 : polyphones == 1 ? 2 : 1;
+        keys += 4 * static_cast<size_t>(variants);
+        // Each variant's two spellings (letters and digits, of equal length) as shapeOf
+        // writes them: the words' starts and their end, the words, two units of span a
+        // word, shared but for the second's words (see shareSpelling).
+        for (int variant = 0; variant < variants; ++variant) {
+            size_t words = 0, letters = 0;
+            record->forEachRendering(0, variant, [&](size_t, std::u16string_view text) {
+                words += text.empty() ? 0 : 1;
+                letters += text.size();
+            });
+            units += 2 * letters + 3 * words + 1;
+        }
     }
     startStaging(keys, units, lastSlot);
 }
@@ -1113,7 +1151,7 @@ uint64_t SearchEngine::nextUnits(const char16_t* kw, size_t m, const Item& item,
         return aligned ? ~uint64_t{0} : 0;
     }
     const char16_t* starts = spellings_.data() + item.spellingAt;
-    const char16_t* key = starts + n + 1;
+    const char16_t* key = spelledKey(item, starts);
     // As canAlign walks, but through every way to spell the keyword: after the last run
     // (in word j, i units of the keyword before it) the same word's next unit can follow,
     // or the next word's first while words are left. Per start word, a state is

@@ -310,12 +310,18 @@ private:
     std::vector<uint32_t> startsScratch_;
     std::vector<int8_t> positionsScratch_;  // of insertKey
     ContactIndexRecord::KeyScratch keyScratch_;
-    struct LastShaped {
+    // A key made earlier in the same record's keys (the generation) whose shape or
+    // spelling a later key may share: its slot, kind (or form) and item.
+    struct MadeKey {
         int32_t slot = -1;
-        int form = -1;
+        int kind = -1;
         int32_t item = -1;
         uint64_t generation = 0;
-    } lastShaped_;
+    };
+    MadeKey lastShaped_;  // kind: the form (kind & ~2) whose keys share one shape
+    // The last spelling written whole, which the other rendering's key of the same
+    // reading variant made next may share.
+    MadeKey lastSpelled_;
     uint64_t shapeGeneration_ = 0;
     int tripleCode(const Triple& t) const;
     // One key; its entry number in the posting lists is its position. Its shape held
@@ -324,7 +330,9 @@ private:
     struct Item {
         Quads quads;
         // In spellings_: the words' starts, closed by the length, then the
-        // spelling, then each word's (start, length) in the name.
+        // spelling, then each word's (start, length) in the name. The key of the other
+        // rendering of the same words (letters or digits, of equal lengths) made right
+        // after shares them: its spelling follows the spans (secondKey).
         uint32_t spellingAt;
         int32_t slot;
         // Keys are cut far shorter than these fields hold (see addKey); a longer
@@ -333,7 +341,8 @@ private:
         int16_t keyLength;  // -1 once retired
         uint16_t words;
         int8_t kind;  // 0 to 15
-        bool hasChinese;
+        bool hasChinese : 1;
+        bool secondKey : 1;
 
         Item(int kind, int32_t slot, int32_t keyLength, const Shape& shape)
             : quads(shape.quads),
@@ -343,10 +352,16 @@ private:
               keyLength(static_cast<int16_t>(keyLength)),
               words(shape.words),
               kind(static_cast<int8_t>(kind)),
-              hasChinese(shape.hasChinese) {}
+              hasChinese(shape.hasChinese),
+              secondKey(false) {}
         Shape shape() const { return {spelled, quads, words, hasChinese}; }
     };
     static_assert(sizeof(Item) == 32);
+    // The key's spelling, given its words' starts in spellings_ (see Item).
+    static const char16_t* spelledKey(const Item& item, const char16_t* starts) {
+        const size_t n = item.words;
+        return starts + n + 1 + (item.secondKey ? starts[n] + 2 * n : 0);
+    }
     // Per slot, the id of the contact whose keys it holds.
     std::vector<int32_t> slotIds_;
     int32_t personIdOf(const Item& item) const { return slotIds_[static_cast<size_t>(item.slot)]; }
@@ -362,6 +377,9 @@ private:
     }
 
     int addKey(const ContactIndexRecord& record, std::u16string_view key, int kind);
+    // Writes the new item's spelling (in spellingScratch_) as the second of the last one
+    // written, when that is of the other rendering of the same words; false otherwise.
+    bool shareSpelling(const ContactIndexRecord& record, int kind, int32_t item);
     // A bulk load files entries the way bulk indexers do: the (list, entry) pairs of many
     // keys are held flat, then each list gets its entries in one go (entries come in
     // ascending order, so a stable count by list keeps each list's order). Lists are

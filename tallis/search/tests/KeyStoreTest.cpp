@@ -353,3 +353,59 @@ TEST(KeyStoreBulk, BatchedFilingBuildsTheSameLists) {
     ordered.pop_back();
     EXPECT_NE(direct->listsDigest(), load(97, true)->listsDigest());  // the digest tells lists apart
 }
+
+// The exact check compares each key's spelling as the store keeps it, without going to the
+// record: for every key it must be the record's own spelling of that rendering and reading
+// variant, however the keys were added (one contact at a time, in a batched load, or as bulk
+// keys) and whichever of a name's renderings shares another's words.
+TEST(KeyStoreSpelling, EveryKeyIsSpelledAsItsRecordSpellsIt) {
+    const char16_t* names[] = {u"单解乐",        u"重长",       u"王伟",      u"Mary Ann", u"zoe 2",
+                               u"Zoë Wang 王李", u"区 查 朝",   u"O'Brien 7", u"123",      u"é",
+                               u"da silva",      u"李 Anna 仇", u"行",        u"Émile 乐", u"张 ́ 3 长 b"};
+    std::vector<std::unique_ptr<ContactIndexRecord>> records;
+    std::vector<ContactIndexRecord*> ordered;
+    for (const char16_t* name : names) {
+        records.push_back(
+            std::make_unique<ContactIndexRecord>(static_cast<int32_t>(records.size()) + 1, name, 0, 0, true, true));
+        records.back()->slot = static_cast<int32_t>(records.size()) - 1;
+        records.back()->buildCharIndexes();
+        ordered.push_back(records.back().get());
+    }
+    auto check = [&](const SearchEngine& store, const char* how) {
+        ASSERT_GT(store.itemCount(), records.size()) << how;
+        PreparedKey expected;
+        for (uint32_t e = 0; e < store.itemCount(); ++e) {
+            int32_t person = 0, kind = 0;
+            store.keyOf(e, person, kind);
+            const ContactIndexRecord& record = *records[static_cast<size_t>(person) - 1];
+            record.prepareKey(kind & 1, kind >> 2, expected);
+            std::u16string_view key, starts, spans;
+            bool hasChinese = false;
+            if (!store.spelling(e, key, starts, spans, hasChinese)) {
+                EXPECT_TRUE(expected.key.empty()) << how << ", key " << e;
+                continue;
+            }
+            EXPECT_EQ(expected.key, key) << how << ", key " << e << " of " << person << " kind " << kind;
+            EXPECT_EQ(expected.starts, starts) << how << ", key " << e;
+            EXPECT_EQ(expected.spans, spans) << how << ", key " << e;
+            EXPECT_EQ(record.hasChinese(), hasChinese) << how << ", key " << e;
+        }
+    };
+    SearchEngine oneByOne(0, nullptr);
+    for (ContactIndexRecord* r : ordered) ASSERT_EQ(1, oneByOne.addContactKeys(*r, 0));
+    check(oneByOne, "one by one");
+    SearchEngine batched(0, nullptr);
+    batched.setBulkBatch(7);
+    batched.reserveContactKeys(ordered);
+    for (ContactIndexRecord* r : ordered) ASSERT_EQ(1, batched.addContactKeys(*r, 0, true));
+    batched.shrinkToFit();
+    check(batched, "batched");
+    EXPECT_EQ(oneByOne.listsDigest(), batched.listsDigest());
+    SearchEngine bulk(0, nullptr);
+    for (int kinds : {0, 2, 1}) {
+        bulk.reserveKindKeys(ordered, kinds);
+        for (ContactIndexRecord* r : ordered) ASSERT_EQ(1, bulk.addKindKeys(*r, kinds));
+        bulk.shrinkToFit();
+    }
+    check(bulk, "bulk");
+}
