@@ -185,6 +185,14 @@ if(DIALER_TESTS)
   if(DIALER_FAST_TEST_BUILD)
     _dialer_test_flags(dialer_test_device)
   endif()
+  # Under the sanitizers, a worker's fault while a test program ends fails the program: a
+  # deliberately faulty program, ended through that same exit path, must fail.
+  if(DIALER_SANITIZE)
+    add_executable(dialer_exit_report_check ${DIALER_ROOT}/cmake/exit_report_check.cpp
+                   $<TARGET_OBJECTS:dialer_test_device>)
+    target_link_libraries(dialer_exit_report_check PRIVATE Threads::Threads)
+    add_test(NAME harness.exit_report COMMAND dialer_exit_report_check)
+  endif()
 endif()
 
 function(dialer_tests target)
