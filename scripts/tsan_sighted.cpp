@@ -1,12 +1,16 @@
 // A deliberate data race in each shape our code takes, one shape a run. scripts/tsan.sh builds
 // it as the tests are built and runs it under the tests' sanitizer options: every shape must be
 // reported, so no option or suppression can leave the sanitizer blind to our code.
-//   tsan_sighted SHAPE      SHAPE: plain, libc, string, loop, glib, httplib, jsc
-// The last two are our callbacks run by libraries whose own calls tsan.supp ignores: a loopback
-// server's handler on one of its worker threads and a script engine's native function.
+//   tsan_sighted SHAPE      SHAPE: plain, libc, string, loop, glib, wakeup, httplib, jsc, pango
+// The last four meet what tsan.supp silences: a GLib main context made on one thread and woken
+// from another (its descriptor's first use), a loopback server's handler on one of its worker
+// threads and a script engine's native function (libraries whose own calls are ignored), and
+// text laid out while pango's font threads match fonts (their copies into fontconfig patterns).
 #include <JavaScriptCore/JavaScript.h>
+#include <fontconfig/fontconfig.h>
 #include <glib.h>
 #include <httplib.h>
+#include <pango/pangocairo.h>
 
 #include <atomic>
 #include <cstdio>
@@ -25,16 +29,25 @@ int loopValue;
 char glibBuffer[64];
 int handlerValue;
 int engineValue;
+int wakeValue;
+char layoutText[64] = "Call 通话";
+std::atomic<GMainContext*> wokenContext{nullptr};
 
 // The two accesses come one after the other, the second thread waiting on relaxed atomics,
 // which order nothing for the sanitizer (as two accesses at the same instant can slip past it).
+// The first thread lives on until the second access is made: the sanitizer may take a
+// finished thread's place for a thread started later (pango's, for one), and with it the
+// record of the first access.
 std::atomic<int> arrivals{0};
-std::atomic<bool> firstDone{false};
+std::atomic<bool> firstDone{false}, secondDone{false};
 void inTurn(const std::function<void()>& access) {
-    if (arrivals.fetch_add(1, std::memory_order_relaxed) == 1)
+    const bool second = arrivals.fetch_add(1, std::memory_order_relaxed) == 1;
+    if (second)
         while (!firstDone.load(std::memory_order_relaxed)) std::this_thread::yield();
     access();
-    firstDone.store(true, std::memory_order_relaxed);
+    (second ? secondDone : firstDone).store(true, std::memory_order_relaxed);
+    if (!second)
+        while (!secondDone.load(std::memory_order_relaxed)) std::this_thread::yield();
 }
 
 gboolean bump(gpointer) {
@@ -88,6 +101,39 @@ void runScriptOnce() {
     JSGlobalContextRelease(context);
 }
 
+// A context made on the first thread (and with it GLib's wake-up descriptor), handed to the
+// second through a relaxed atomic, as a library hands one over under locks the sanitizer
+// cannot see; the second wakes it, then each writes our value.
+void makeContext() {
+    GMainContext* context = g_main_context_new();
+    wokenContext.store(context, std::memory_order_relaxed);
+    inTurn([] { wakeValue = 1; });
+}
+void wakeContext() {
+    GMainContext* context;
+    while (!(context = wokenContext.load(std::memory_order_relaxed))) std::this_thread::yield();
+    g_main_context_wakeup(context);
+    inTurn([] { wakeValue = 2; });
+}
+
+// Our text laid out by pango, its fonts matched on pango's own threads, against a plain write.
+// Fontconfig set up first, as the text engine does (platform/ui/TextMeasurer.cpp).
+void layOut() {
+    FcInit();
+    for (const char* element : {"pangoversion", "pangogravity"}) FcNameGetObjectType(element);
+    PangoFontMap* map = pango_cairo_font_map_new();
+    PangoContext* context = pango_font_map_create_context(map);
+    PangoLayout* layout = pango_layout_new(context);
+    pango_layout_set_text(layout, "warm-up", -1);  // the font threads start and match
+    int width = 0, height = 0;
+    pango_layout_get_pixel_size(layout, &width, &height);
+    inTurn([layout] { pango_layout_set_text(layout, layoutText, -1); });
+    pango_layout_get_pixel_size(layout, &width, &height);
+    g_object_unref(layout);
+    g_object_unref(context);
+    g_object_unref(map);
+}
+
 struct Shape {
     const char* name;
     std::function<void()> first, second;
@@ -107,16 +153,21 @@ int main(int argc, char** argv) {
         {"loop", runLoopOnce, runLoopOnce},
         // GLib reading what our thread writes.
         {"glib", [] { glibBuffer[0] = 'x'; }, [] { g_free(g_strdup(glibBuffer)); }},
+        // Our writes around the first wake-up of a context another thread made.
+        {"wakeup", makeContext, wakeContext},
         // Our handler on a loopback server's worker thread, against a plain write of ours.
         {"httplib", [] { handlerValue = 7; }, serveOnce},
         // Our native functions, each called by a script on its own thread's engine.
         {"jsc", runScriptOnce, runScriptOnce},
+        // Our text written while pango lays it out.
+        {"pango", [] { inTurn([] { layoutText[0] = 'c'; }); }, layOut},
     };
     for (const Shape& shape : shapes) {
         if (argc != 2 || std::strcmp(argv[1], shape.name) != 0) continue;
         // These shapes' callbacks take their turn themselves.
         bool ownTurn = false;
-        for (const char* own : {"loop", "httplib", "jsc"}) ownTurn |= std::strcmp(shape.name, own) == 0;
+        for (const char* own : {"loop", "wakeup", "httplib", "jsc", "pango"})
+            ownTurn |= std::strcmp(shape.name, own) == 0;
         auto run = [ownTurn](const std::function<void()>& access) {
             if (ownTurn)
                 access();
@@ -127,10 +178,10 @@ int main(int argc, char** argv) {
         one.join();
         two.join();
         // Read afterwards, so no store above is optimised away.
-        std::printf("%d %c %d %c %d %d\n", plainValue, libcBuffer[0], loopValue, glibBuffer[0], handlerValue,
-                    engineValue);
+        std::printf("%d %c %d %c %d %d %d %c\n", plainValue, libcBuffer[0], loopValue, glibBuffer[0], handlerValue,
+                    engineValue, wakeValue, layoutText[0]);
         return 0;
     }
-    std::fprintf(stderr, "usage: tsan_sighted plain|libc|string|loop|glib|httplib|jsc\n");
+    std::fprintf(stderr, "usage: tsan_sighted plain|libc|string|loop|glib|wakeup|httplib|jsc|pango\n");
     return 2;
 }

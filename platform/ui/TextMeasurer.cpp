@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <initializer_list>
 #include <sys/stat.h>
 
 #include "platform/ui/CairoAccess.h"
@@ -202,6 +203,14 @@ struct TextMeasurer::Impl {
 };
 
 TextMeasurer::TextMeasurer() : impl_(std::make_unique<Impl>()) {
+    // Pango matches fonts on threads of its own, started with the font map, and meets them
+    // only under GLib's futex locks; fontconfig publishes the tables it makes on first use
+    // with atomics. Neither is seen by a thread checker, so the tables are made here, before
+    // any such thread starts: the default configuration (which pango would load on one of
+    // its threads), and the entries of fontconfig's name table for the pattern elements
+    // pango adds beyond fontconfig's own (made by whichever thread first names one).
+    FcInit();
+    for (const char* element : {"pangoversion", "pangogravity"}) FcNameGetObjectType(element);
     FcConfig* config = FcConfigCreate();
     int loaded = 0;
     for (const auto& file : FontMap::shared().files()) {
