@@ -245,9 +245,13 @@ MagicUltis::DialPadForms MagicUltis::getDialPadForms(const std::string& typed, b
     for (char c : typed)
         if ((c >= '0' && c <= '9') || c == '+' || c == '*' || c == '#') reduced.push_back(c);
     if (reduced.empty()) return out;  // nothing to judge: both empty
-    const tallis::PhoneNumberPtr number = numberObject(reduced, 1);
-    out.normalized = number->getLocalOrNormalizedNumber();
-    if (attribute) out.attribution = number->getAttribution(platform::text::startsWith(out.normalized, "+86") ? 1 : 3);
+    if (!attribute) {
+        out.normalized = numberObject(reduced, 1)->getLocalOrNormalizedNumber();
+        return out;
+    }
+    tallis::DialPadForms forms = tallis::getCachedDialPadForms(reduced, 1);
+    out.normalized = std::move(forms.localOrNormalized);
+    out.attribution = std::move(forms.attribution);
     platform::text::trimInPlace(out.attribution);
     return out;
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <bit>
 #include <cstring>
 #include <memory>
@@ -218,6 +219,9 @@ struct Store {
 
 void dropBuckets(Store& s) REQUIRES(s.mutex) { s.buckets.clear(); }
 
+// Store::generation, readable without the lock.
+std::atomic<unsigned> gDataGeneration{0};
+
 constexpr size_t kSeenInline = 32;
 
 // Never destroyed: queries may still run while the process exits.
@@ -399,6 +403,7 @@ vl_handle* openData(Store& s, FILE* file) REQUIRES(s.mutex) {
     }
     s.source = source;
     ++s.generation;
+    gDataGeneration.fetch_add(1, std::memory_order_acq_rel);
     s.buildHandedOver = false;
     return s.handle;
 }
@@ -412,6 +417,7 @@ void closeAttributionData() {
     s.index.reset();
     dropBuckets(s);
     ++s.generation;
+    gDataGeneration.fetch_add(1, std::memory_order_acq_rel);
     s.buildHandedOver = false;
     vl_close(s.handle);
     s.handle = nullptr;
@@ -419,6 +425,8 @@ void closeAttributionData() {
     vl_free(s.source);
     s.source = nullptr;
 }
+
+unsigned attributionDataGeneration() { return gDataGeneration.load(std::memory_order_acquire); }
 
 bool isAttributionDataOpen() {
     Store& s = store();

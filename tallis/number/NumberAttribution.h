@@ -49,6 +49,9 @@ constexpr size_t kAttributionBucketsBeforeIndex = 2048;
 // Nothing when closed.
 void closeAttributionData();
 bool isAttributionDataOpen();
+// Moves on every opening and closing of the data: answers derived from the data under
+// one value hold until it moves (building the index changes no answer).
+unsigned attributionDataGeneration();
 // Fills result's items for the number (its first 20 characters); true when at
 // least one item was found. Nothing is found while the data is closed.
 bool queryNumberAttribution(const std::string& number, AttrResult& result);

@@ -5,6 +5,7 @@
 #include <emmintrin.h>
 #endif
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
@@ -15,8 +16,10 @@
 
 #include "platform/base/Mutex.h"
 
+#include "tallis/number/NumberAttribution.h"
 #include "tallis/number/Option.h"
 #include "tallis/number/PhoneNumber.h"
+#include "tallis/number/PhoneRule.h"
 
 namespace tallis {
 
@@ -617,6 +620,129 @@ std::string getCachedNormalizedNumber(const std::string& number, int numberType)
         findPacked(*table, key, form))
         return unpackText(form);
     return normalizedNumberSlowly(number, numberType);
+}
+
+namespace {
+
+// The dial pad's forms by number: open addressing over slots that hold a key's
+// hash and its entry, the key stored in its entry inline. Emptied lazily: a
+// table whose cache or data generation has moved is emptied by the next look-up.
+constexpr size_t kDialKeyLength = 31;                // longer keys are not kept
+constexpr size_t kDialMaxEntries = size_t(1) << 17;  // then no more are kept
+constexpr size_t kDialFirstSlots = 256;
+
+struct DialEntry {
+    uint8_t keyLength = 0;
+    char key[kDialKeyLength] = {};
+    DialPadForms forms;
+};
+
+struct DialTable {
+    platform::Mutex mutex;
+    // entry index + 1 in the low half (0 free), the key's hash in the high half
+    std::vector<uint64_t> slots GUARDED_BY(mutex);
+    std::vector<DialEntry> entries GUARDED_BY(mutex);
+    uint64_t generation GUARDED_BY(mutex) = 0;
+    unsigned dataGeneration GUARDED_BY(mutex) = 0;
+};
+
+DialTable& dialTable() {
+    static DialTable* instance = new DialTable();  // never destroyed, as the object cache
+    return *instance;
+}
+
+// The key: the network's area code for type 1 (as in the object cache's key), a
+// mark, then the number. False when it does not fit an entry.
+bool dialKey(const std::string& number, int numberType, char (&key)[kDialKeyLength], size_t& length) {
+    const std::string* area = numberType == 1
+                                  ? &Option::getInstance()->getInstancePointer()->networkOperatorInfoOfThread().areaCode
+                                  : nullptr;
+    const size_t areaLength = area ? area->size() : 0;
+    length = areaLength + 1 + number.size();
+    if (length > kDialKeyLength) return false;
+    if (area) std::memcpy(key, area->data(), areaLength);
+    key[areaLength] = area ? ':' : ';';  // no number holds either
+    std::memcpy(key + areaLength + 1, number.data(), number.size());
+    return true;
+}
+
+uint32_t dialHash(const char* key, size_t length) {
+    uint64_t h = 0xcbf29ce484222325ull ^ length;
+    for (size_t i = 0; i < length; ++i) h = (h ^ static_cast<unsigned char>(key[i])) * 0x100000001b3ull;
+    h ^= h >> 29;
+    h *= 0xBF58476D1CE4E5B9ull;
+    return static_cast<uint32_t>(h >> 32);
+}
+
+// Empties the table when what its forms were derived from has moved.
+void freshen(DialTable& t, uint64_t generation, unsigned dataGeneration) REQUIRES(t.mutex) {
+    if (t.generation == generation && t.dataGeneration == dataGeneration) return;
+    t.generation = generation;
+    t.dataGeneration = dataGeneration;
+    t.entries.clear();
+    std::fill(t.slots.begin(), t.slots.end(), 0);  // the room stays: a table filled once fills again
+}
+
+// The key's slot: its entry's, or the free one where it goes.
+size_t dialSlot(const DialTable& t, const char* key, size_t length, uint32_t hash) REQUIRES(t.mutex) {
+    const size_t mask = t.slots.size() - 1;
+    for (size_t i = hash & mask;; i = (i + 1) & mask) {
+        const uint64_t slot = t.slots[i];
+        if (slot == 0) return i;
+        if (static_cast<uint32_t>(slot >> 32) != hash) continue;
+        const DialEntry& e = t.entries[static_cast<uint32_t>(slot) - 1];
+        if (e.keyLength == length && std::memcmp(e.key, key, length) == 0) return i;
+    }
+}
+
+void placeDialEntry(DialTable& t, size_t entry, uint32_t hash) REQUIRES(t.mutex) {
+    const size_t mask = t.slots.size() - 1;
+    size_t i = hash & mask;
+    while (t.slots[i]) i = (i + 1) & mask;
+    t.slots[i] = uint64_t(hash) << 32 | (entry + 1);
+}
+
+DialPadForms formsOf(const IPhoneNumber& number) {
+    DialPadForms out;
+    out.localOrNormalized = number.getLocalOrNormalizedNumber();
+    out.attribution = number.getAttribution(hasTextPrefix(out.localOrNormalized, "+86") ? 1 : 3);
+    return out;
+}
+
+}  // namespace
+
+DialPadForms getCachedDialPadForms(const std::string& number, int numberType) {
+    char key[kDialKeyLength];
+    size_t length = 0;
+    if (!dialKey(number, numberType, key, length)) return formsOf(*cachedOrBuilt(number, numberType));
+    const uint32_t hash = dialHash(key, length);
+    DialTable& t = dialTable();
+    // Read before the object is made: forms derived under older values are not kept.
+    const uint64_t generation = gGeneration.load(std::memory_order_acquire);
+    const unsigned dataGeneration = attributionDataGeneration();
+    // Held while a number first seen is made (its object never asks for the dial pad's forms).
+    platform::MutexLock lock(t.mutex);
+    freshen(t, generation, dataGeneration);
+    if (t.slots.empty()) t.slots.assign(kDialFirstSlots, 0);
+    const size_t at = dialSlot(t, key, length, hash);
+    if (t.slots[at]) return t.entries[static_cast<uint32_t>(t.slots[at]) - 1].forms;
+    // Made anew rather than fetched from the object cache: the same object, without a second look-up.
+    DialPadForms forms = formsOf(*build(number, numberType));
+    if (generation != gGeneration.load(std::memory_order_acquire) || dataGeneration != attributionDataGeneration() ||
+        t.entries.size() >= kDialMaxEntries)
+        return forms;
+    DialEntry& e = t.entries.emplace_back();
+    e.keyLength = static_cast<uint8_t>(length);
+    std::memcpy(e.key, key, length);
+    e.forms = forms;
+    if (2 * t.entries.size() > t.slots.size()) {
+        t.slots.assign(t.slots.size() * 2, 0);
+        for (size_t i = 0; i < t.entries.size(); ++i)
+            placeDialEntry(t, i, dialHash(t.entries[i].key, t.entries[i].keyLength));
+    } else {
+        t.slots[at] = uint64_t(hash) << 32 | t.entries.size();
+    }
+    return forms;
 }
 
 void clearPhoneNumberCache() {

@@ -23,6 +23,19 @@ PhoneNumberPtr getCachedPhoneNumber(const std::string& number, int numberType);
 // of forms read without a lock (each one a single probe in the usual case); the
 // object is fetched and its form remembered on a miss.
 std::string getCachedNormalizedNumber(const std::string& number, int numberType);
+// What the dial pad shows for a number, from its object: the local or normalised
+// form and the attribution text, of kind 1 (full) when that form begins "+86", of
+// kind 3 (short) otherwise.
+struct DialPadForms {
+    std::string localOrNormalized;
+    std::string attribution;
+};
+// The dial pad's forms of getCachedPhoneNumber(number, numberType), remembered for
+// the number until the cache is emptied or the attribution data is opened or closed
+// (a look-up of one table, under one lock). A number first seen is made into an
+// object that the object cache does not keep: the numbers typed key by key are
+// seldom asked for again in any other way.
+DialPadForms getCachedDialPadForms(const std::string& number, int numberType);
 // Drops every cached object.
 void clearPhoneNumberCache();
 // Moves on every clear: what was derived from numbers under one value holds until it moves.

@@ -435,5 +435,39 @@ TEST_F(AttributionDataTest, CountryShownWhenNothingElseIsKnown) {
     EXPECT_EQ("中国 ", n.getAttributionText());
 }
 
+// The dial pad's remembered forms answer as the number object does, and never outlive
+// what they came from: the data closed or replaced, the cache emptied after the options
+// changed.
+TEST_F(AttributionDataTest, DialPadFormsFollowTheDataAndTheOptions) {
+    open({{"+8610", "c:中国;a1:北京"}, {"+86138", "c:中国;tc:移动"}, {"+861380013", "a1:北京"}, {"+8621", "a1:上海"}});
+    setSim("46000", "010");
+    setNetwork("46000", "010");
+    auto expectForms = [](const std::string& typed, const std::string& form, const std::string& text) {
+        SCOPED_TRACE(typed);
+        for (int asked = 0; asked < 2; ++asked) {  // first seen, then remembered
+            const DialPadForms forms = getCachedDialPadForms(typed, 1);
+            EXPECT_EQ(forms.localOrNormalized, form);
+            EXPECT_EQ(forms.attribution, text);
+        }
+    };
+    expectForms("13800138000", "+8613800138000", "北京移动");
+    expectForms("01062345678", "+861062345678", "北京");
+    expectForms("62345678", "62345678", "");  // a local number: short text, looked up as typed
+    expectForms("95588", "95588", "Local service");
+    data_.reset();
+    expectForms("13800138000", "+8613800138000", "");
+    open({{"+86138", "c:中国;tc:联通"}});
+    expectForms("13800138000", "+8613800138000", "中国 联通");  // no area: the country shown
+    ASSERT_TRUE(buildAttributionIndex());                       // the same answers through the index
+    expectForms("13800138000", "+8613800138000", "中国 联通");
+    // Another country's network, the cache emptied as the number layer does on every change.
+    setNetwork("310260", "");
+    clearPhoneNumberCache();
+    EXPECT_EQ(getCachedDialPadForms("13800138000", 1).attribution, PhoneNumber("13800138000", 1).getAttribution(3));
+    EXPECT_EQ(getCachedDialPadForms("95588", 1).localOrNormalized,
+              PhoneNumber("95588", 1).getLocalOrNormalizedNumber());
+    EXPECT_NE(getCachedDialPadForms("95588", 1).attribution, "Local service");
+}
+
 }  // namespace
 }  // namespace tallis
