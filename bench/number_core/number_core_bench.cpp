@@ -15,6 +15,10 @@
 // type and paste them (spaces, dashes, brackets, +86, 0086, IP-call prefixes such
 // as 17951), against libphonenumber's parse in region CN and its geocoder's
 // Chinese description of the same texts; with the index built and before it is.
+//
+// First sight: other numbers typed the same ways, each asked once in a fresh state (the
+// number layer's caches emptied; libphonenumber's geocoder made anew), with the index built
+// and, as after launch, before it is.
 #include <benchmark/benchmark.h>
 #include <phonenumbers/geocoding/phonenumber_offline_geocoder.h>
 #include <phonenumbers/phonenumberutil.h>
@@ -23,6 +27,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <random>
 #include <string>
@@ -49,86 +54,98 @@ std::string digits(std::mt19937& random, int count) {
     return out;
 }
 
-const std::vector<std::string>& numbers() {
-    static const std::vector<std::string> list = [] {
-        std::mt19937 random(20261213);
-        const char* mobileSegments[] = {"130", "133", "135", "138", "139", "150",
-                                        "158", "166", "177", "186", "189", "199"};
-        const char* areaCodes[] = {"010", "021", "020", "0755", "0519", "0571", "028", "0991"};
-        const char* services[] = {"95588", "10086", "4008123456", "8001234567", "12315", "95533"};
-        const char* foreign[] = {"+1212", "+44207", "+85298", "+3906", "+33612", "001650", "0044161"};
-        std::vector<std::string> out;
-        out.reserve(kNumbers);
-        while (out.size() < kNumbers) {
-            switch (out.size() % 5) {
-            case 0: out.push_back(std::string(mobileSegments[random() % 12]) + digits(random, 8)); break;
-            case 1: out.push_back(std::string(areaCodes[random() % 8]) + digits(random, 8)); break;
-            case 2: out.push_back(std::string("6") + digits(random, 7)); break;  // local, no trunk prefix
-            case 3: out.push_back(services[random() % 6]); break;
-            default: out.push_back(std::string(foreign[random() % 7]) + digits(random, 7)); break;
-            }
+// `count` numbers drawn with the seed, of every kind in turn.
+std::vector<std::string> makeNumbers(uint32_t seed, size_t count) {
+    std::mt19937 random(seed);
+    const char* mobileSegments[] = {"130", "133", "135", "138", "139", "150", "158", "166", "177", "186", "189", "199"};
+    const char* areaCodes[] = {"010", "021", "020", "0755", "0519", "0571", "028", "0991"};
+    const char* services[] = {"95588", "10086", "4008123456", "8001234567", "12315", "95533"};
+    const char* foreign[] = {"+1212", "+44207", "+85298", "+3906", "+33612", "001650", "0044161"};
+    std::vector<std::string> out;
+    out.reserve(count);
+    while (out.size() < count) {
+        switch (out.size() % 5) {
+        case 0: out.push_back(std::string(mobileSegments[random() % 12]) + digits(random, 8)); break;
+        case 1: out.push_back(std::string(areaCodes[random() % 8]) + digits(random, 8)); break;
+        case 2: out.push_back(std::string("6") + digits(random, 7)); break;  // local, no trunk prefix
+        case 3: out.push_back(services[random() % 6]); break;
+        default: out.push_back(std::string(foreign[random() % 7]) + digits(random, 7)); break;
         }
-        return out;
-    }();
+    }
+    return out;
+}
+
+const std::vector<std::string>& numbers() {
+    static const std::vector<std::string> list = makeNumbers(20261213, kNumbers);
     return list;
 }
 
-// The same numbers as people type or paste them, in ten forms taken in turn.
-const std::vector<std::string>& typedNumbers() {
-    static const std::vector<std::string> list = [] {
-        std::mt19937 random(20261216);
-        std::vector<std::string> out;
-        out.reserve(kNumbers);
-        for (const std::string& n : numbers()) {
-            std::string t = n;
-            const bool mobile = n.size() == 11 && n[0] == '1';
-            const bool trunk = n[0] == '0' && n[1] != '0';
-            switch (random() % 10) {
-            case 0: break;  // as dialled
-            case 1:
-                if (mobile)
-                    t = n.substr(0, 3) + " " + n.substr(3, 4) + " " + n.substr(7);
-                else if (trunk)
-                    t = n.substr(0, n.size() - 8) + " " + n.substr(n.size() - 8, 4) + " " + n.substr(n.size() - 4);
-                break;
-            case 2:
-                if (mobile)
-                    t = n.substr(0, 3) + "-" + n.substr(3, 4) + "-" + n.substr(7);
-                else if (trunk)
-                    t = n.substr(0, n.size() - 8) + "-" + n.substr(n.size() - 8);
-                break;
-            case 3:
-                if (mobile)
-                    t = "+86" + n;
-                else if (trunk)
-                    t = "+86 " + n.substr(1, n.size() - 9) + " " + n.substr(n.size() - 8);
-                break;
-            case 4:
-                if (mobile)
-                    t = "+86 " + n.substr(0, 3) + " " + n.substr(3, 4) + " " + n.substr(7);
-                else if (trunk)
-                    t = "(" + n.substr(0, n.size() - 8) + ") " + n.substr(n.size() - 8);
-                break;
-            case 5:
-                if (mobile || trunk) t = "0086" + n.substr(trunk ? 1 : 0);
-                break;
-            case 6:
-                if (mobile || trunk) t = "0086 " + n.substr(trunk ? 1 : 0);
-                break;
-            case 7:
-                if (mobile || trunk) t = "17951" + n;
-                break;
-            case 8:
-                if (mobile || trunk) t = "17951 " + n;
-                break;
-            default:
-                if (mobile || trunk) t = "12593" + n;
-                break;
-            }
-            out.push_back(std::move(t));
+// The numbers as people type or paste them, in ten forms drawn with the seed.
+std::vector<std::string> typedForms(const std::vector<std::string>& plain, uint32_t seed) {
+    std::mt19937 random(seed);
+    std::vector<std::string> out;
+    out.reserve(plain.size());
+    for (const std::string& n : plain) {
+        std::string t = n;
+        const bool mobile = n.size() == 11 && n[0] == '1';
+        const bool trunk = n[0] == '0' && n[1] != '0';
+        switch (random() % 10) {
+        case 0: break;  // as dialled
+        case 1:
+            if (mobile)
+                t = n.substr(0, 3) + " " + n.substr(3, 4) + " " + n.substr(7);
+            else if (trunk)
+                t = n.substr(0, n.size() - 8) + " " + n.substr(n.size() - 8, 4) + " " + n.substr(n.size() - 4);
+            break;
+        case 2:
+            if (mobile)
+                t = n.substr(0, 3) + "-" + n.substr(3, 4) + "-" + n.substr(7);
+            else if (trunk)
+                t = n.substr(0, n.size() - 8) + "-" + n.substr(n.size() - 8);
+            break;
+        case 3:
+            if (mobile)
+                t = "+86" + n;
+            else if (trunk)
+                t = "+86 " + n.substr(1, n.size() - 9) + " " + n.substr(n.size() - 8);
+            break;
+        case 4:
+            if (mobile)
+                t = "+86 " + n.substr(0, 3) + " " + n.substr(3, 4) + " " + n.substr(7);
+            else if (trunk)
+                t = "(" + n.substr(0, n.size() - 8) + ") " + n.substr(n.size() - 8);
+            break;
+        case 5:
+            if (mobile || trunk) t = "0086" + n.substr(trunk ? 1 : 0);
+            break;
+        case 6:
+            if (mobile || trunk) t = "0086 " + n.substr(trunk ? 1 : 0);
+            break;
+        case 7:
+            if (mobile || trunk) t = "17951" + n;
+            break;
+        case 8:
+            if (mobile || trunk) t = "17951 " + n;
+            break;
+        default:
+            if (mobile || trunk) t = "12593" + n;
+            break;
         }
-        return out;
-    }();
+        out.push_back(std::move(t));
+    }
+    return out;
+}
+
+// The same numbers as people type or paste them.
+const std::vector<std::string>& typedNumbers() {
+    static const std::vector<std::string> list = typedForms(numbers(), 20261216);
+    return list;
+}
+
+// Other numbers, typed the same ways, that no other case asks for: each is met for the
+// first time by the first-sight cases.
+const std::vector<std::string>& heldOutTypedNumbers() {
+    static const std::vector<std::string> list = typedForms(makeNumbers(20261217, kNumbers), 20261218);
     return list;
 }
 
@@ -248,17 +265,23 @@ void BM_Attribution_App(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * list.size());
 }
 
-// libphonenumber's geocoder on texts parsed beforehand in region CN.
-void geocodeParsed(benchmark::State& state, const std::vector<std::string>& list) {
+// The texts parsed by libphonenumber in region CN.
+std::vector<i18n::phonenumbers::PhoneNumber> parsedInCN(const std::vector<std::string>& list) {
     const auto& util = *i18n::phonenumbers::PhoneNumberUtil::GetInstance();
-    i18n::phonenumbers::PhoneNumberOfflineGeocoder geocoder;
-    const icu::Locale chinese("zh");
     std::vector<i18n::phonenumbers::PhoneNumber> parsed;
     for (const std::string& n : list) {
         i18n::phonenumbers::PhoneNumber p;
         util.Parse(n, "CN", &p);
         parsed.push_back(p);
     }
+    return parsed;
+}
+
+// libphonenumber's geocoder on texts parsed beforehand in region CN.
+void geocodeParsed(benchmark::State& state, const std::vector<std::string>& list) {
+    i18n::phonenumbers::PhoneNumberOfflineGeocoder geocoder;
+    const icu::Locale chinese("zh");
+    const std::vector<i18n::phonenumbers::PhoneNumber> parsed = parsedInCN(list);
     for (auto _ : state) {
         for (const auto& p : parsed) benchmark::DoNotOptimize(geocoder.GetDescriptionForNumber(p, chinese));
     }
@@ -309,10 +332,9 @@ void BM_AttributionTyped_App(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * list.size());
 }
 
-// The same on numbers met for the first time (the number cache emptied before each pass).
-void BM_AttributionTyped_App_FirstTime(benchmark::State& state) {
-    setUpCore();
-    const auto& list = typedNumbers();
+// The dial pad's call on each number of the list once a pass, the number cache emptied
+// before each pass.
+void askEachAfterClearing(benchmark::State& state, const std::vector<std::string>& list) {
     auto facade = PhoneNumber::sharedInstance();
     for (auto _ : state) {
         state.PauseTiming();
@@ -321,6 +343,12 @@ void BM_AttributionTyped_App_FirstTime(benchmark::State& state) {
         for (const std::string& n : list) benchmark::DoNotOptimize(facade->getDialPadAttribution(n));
     }
     state.SetItemsProcessed(state.iterations() * list.size());
+}
+
+// The same on numbers met for the first time (the number cache emptied before each pass).
+void BM_AttributionTyped_App_FirstTime(benchmark::State& state) {
+    setUpCore();
+    askEachAfterClearing(state, typedNumbers());
 }
 
 // Opens the data again without an index (the state of the first key presses
@@ -394,6 +422,83 @@ void BM_AttributionIndexBuild(benchmark::State& state) {
     }
 }
 
+// First sight: held-out numbers, each asked once in a fresh state, as a person types each
+// number for the first time. Ours starts each pass with the number layer's caches emptied
+// (as every settings change leaves them), libphonenumber with a new geocoder.
+
+// Stops the run unless the dial pad's call, on numbers it meets for the first time,
+// answers as the two calls it stands for (the number object's forms through the cache).
+void checkFirstSightAnswers(const std::vector<std::string>& list) {
+    auto facade = PhoneNumber::sharedInstance();
+    tallis::clearPhoneNumberCache();
+    std::vector<PhoneNumber::DialPadAttribution> shown;
+    shown.reserve(list.size());
+    for (const std::string& n : list) shown.push_back(facade->getDialPadAttribution(n));
+    for (size_t i = 0; i < list.size(); ++i) {
+        const std::string normalized = facade->getNormalizedNumberAccordingNetwork(list[i]);
+        const int kind = normalized.rfind("+86", 0) == 0 ? 1 : 3;
+        bench::checkSameAnswer(shown[i].normalized, normalized, "the dial pad's form of " + list[i]);
+        bench::checkSameAnswer(shown[i].attribution,
+                               facade->getNumberAttribution_WithOutConsideringPersonExistWithType(list[i], kind),
+                               "the dial pad's attribution of " + list[i]);
+    }
+    tallis::clearPhoneNumberCache();
+}
+
+// The index built (as it is once the numbers asked for have filled the bucket table).
+void BM_AttributionTyped_App_FirstSight(benchmark::State& state) {
+    setUpCore();
+    checkFirstSightAnswers(heldOutTypedNumbers());
+    askEachAfterClearing(state, heldOutTypedNumbers());
+}
+
+// After launch: the data opened anew without an index, as the application opens it, and
+// the first state.range(0) held-out numbers asked; the index build the bucket table may hand
+// over is held back, so that each pass times the buckets the first numbers make.
+void BM_AttributionTyped_App_FirstSightAfterLaunch(benchmark::State& state) {
+    setUpCore();
+    ScopedAttributionIndexScheduler noIndexBuild(nullptr);
+    const std::vector<std::string> list(heldOutTypedNumbers().begin(),
+                                        heldOutTypedNumbers().begin() + static_cast<size_t>(state.range(0)));
+    if (!reopenWithoutIndex(state)) return;
+    checkFirstSightAnswers(list);
+    auto facade = PhoneNumber::sharedInstance();
+    for (auto _ : state) {
+        state.PauseTiming();
+        tallis::clearPhoneNumberCache();
+        if (!reopenWithoutIndex(state)) break;
+        state.ResumeTiming();
+        for (const std::string& n : list) benchmark::DoNotOptimize(facade->getDialPadAttribution(n));
+    }
+    state.SetItemsProcessed(state.iterations() * list.size());
+    tallis::buildAttributionIndex();
+}
+
+// libphonenumber's geocoder, new for each pass, on the held-out texts parsed beforehand.
+void geocodeParsedFirstSight(benchmark::State& state, const std::vector<std::string>& list) {
+    const icu::Locale chinese("zh");
+    const std::vector<i18n::phonenumbers::PhoneNumber> parsed = parsedInCN(list);
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto geocoder = std::make_unique<i18n::phonenumbers::PhoneNumberOfflineGeocoder>();
+        state.ResumeTiming();
+        for (const auto& p : parsed) benchmark::DoNotOptimize(geocoder->GetDescriptionForNumber(p, chinese));
+        state.PauseTiming();
+        geocoder.reset();
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * parsed.size());
+}
+
+void BM_AttributionTyped_LibphonenumberGeocoderParsed_FirstSight(benchmark::State& state) {
+    geocodeParsedFirstSight(state, heldOutTypedNumbers());
+}
+
+void BM_AttributionTyped_LibphonenumberGeocoderParsed_FirstSightAfterLaunch(benchmark::State& state) {
+    const auto& all = heldOutTypedNumbers();
+    geocodeParsedFirstSight(state, std::vector<std::string>(all.begin(), all.begin() + state.range(0)));
+}
+
 // libphonenumber on the same texts: parse in region CN, then the geocoder's description.
 void BM_AttributionTyped_LibphonenumberGeocoder(benchmark::State& state) { parseAndGeocode(state, typedNumbers()); }
 
@@ -417,5 +522,11 @@ BENCHMARK(BM_AttributionTyped_LibphonenumberGeocoderParsed)->Unit(benchmark::kMi
 BENCHMARK(BM_AttributionTyped_App_NoIndex)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AttributionTyped_App_NoIndex_FirstPass)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AttributionIndexBuild)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AttributionTyped_App_FirstSight)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AttributionTyped_LibphonenumberGeocoderParsed_FirstSight)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AttributionTyped_App_FirstSightAfterLaunch)->Arg(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AttributionTyped_LibphonenumberGeocoderParsed_FirstSightAfterLaunch)
+    ->Arg(1000)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
