@@ -911,7 +911,8 @@ bool queryNumberAttribution(const std::string& number, AttrResult& result) {
     return !result.items.empty();
 }
 
-bool queryAttributionParts(const std::string& number, AttrParts& parts) {
+bool withAttributionParts(const std::string& number, void (*use)(const AttrParts& parts, bool found, void* context),
+                          void* context) {
     Store& s = store();
     DueBuild due;
     bool found = false;
@@ -921,16 +922,23 @@ bool queryAttributionParts(const std::string& number, AttrParts& parts) {
         const BucketStart* bucket = s.handle && !s.index ? bucketFor(s, number, due) : nullptr;
         if (s.handle && (s.index || bucket)) {
             const AttrIndex::Record& record = s.index ? recordOf(*s.index, number) : recordOf(*bucket, number);
-            parts = record.parts;
             found = record.found;
+            use(record.parts, found, context);
         } else {
             if (!runQuery(s, number)) s.flat.count = 0;
+            thread_local AttrParts parts;
             assignParts(s.flat, parts);
             found = s.flat.count > 0;
+            use(parts, found, context);
         }
     }
     handOver(due);
     return found;
+}
+
+bool queryAttributionParts(const std::string& number, AttrParts& parts) {
+    return withAttributionParts(
+        number, [](const AttrParts& found, bool, void* context) { *static_cast<AttrParts*>(context) = found; }, &parts);
 }
 
 }  // namespace tallis

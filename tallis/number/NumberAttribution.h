@@ -68,6 +68,11 @@ struct AttrParts {
 // item, also one of another name). Reusing one object across queries reuses
 // its buffers.
 bool queryAttributionParts(const std::string& number, AttrParts& parts);
+// As queryAttributionParts, handing the parts to `use` where they are instead of copying
+// them; `use` runs under the store's lock and must not query the data itself. Returns
+// whether the query found any item (also `use`'s `found`).
+bool withAttributionParts(const std::string& number, void (*use)(const AttrParts& parts, bool found, void* context),
+                          void* context);
 // Merges the items of one entry text into the map.
 void collectAttributionItems(const char* entryText, std::map<std::string, std::string>& items);
 

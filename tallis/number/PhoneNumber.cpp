@@ -260,10 +260,24 @@ std::string PhoneNumber::getAttribution(int kind) const {
     }
     const std::string& key =
         dialMethod_.transformFormat == "{L}" && homeRule_->hasAreaCodes() ? originalNumber_ : normalizedNumber_;
-    // One buffer per thread: a warm query copies into buffers it already has.
-    thread_local AttrParts parts;
-    if (!queryAttributionParts(key, parts)) return std::string();
+    struct Request {
+        const PhoneNumber* number;
+        const OperatorInfo* network;
+        int kind;
+        std::string text;
+    } request{this, &network, kind, {}};
+    // The text is made from the parts where they are, without a copy of them.
+    withAttributionParts(
+        key,
+        [](const AttrParts& parts, bool found, void* context) {
+            auto& r = *static_cast<Request*>(context);
+            if (found) r.text = r.number->attributionTextOf(parts, *r.network, r.kind);
+        },
+        &request);
+    return std::move(request.text);
+}
 
+std::string PhoneNumber::attributionTextOf(const AttrParts& parts, const OperatorInfo& network, int kind) const {
     const std::string& yellowPage = parts.yellowPage;
     const std::string* area = parts.area;
     const bool noArea = area[0].empty() && area[1].empty() && area[2].empty() && area[3].empty();

@@ -12,6 +12,9 @@
 
 namespace tallis {
 
+struct AttrParts;
+struct OperatorInfo;
+
 class PhoneNumber : public IPhoneNumber {
 public:
     PhoneNumber(const std::string& originalNumber, int numberType);
@@ -53,6 +56,9 @@ public:
     static bool isChinaNumber(const std::string& text);
 
 private:
+    // The text of the given kind from the query's parts (as getAttribution answers once found).
+    std::string attributionTextOf(const AttrParts& parts, const OperatorInfo& network, int kind) const;
+
     // The normalised form by the given rules, with no side effects.
     static std::string normalizedForm(const std::string& original, const IPhoneRule& homeRule,
                                       const IPhoneRule& numberRule, int numberType);

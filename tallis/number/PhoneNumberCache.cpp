@@ -624,23 +624,26 @@ std::string getCachedNormalizedNumber(const std::string& number, int numberType)
 
 namespace {
 
-// The dial pad's forms by number: open addressing over slots that hold a key's
-// hash and its entry, the key stored in its entry inline. Emptied lazily: a
-// table whose cache or data generation has moved is emptied by the next look-up.
-constexpr size_t kDialKeyLength = 31;                // longer keys are not kept
+// The dial pad's forms by number: open addressing over 16-bit tags of the keys'
+// hashes, each beside the index of its entry, which holds the key. The tags of
+// 100,000 numbers take 512 KB: a number first seen is known to be new after one
+// read there, most often without a miss in the processor's own cache. Emptied
+// lazily: a table whose cache or data generation has moved is emptied by the
+// next look-up.
+constexpr size_t kDialKeyLength = 32;                // longer keys are not kept
 constexpr size_t kDialMaxEntries = size_t(1) << 17;  // then no more are kept
 constexpr size_t kDialFirstSlots = 256;
 
 struct DialEntry {
     uint8_t keyLength = 0;
-    char key[kDialKeyLength] = {};
+    char key[kDialKeyLength];
     DialPadForms forms;
 };
 
 struct DialTable {
     platform::Mutex mutex;
-    // entry index + 1 in the low half (0 free), the key's hash in the high half
-    std::vector<uint64_t> slots GUARDED_BY(mutex);
+    std::vector<uint16_t> tags GUARDED_BY(mutex);  // 0: a free slot
+    std::vector<uint32_t> entryOf GUARDED_BY(mutex);
     std::vector<DialEntry> entries GUARDED_BY(mutex);
     uint64_t generation GUARDED_BY(mutex) = 0;
     unsigned dataGeneration GUARDED_BY(mutex) = 0;
@@ -651,8 +654,8 @@ DialTable& dialTable() {
     return *instance;
 }
 
-// The key: the network's area code for type 1 (as in the object cache's key), a
-// mark, then the number. False when it does not fit an entry.
+// The key, zero-filled to its whole buffer: the network's area code for type 1 (as
+// in the object cache's key), a mark, then the number. False when it does not fit.
 bool dialKey(const std::string& number, int numberType, char (&key)[kDialKeyLength], size_t& length) {
     const std::string* area = numberType == 1
                                   ? &Option::getInstance()->getInstancePointer()->networkOperatorInfoOfThread().areaCode
@@ -660,19 +663,24 @@ bool dialKey(const std::string& number, int numberType, char (&key)[kDialKeyLeng
     const size_t areaLength = area ? area->size() : 0;
     length = areaLength + 1 + number.size();
     if (length > kDialKeyLength) return false;
+    std::memset(key, 0, kDialKeyLength);
     if (area) std::memcpy(key, area->data(), areaLength);
     key[areaLength] = area ? ':' : ';';  // no number holds either
     std::memcpy(key + areaLength + 1, number.data(), number.size());
     return true;
 }
 
-uint32_t dialHash(const char* key, size_t length) {
-    uint64_t h = 0xcbf29ce484222325ull ^ length;
-    for (size_t i = 0; i < length; ++i) h = (h ^ static_cast<unsigned char>(key[i])) * 0x100000001b3ull;
-    h ^= h >> 29;
-    h *= 0xBF58476D1CE4E5B9ull;
+// The key's words, in a fixed number of rounds.
+uint32_t dialHash(const char (&key)[kDialKeyLength], size_t length) {
+    uint64_t h = length * 0x9E3779B97F4A7C15ull;
+    for (size_t i = 0; i < kDialKeyLength / 8; ++i) {
+        h = (h ^ load64(key + 8 * i)) * 0xBF58476D1CE4E5B9ull;
+        h ^= h >> 31;
+    }
     return static_cast<uint32_t>(h >> 32);
 }
+
+uint16_t dialTag(uint32_t hash) { return static_cast<uint16_t>(hash >> 16) | 1; }
 
 // Empties the table when what its forms were derived from has moved.
 void freshen(DialTable& t, uint64_t generation, unsigned dataGeneration) REQUIRES(t.mutex) {
@@ -680,26 +688,28 @@ void freshen(DialTable& t, uint64_t generation, unsigned dataGeneration) REQUIRE
     t.generation = generation;
     t.dataGeneration = dataGeneration;
     t.entries.clear();
-    std::fill(t.slots.begin(), t.slots.end(), 0);  // the room stays: a table filled once fills again
+    std::fill(t.tags.begin(), t.tags.end(), 0);  // the room stays: a table filled once fills again
 }
 
 // The key's slot: its entry's, or the free one where it goes.
-size_t dialSlot(const DialTable& t, const char* key, size_t length, uint32_t hash) REQUIRES(t.mutex) {
-    const size_t mask = t.slots.size() - 1;
+size_t dialSlot(const DialTable& t, const char (&key)[kDialKeyLength], size_t length, uint32_t hash) REQUIRES(t.mutex) {
+    const size_t mask = t.tags.size() - 1;
+    const uint16_t tag = dialTag(hash);
     for (size_t i = hash & mask;; i = (i + 1) & mask) {
-        const uint64_t slot = t.slots[i];
-        if (slot == 0) return i;
-        if (static_cast<uint32_t>(slot >> 32) != hash) continue;
-        const DialEntry& e = t.entries[static_cast<uint32_t>(slot) - 1];
+        const uint16_t at = t.tags[i];
+        if (at == 0) return i;
+        if (at != tag) continue;
+        const DialEntry& e = t.entries[t.entryOf[i]];
         if (e.keyLength == length && std::memcmp(e.key, key, length) == 0) return i;
     }
 }
 
-void placeDialEntry(DialTable& t, size_t entry, uint32_t hash) REQUIRES(t.mutex) {
-    const size_t mask = t.slots.size() - 1;
+void placeDialEntry(DialTable& t, uint32_t entry, uint32_t hash) REQUIRES(t.mutex) {
+    const size_t mask = t.tags.size() - 1;
     size_t i = hash & mask;
-    while (t.slots[i]) i = (i + 1) & mask;
-    t.slots[i] = uint64_t(hash) << 32 | (entry + 1);
+    while (t.tags[i]) i = (i + 1) & mask;
+    t.tags[i] = dialTag(hash);
+    t.entryOf[i] = entry;
 }
 
 DialPadForms formsOf(const IPhoneNumber& number) {
@@ -723,9 +733,12 @@ DialPadForms getCachedDialPadForms(const std::string& number, int numberType) {
     // Held while a number first seen is made (its object never asks for the dial pad's forms).
     platform::MutexLock lock(t.mutex);
     freshen(t, generation, dataGeneration);
-    if (t.slots.empty()) t.slots.assign(kDialFirstSlots, 0);
+    if (t.tags.empty()) {
+        t.tags.assign(kDialFirstSlots, 0);
+        t.entryOf.assign(kDialFirstSlots, 0);
+    }
     const size_t at = dialSlot(t, key, length, hash);
-    if (t.slots[at]) return t.entries[static_cast<uint32_t>(t.slots[at]) - 1].forms;
+    if (t.tags[at]) return t.entries[t.entryOf[at]].forms;
     // Made anew rather than fetched from the object cache: the same object, without a second look-up.
     DialPadForms forms = formsOf(*build(number, numberType));
     if (generation != gGeneration.load(std::memory_order_acquire) || dataGeneration != attributionDataGeneration() ||
@@ -733,14 +746,16 @@ DialPadForms getCachedDialPadForms(const std::string& number, int numberType) {
         return forms;
     DialEntry& e = t.entries.emplace_back();
     e.keyLength = static_cast<uint8_t>(length);
-    std::memcpy(e.key, key, length);
+    std::memcpy(e.key, key, kDialKeyLength);
     e.forms = forms;
-    if (2 * t.entries.size() > t.slots.size()) {
-        t.slots.assign(t.slots.size() * 2, 0);
-        for (size_t i = 0; i < t.entries.size(); ++i)
-            placeDialEntry(t, i, dialHash(t.entries[i].key, t.entries[i].keyLength));
+    const auto entry = static_cast<uint32_t>(t.entries.size() - 1);
+    if (2 * t.entries.size() > t.tags.size()) {
+        t.tags.assign(t.tags.size() * 2, 0);
+        t.entryOf.assign(t.tags.size(), 0);
+        for (uint32_t i = 0; i <= entry; ++i) placeDialEntry(t, i, dialHash(t.entries[i].key, t.entries[i].keyLength));
     } else {
-        t.slots[at] = uint64_t(hash) << 32 | t.entries.size();
+        t.tags[at] = dialTag(hash);
+        t.entryOf[at] = entry;
     }
     return forms;
 }
