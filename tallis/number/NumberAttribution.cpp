@@ -936,9 +936,4 @@ bool withAttributionParts(const std::string& number, void (*use)(const AttrParts
     return found;
 }
 
-bool queryAttributionParts(const std::string& number, AttrParts& parts) {
-    return withAttributionParts(
-        number, [](const AttrParts& found, bool, void* context) { *static_cast<AttrParts*>(context) = found; }, &parts);
-}
-
 }  // namespace tallis

@@ -64,13 +64,9 @@ struct AttrParts {
     std::string areaCode;
     std::string yellowPage;
 };
-// As queryNumberAttribution, into the parts (true when the query found any
-// item, also one of another name). Reusing one object across queries reuses
-// its buffers.
-bool queryAttributionParts(const std::string& number, AttrParts& parts);
-// As queryAttributionParts, handing the parts to `use` where they are instead of copying
-// them; `use` runs under the store's lock and must not query the data itself. Returns
-// whether the query found any item (also `use`'s `found`).
+// As queryNumberAttribution, handing the parts to `use` where they are (absent items
+// empty); `use` runs under the store's lock and must not query the data itself. Returns
+// whether the query found any item, also one of another name (`use`'s `found`).
 bool withAttributionParts(const std::string& number, void (*use)(const AttrParts& parts, bool found, void* context),
                           void* context);
 // Merges the items of one entry text into the map.

@@ -29,6 +29,12 @@ namespace {
 
 using Items = std::map<std::string, std::string>;
 
+// The parts of a query, copied out.
+bool queryAttributionParts(const std::string& number, AttrParts& parts) {
+    return withAttributionParts(
+        number, [](const AttrParts& found, bool, void* context) { *static_cast<AttrParts*>(context) = found; }, &parts);
+}
+
 Items collect(const std::vector<const char*>& entries) {
     Items items;
     for (const char* entry : entries) collectAttributionItems(entry, items);
