@@ -11,11 +11,13 @@
 // are the baseline's time over the engine's. As a person meets the engine, in fresh
 // processes: BM_FreshLoad (the application's launch load and the sets it makes ahead,
 // beside the contact-by-contact load and sets it made before) and BM_FirstAsking (names
-// typed key by key, each keyword's first asking beside later presses of it).
+// typed key by key, each keyword's first asking beside later presses of it; also with the
+// contact list's letter searches between the names, the answers checked on every press).
 
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -122,6 +124,8 @@ struct Book {
     std::vector<Contact> contacts;
     std::vector<std::vector<std::u16string>> nameKeywords;    // by length 1 to 11
     std::vector<std::vector<std::u16string>> numberKeywords;  // by length 1 to 11
+    // Names as typed in the contact list's search: each a name's spelling in letters.
+    std::vector<std::u16string> letterNames;
 };
 
 // withKeywords false: the contacts alone (a fresh process's load touches nothing else first).
@@ -189,6 +193,18 @@ const Book& book(size_t size, bool withKeywords = true) {
             b.numberKeywords[len].push_back(k % 2 == 0 ? number.substr(number.size() - std::min(len, number.size()))
                                                        : number.substr(0, std::min(len, number.size())));
         }
+    }
+    std::mt19937 letterRng(static_cast<uint32_t>(size) + 1);  // apart: the keywords above stay as they were
+    std::vector<std::u16string> letters;
+    for (int k = 0; k < 300; ++k) {
+        const Contact& c = b.contacts[letterRng() % b.contacts.size()];
+        tallis::ContactIndexRecord record(c.id, c.name, 0, 0, true, true);
+        record.buildCharIndexes();
+        record.renderTokens(0, tallis::kPrimaryReadings, letters);
+        std::u16string name;
+        for (const auto& token : letters) name += token;
+        for (auto& unit : name) unit = tallis::toLowerCase(unit);  // as the application folds a typed keyword
+        b.letterNames.push_back(name);
     }
     return b;
 }
@@ -500,19 +516,22 @@ void bookSizes(benchmark::internal::Benchmark* b) {
 
 std::string gSelf;  // this program's path
 
-// Runs this program with the arguments and reads the numbers the child prints.
+// Runs this program with the arguments and reads the numbers the child prints. A child
+// whose answer check failed stops this process too.
 std::vector<double> runChild(const std::string& args) {
     std::vector<double> out;
     FILE* child = popen(("'" + gSelf + "' " + args).c_str(), "r");
     if (!child) return out;
     double v;
     while (std::fscanf(child, "%lf", &v) == 1) out.push_back(v);
-    pclose(child);
+    const int status = pclose(child);
+    if (status != -1 && WIFEXITED(status) && WEXITSTATUS(status) == bench::kAnswersDiffer)
+        bench::answersDiffer("in a child process (" + args + ")");
     return out;
 }
 
 int freshLoad(const Book& b, int path);
-int freshType(const Book& b);
+int freshType(const Book& b, bool letters);
 
 // Runs fn on a thread of its own, as the application fills its engine on the engine
 // queue's thread (whose heap is all taken after the start, in large pages).
@@ -598,20 +617,40 @@ void BM_FreshLoad(benchmark::State& state) {
 // Child: after the application's load and the sets made ahead in a fresh process, names
 // typed key by key as the dial pad asks (each press a query of the digits so far), twice
 // over. Prints per press: the keyword's length, 1 when the keyword is asked for the first
-// time in the process (else 0), and its µs.
-int freshTypeChild(size_t size) {
+// time in the process (else 0), and its µs. With letters, the contact list's search is used
+// too: names searched letter by letter, first 64 of them, then one before each name typed on
+// the dial pad; each press's answers are then checked against an engine that met no letters.
+int freshTypeChild(size_t size, bool letters) {
     const Book& b = book(size);
-    return onEngineThread([&] { return freshType(b); });
+    return onEngineThread([&] { return freshType(b, letters); });
 }
 
-int freshType(const Book& b) {
+// A name searched in the contact list, letter by letter as it is typed (contacts with or
+// without numbers), into the values the dial pad's queries list into (the application
+// keeps one such list for both).
+void searchLetters(ContactEngine& engine, const std::u16string& name, tallis::SearchResultValues& values) {
+    for (size_t length = 1; length <= name.size(); ++length)
+        engine.queryContactValues(name.substr(0, length), values, true, false);
+}
+
+int freshType(const Book& b, bool letters) {
     auto* engine = gKeptEngine = newEngine().release();
     loadAtLaunch(*engine, b);
     tallis::SearchResultValues values;  // the dial pad's, kept as the application keeps it
     makeAhead(*engine, values);
+    std::unique_ptr<ContactEngine> plain;  // the answers' reference: no letter searches
+    tallis::SearchResultValues plainValues;
+    size_t searched = 0;
+    if (letters) {
+        plain = newEngine();
+        loadAtLaunch(*plain, b);
+        makeAhead(*plain, plainValues);
+        for (; searched < 64; ++searched) searchLetters(*engine, b.letterNames[searched], values);
+    }
     std::set<std::u16string> asked;
     for (int pass = 0; pass < 2; ++pass)
-        for (const auto& name : b.nameKeywords[11])
+        for (const auto& name : b.nameKeywords[11]) {
+            if (letters) searchLetters(*engine, b.letterNames[searched++ % b.letterNames.size()], values);
             for (size_t length = 1; length <= name.size(); ++length) {
                 const std::u16string keyword = name.substr(0, length);
                 const double t0 = cpuMicros();
@@ -619,25 +658,37 @@ int freshType(const Book& b) {
                 const double us = cpuMicros() - t0;
                 benchmark::DoNotOptimize(values.order.data());
                 std::printf("%zu %d %f\n", length, asked.insert(keyword).second ? 1 : 0, us);
+                if (plain) {  // the answers listed, before the sets made further list theirs
+                    plain->queryContactValues(keyword, plainValues, true, true);
+                    bench::checkSameAnswer(answersOf(values), answersOf(plainValues),
+                                           "the dial pad amid letter searches and without, keyword " +
+                                               std::string(keyword.begin(), keyword.end()));
+                    makeFurther(*plain, keyword, plainValues);
+                }
                 makeFurther(*engine, keyword, values);  // between key presses, as the application does
             }
+        }
+    std::fflush(stdout);
     return 0;
 }
 
 // The first asking of each keyword against later (steady) presses of it, by length: five
-// fresh processes, each typing the same 200 names key by key twice. x_p50_N and x_p99_N:
+// fresh processes, each typing the same 200 names key by key twice (range 1: 1 with the
+// contact list's letter searches between the names, as freshType makes them). x_p50_N and x_p99_N:
 // the first asking's time over a steady press's at N keys. Every process types the same
 // presses in the same order, so the least time of each press over the processes strips
 // what the shared machine adds now and then (the _least counters, from those least times).
 void BM_FirstAsking(benchmark::State& state) {
     const auto size = static_cast<size_t>(state.range(0));
+    const bool letters = state.range(1) != 0;
+    if (letters) state.SetLabel("letter searches between");
     constexpr int kChildren = 5;
     std::vector<double> first[12], steady[12], firstLeast[12], steadyLeast[12];
     for (auto _ : state) {
         std::vector<double> least;  // per press, in typing order
         std::vector<std::pair<size_t, bool>> presses;
         for (int child = 0; child < kChildren; ++child) {
-            const auto v = runChild("--fresh-type " + std::to_string(size));
+            const auto v = runChild("--fresh-type " + std::to_string(size) + (letters ? " 1" : " 0"));
             if (child == 0) least.assign(v.size() / 3, 1e300);
             if (v.size() / 3 != least.size()) {
                 state.SkipWithError("a child failed");
@@ -676,7 +727,7 @@ void BM_FirstAsking(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_FreshLoad)->Arg(20000)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(BM_FirstAsking)->Arg(20000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_FirstAsking)->Args({20000, 0})->Args({20000, 1})->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_Load)->ArgsProduct({{1000, 5000, 20000}, {0, 1}})->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_LoadNumbers)->Arg(20000)->Unit(benchmark::kMillisecond)->Iterations(9);
 BENCHMARK(BM_NameQuery)->Apply(bookSizes)->Unit(benchmark::kMicrosecond)->Iterations(5);
@@ -697,7 +748,8 @@ int main(int argc, char** argv) {
     gSelf = n > 0 ? std::string(self, static_cast<size_t>(n)) : std::string(argv[0]);
     if (argc == 4 && std::string(argv[1]) == "--fresh-load")
         return freshLoadChild(std::strtoul(argv[2], nullptr, 10), std::atoi(argv[3]));
-    if (argc == 3 && std::string(argv[1]) == "--fresh-type") return freshTypeChild(std::strtoul(argv[2], nullptr, 10));
+    if (argc == 4 && std::string(argv[1]) == "--fresh-type")
+        return freshTypeChild(std::strtoul(argv[2], nullptr, 10), std::atoi(argv[3]) != 0);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();
