@@ -108,6 +108,30 @@ bool lists(const SearchResultModel& list, int32_t personID) {
     return false;
 }
 
+// Types the digits of the book's last person's name on the dial pad (again whenever an
+// answer comes without them) until the answer lists that person; `eachTurn` runs first at
+// every turn of the loop. False when not found within two minutes.
+template <typename EachTurn>
+bool searchUntilListed(int size, int32_t lastID, EachTurn&& eachTurn) {
+    const std::string keyword = bench::digitsOfName(bench::personName(size - 1));
+    auto model = PhonePadModel::getSharedPhonePadModel();
+    std::shared_ptr<SearchResultModel> before;  // the list when the keyword was last set
+    bool asked = false;
+    return platform::pumpUntil(
+        [&] {
+            eachTurn();
+            if (!model->searchEngine()) return false;
+            const auto& list = model->calllog_list();
+            if (asked && list == before) return false;  // no answer yet
+            if (asked && list && list->searchKey == keyword && lists(*list, lastID)) return true;
+            before = list;
+            model->setInputNumber(keyword);
+            asked = true;
+            return false;
+        },
+        platform::Duration(120.0), platform::Duration(120.0));
+}
+
 // Child: one launch on `home`, timed from `startTicks` (the parent's clock reading just
 // before it started this process). Prints window ms, found ms, CPU ms at found, index ms,
 // main ms.
@@ -119,27 +143,11 @@ int launchChild(const std::string& home, int size, int32_t lastID, long long sta
     benchmark::DoNotOptimize(image);
     const double windowMs = msSinceTicks(startTicks);
 
-    const std::string keyword = bench::digitsOfName(bench::personName(size - 1));
-    auto model = PhonePadModel::getSharedPhonePadModel();
-    std::shared_ptr<SearchResultModel> before;  // the list when the keyword was last set
-    bool asked = false;
     double indexMs = -1;
     auto seeIndex = [&] {
         if (indexMs < 0 && tallis::isAttributionIndexBuilt()) indexMs = msSinceTicks(startTicks);
     };
-    const bool found = platform::pumpUntil(
-        [&] {
-            seeIndex();
-            if (!model->searchEngine()) return false;
-            const auto& list = model->calllog_list();
-            if (asked && list == before) return false;  // no answer yet
-            if (asked && list && list->searchKey == keyword && lists(*list, lastID)) return true;
-            before = list;
-            model->setInputNumber(keyword);
-            asked = true;
-            return false;
-        },
-        platform::Duration(120.0), platform::Duration(120.0));
+    const bool found = searchUntilListed(size, lastID, seeIndex);
     const double foundMs = msSinceTicks(startTicks);
     const double cpuMs = processCpuMs();
     if (!found) return 1;
@@ -174,27 +182,13 @@ int simulateChild(const std::string& home, int size, int32_t lastID, long long s
     auto image = platform::Renderer::renderWindow(*delegate->window());
     benchmark::DoNotOptimize(image);
     const double windowMs = msSinceTicks(startTicks);
-    const std::string keyword = bench::digitsOfName(bench::personName(size - 1));
-    auto model = PhonePadModel::getSharedPhonePadModel();
-    std::shared_ptr<SearchResultModel> before;
-    bool asked = false;
     auto last = Clock::now();
-    const bool found = platform::pumpUntil(
-        [&] {
-            // As at the simulator's prompt, the clock moves with real time.
-            const auto now = Clock::now();
-            sim.clock()->advance(platform::Duration(now - last));
-            last = now;
-            if (!model->searchEngine()) return false;
-            const auto& list = model->calllog_list();
-            if (asked && list == before) return false;
-            if (asked && list && list->searchKey == keyword && lists(*list, lastID)) return true;
-            before = list;
-            model->setInputNumber(keyword);
-            asked = true;
-            return false;
-        },
-        platform::Duration(120.0), platform::Duration(120.0));
+    const bool found = searchUntilListed(size, lastID, [&] {
+        // As at the simulator's prompt, the clock moves with real time.
+        const auto now = Clock::now();
+        sim.clock()->advance(platform::Duration(now - last));
+        last = now;
+    });
     const double foundMs = msSinceTicks(startTicks);
     const double cpuMs = processCpuMs();
     if (!found) return 1;
