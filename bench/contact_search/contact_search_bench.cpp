@@ -124,7 +124,8 @@ struct Book {
     std::vector<Contact> contacts;
     std::vector<std::vector<std::u16string>> nameKeywords;    // by length 1 to 11
     std::vector<std::vector<std::u16string>> numberKeywords;  // by length 1 to 11
-    // Names as typed in the contact list's search: each a name's spelling in letters.
+    // Names as typed in the contact list's search: a name's spelling in letters, or the
+    // name as written, in turns.
     std::vector<std::u16string> letterNames;
 };
 
@@ -202,7 +203,10 @@ const Book& book(size_t size, bool withKeywords = true) {
         record.buildCharIndexes();
         record.renderTokens(0, tallis::kPrimaryReadings, letters);
         std::u16string name;
-        for (const auto& token : letters) name += token;
+        if (k % 2 == 0)
+            for (const auto& token : letters) name += token;
+        else
+            name = c.name;
         for (auto& unit : name) unit = tallis::toLowerCase(unit);  // as the application folds a typed keyword
         b.letterNames.push_back(name);
     }
@@ -617,9 +621,11 @@ void BM_FreshLoad(benchmark::State& state) {
 // Child: after the application's load and the sets made ahead in a fresh process, names
 // typed key by key as the dial pad asks (each press a query of the digits so far), twice
 // over. Prints per press: the keyword's length, 1 when the keyword is asked for the first
-// time in the process (else 0), and its µs. With letters, the contact list's search is used
-// too: names searched letter by letter, first 64 of them, then one before each name typed on
-// the dial pad; each press's answers are then checked against an engine that met no letters.
+// time in the process (else 0), its µs, and the µs of a steady press's reference: the same
+// again, or, with letters, the same press in an engine loaded alike that meets no letter
+// searches. With letters the contact list's search is used too: names searched as typed
+// there, first 128 of them, then one before each name typed on the dial pad; each press's
+// answers are checked against the other engine's.
 int freshTypeChild(size_t size, bool letters) {
     const Book& b = book(size);
     return onEngineThread([&] { return freshType(b, letters); });
@@ -645,7 +651,7 @@ int freshType(const Book& b, bool letters) {
         plain = newEngine();
         loadAtLaunch(*plain, b);
         makeAhead(*plain, plainValues);
-        for (; searched < 64; ++searched) searchLetters(*engine, b.letterNames[searched], values);
+        for (; searched < 128; ++searched) searchLetters(*engine, b.letterNames[searched], values);
     }
     std::set<std::u16string> asked;
     for (int pass = 0; pass < 2; ++pass)
@@ -657,14 +663,17 @@ int freshType(const Book& b, bool letters) {
                 engine->queryContactValues(keyword, values, true, true);  // as the dial pad asks
                 const double us = cpuMicros() - t0;
                 benchmark::DoNotOptimize(values.order.data());
-                std::printf("%zu %d %f\n", length, asked.insert(keyword).second ? 1 : 0, us);
+                double plainUs = us;
                 if (plain) {  // the answers listed, before the sets made further list theirs
+                    const double p0 = cpuMicros();
                     plain->queryContactValues(keyword, plainValues, true, true);
+                    plainUs = cpuMicros() - p0;
                     bench::checkSameAnswer(answersOf(values), answersOf(plainValues),
                                            "the dial pad amid letter searches and without, keyword " +
                                                std::string(keyword.begin(), keyword.end()));
                     makeFurther(*plain, keyword, plainValues);
                 }
+                std::printf("%zu %d %f %f\n", length, asked.insert(keyword).second ? 1 : 0, us, plainUs);
                 makeFurther(*engine, keyword, values);  // between key presses, as the application does
             }
         }
@@ -674,7 +683,9 @@ int freshType(const Book& b, bool letters) {
 
 // The first asking of each keyword against later (steady) presses of it, by length: five
 // fresh processes, each typing the same 200 names key by key twice (range 1: 1 with the
-// contact list's letter searches between the names, as freshType makes them). x_p50_N and x_p99_N:
+// contact list's letter searches between the names, as freshType makes them: then the steady
+// presses are those of the engine that meets no letter searches, so that letter searches
+// that slow every press show). x_p50_N and x_p99_N:
 // the first asking's time over a steady press's at N keys. Every process types the same
 // presses in the same order, so the least time of each press over the processes strips
 // what the shared machine adds now and then (the _least counters, from those least times).
@@ -685,21 +696,22 @@ void BM_FirstAsking(benchmark::State& state) {
     constexpr int kChildren = 5;
     std::vector<double> first[12], steady[12], firstLeast[12], steadyLeast[12];
     for (auto _ : state) {
-        std::vector<double> least;  // per press, in typing order
+        std::vector<double> least;  // per press, in typing order: its own time, or the steady reference's
         std::vector<std::pair<size_t, bool>> presses;
         for (int child = 0; child < kChildren; ++child) {
             const auto v = runChild("--fresh-type " + std::to_string(size) + (letters ? " 1" : " 0"));
-            if (child == 0) least.assign(v.size() / 3, 1e300);
-            if (v.size() / 3 != least.size()) {
+            if (child == 0) least.assign(v.size() / 4, 1e300);
+            if (v.size() / 4 != least.size() || v.size() % 4 != 0) {
                 state.SkipWithError("a child failed");
                 return;
             }
-            for (size_t i = 0; i + 2 < v.size(); i += 3) {
+            for (size_t i = 0; i + 3 < v.size(); i += 4) {
                 const auto length = static_cast<size_t>(v[i]);
                 const bool isFirst = v[i + 1] != 0;
+                const double us = isFirst ? v[i + 2] : v[i + 3];
                 if (child == 0) presses.emplace_back(length, isFirst);
-                least[i / 3] = std::min(least[i / 3], v[i + 2]);
-                if (length >= 1 && length <= 11) (isFirst ? first : steady)[length].push_back(v[i + 2]);
+                least[i / 4] = std::min(least[i / 4], us);
+                if (length >= 1 && length <= 11) (isFirst ? first : steady)[length].push_back(us);
             }
         }
         for (size_t k = 0; k < presses.size(); ++k) {
