@@ -624,8 +624,8 @@ void BM_FreshLoad(benchmark::State& state) {
 // time in the process (else 0), its µs, and the µs of a steady press's reference: the same
 // again, or, with letters, the same press in an engine loaded alike that meets no letter
 // searches. With letters the contact list's search is used too: names searched as typed
-// there, first 128 of them, then one before each name typed on the dial pad; each press's
-// answers are checked against the other engine's.
+// there, each of 300 first, then one again before each name typed on the dial pad; each
+// press's answers are checked against the other engine's.
 int freshTypeChild(size_t size, bool letters) {
     const Book& b = book(size);
     return onEngineThread([&] { return freshType(b, letters); });
@@ -651,7 +651,7 @@ int freshType(const Book& b, bool letters) {
         plain = newEngine();
         loadAtLaunch(*plain, b);
         makeAhead(*plain, plainValues);
-        for (; searched < 128; ++searched) searchLetters(*engine, b.letterNames[searched], values);
+        for (; searched < b.letterNames.size(); ++searched) searchLetters(*engine, b.letterNames[searched], values);
     }
     std::set<std::u16string> asked;
     for (int pass = 0; pass < 2; ++pass)
