@@ -124,8 +124,8 @@ struct Book {
     std::vector<Contact> contacts;
     std::vector<std::vector<std::u16string>> nameKeywords;    // by length 1 to 11
     std::vector<std::vector<std::u16string>> numberKeywords;  // by length 1 to 11
-    // Names as typed in the contact list's search: a name's spelling in letters, or the
-    // name as written, in turns.
+    // Names as typed in the contact list's search: a name's spelling in letters, its words'
+    // initials, or the name as written, in turns.
     std::vector<std::u16string> letterNames;
 };
 
@@ -203,10 +203,11 @@ const Book& book(size_t size, bool withKeywords = true) {
         record.buildCharIndexes();
         record.renderTokens(0, tallis::kPrimaryReadings, letters);
         std::u16string name;
-        if (k % 2 == 0)
-            for (const auto& token : letters) name += token;
-        else
+        if (k % 3 == 2)
             name = c.name;
+        else
+            for (const auto& token : letters)
+                if (!token.empty()) name += k % 3 == 0 ? token : token.substr(0, 1);
         for (auto& unit : name) unit = tallis::toLowerCase(unit);  // as the application folds a typed keyword
         b.letterNames.push_back(name);
     }
