@@ -15,6 +15,13 @@ jobs=${JOBS:-$(nproc)}
 no_threads=(vellum_tests tallis_yellow_tests platform_kits_tests app_gesture_recognizer_tests
             tools_abfixture_tests tools_calleriddb_tests tools_datafile_writer_tests tools_gesturegen_tests
             tools_numberattr_tests tools_tones_tests)
+# Not run under the sanitizer: the WebKit view's program. WebKitGTK and GLib take and drop
+# their read-write locks in uninstrumented code (some drops are tail jumps from WebKit's own
+# frames), so the sanitizer sees locks held that are not and reports races and lock-order
+# inversions inside the web engine, in frames without symbols that no suppression can name.
+# The program runs in the test command under AddressSanitizer; our code in it is single-threaded
+# glue on the main thread.
+not_under_tsan=(app_web_webkit_tests)
 
 "$root/scripts/setup.sh"
 flags="-fsanitize=thread -fno-omit-frame-pointer"
@@ -35,7 +42,7 @@ if [ $# -gt 0 ]; then
 else
   # Every test program (not the precompiled header's host, which shares the suffix).
   mapfile -t targets < <(ninja -C "$build" -t targets all | sed -n 's/^\([A-Za-z0-9_]*_tests\): .*/\1/p' |
-    grep -v '^cmake_' | grep -vx 'dialer_pch_tests' | sort -u | grep -vxF -f <(printf '%s\n' "${no_threads[@]}"))
+    grep -v '^cmake_' | grep -vx 'dialer_pch_tests' | sort -u | grep -vxF -f <(printf '%s\n' "${no_threads[@]}" "${not_under_tsan[@]}"))
 fi
 cmake --build "$build" -j "$jobs" --target "${targets[@]}"
 
