@@ -15,7 +15,6 @@
 #include "app/search/SearchItemModel.h"
 #include "app/uikit/AppContext.h"
 #include "app/uikit/controls/ZVUISearchBar.h"
-#include "app/uikit/pages/CommonMultiSelectTableView.h"
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/AlertView.h"
@@ -84,31 +83,36 @@ std::function<bool(phonesim::Simulator&, std::string*)> showPicker(int viewType,
     };
 }
 
+// The contacts tab's operation button: an icon-font glyph in the title bar.
+const char* const kOperationButton = "title=\"g\"";
+
+// The group SMS's number choice as a person reaches it: the contacts tab's menu, 群发短信,
+// the contacts with several numbers that show ticked, then 确定.
 bool showNumberChoice(phonesim::Simulator& sim, std::string* error) {
-    auto nav = AppContext::get().navigationController();
-    if (!nav) {
-        if (error) *error = "no navigation controller";
-        return false;
-    }
-    MultiSelectSections sections;
-    for (const auto& contact : sampleContacts()) {
-        if (contact->phones.size() < 2) continue;
-        MultiSelectSectionData::Items items;
-        for (size_t i = 0; i < contact->phones.size(); ++i)
-            items.push_back(
-                MultiSelectItemData::initWithData(static_cast<int>(i), contact->phones[i]->number(), i == 0));
-        sections.push_back(
-            MultiSelectSectionData::initWithData(contact->personID, contact->fullName.value_or(""), std::move(items)));
-    }
-    if (sections.empty()) {
-        if (error) *error = "no sample contact with two numbers";
-        return false;
-    }
-    nav->presentViewController(
-        CommonMultiSelectTableViewController::initWithStyle(platform::TableViewStyle::Plain, std::move(sections), {},
-                                                            platform::L("Choose the number"), false),
-        false);
+    if (!Gallery::tapView("title=\"联系人\"", error)) return false;
     sim.advance(1);
+    if (!Gallery::tapView(kOperationButton, error)) return false;
+    sim.advance(1);
+    if (!Gallery::tapView("text=\"群发短信\"", error)) return false;
+    sim.advance(1);
+    int ticked = 0;
+    for (const auto& contact : sampleContacts()) {
+        const std::string row = "text=\"" + contact->fullName.value_or("") + "\"";
+        if (contact->phones.size() < 2 || !Gallery::shows(row)) continue;
+        if (!Gallery::tapView(row, error)) return false;
+        ++ticked;
+    }
+    if (ticked == 0) {
+        if (error) *error = "no contact with two numbers shows in the picker";
+        return false;
+    }
+    sim.advance(1);
+    if (!Gallery::tapView("text=\"确定(" + std::to_string(ticked) + ")\"", error)) return false;
+    sim.advance(1);
+    if (!Gallery::shows("text=\"选择号码\"")) {
+        if (error) *error = "确定 did not open the number choice";
+        return false;
+    }
     return true;
 }
 

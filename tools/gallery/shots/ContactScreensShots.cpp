@@ -203,6 +203,16 @@ void addContactScreensShots(std::vector<GalleryShot>& shots) {
         sim.advance(1);
         return true;
     }));
+    // A group message to four people, the long-text phone's 20-digit number among them.
+    shots.push_back(LongTexts::onLongPhone(
+        shot("os-message-composer-longtext", "Long texts: the message composer with four recipients",
+             [](auto& sim, std::string*) {
+                 ZVMFMessageActionController::sendMessageToNumbersWithMessagePresentedBy(
+                     std::vector<std::string>{LongTexts::kNumber, "+1 415 555 2671", "18888889999", "13700001111"},
+                     "周末聚餐", AppContext::get().navigationController());
+                 sim.advance(1);
+                 return true;
+             })));
     shots.push_back(
         shot("contact-people-picker", "Adding a number to an existing contact", [](auto& sim, std::string*) {
             ZVABPersonActionController::controller()->addToExistingContactWithNewNumberPresentedBy(

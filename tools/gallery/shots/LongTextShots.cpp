@@ -89,6 +89,7 @@ void addLongTextShots(std::vector<GalleryShot>& shots) {
         {"longpress-calllog-strip", "Long texts: the command strip of the long name's call"},
         {"longpress-contact-strip", "Long texts: the command strip of the long name's contact row"},
         {"contact-history", "Long texts: the long name's call history"},
+        {"contact-page", "Long texts: the long name's contact page, its 20-digit number first"},
         {"contact-number-page", "Long texts: the page of a 20-digit number of no contact"},
         {"contacttab-page", "Long texts: the contacts tab, the long name first"},
         {"allcontacts-list", "Long texts: all contacts, the long name first"},
