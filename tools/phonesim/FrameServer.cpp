@@ -83,25 +83,29 @@ const token = new URLSearchParams(location.search).get("token") || "";
 const screen = document.getElementById("screen");
 const status = document.getElementById("status");
 let frames = 0, touches = 0, down = null;
-// Frames come every 100 ms, and at once when input has been applied: a frame asked for
-// after an answer shows what that input did.
-let loading = false, again = false, timer = 0;
-const shown = window.shown = {lastKeyAt: 0, sentAt: 0, appliedAt: 0, askedAt: 0, frameAt: 0};
+// Frames come every 100 ms. While input is on its way none is asked for: a frame is drawn
+// on the phone's main thread, so the input would wait behind it. Once the last input is
+// answered a frame is asked for at once, even while an older one is still on its way (that
+// one shows only until the newer arrives).
+let asked = 0, showing = 0, inputs = 0, timer = 0;
+// The figures of the last keys: typed, sent (after waiting waitMs with nothing of theirs on
+// the way), applied, their frame asked for and shown.
+const shown = window.shown = {lastKeyAt: 0, sentAt: 0, waitMs: 0, appliedAt: 0, askedAt: 0, frameAt: 0, doneAt: 0};
 function next() {
   clearTimeout(timer);
-  if (loading) { again = true; return; }
-  loading = true;
-  again = false;
-  const asked = performance.now();
+  if (inputs > 0) return;
+  const n = ++asked, at = performance.now();
   const img = new Image();
   img.onload = () => {
-    screen.src = img.src; frames++; screen.dataset.frames = frames;
-    if (shown.appliedAt && asked >= shown.appliedAt && !shown.frameAt) { shown.askedAt = asked; shown.frameAt = performance.now(); }
-    loading = false;
-    if (again) next(); else timer = setTimeout(next, 100);
+    if (n > showing) {
+      showing = n;
+      screen.src = img.src; frames++; screen.dataset.frames = frames;
+      if (shown.appliedAt && at >= shown.appliedAt && !shown.frameAt) { shown.askedAt = at; shown.frameAt = performance.now(); }
+    }
+    if (n === asked) timer = setTimeout(next, 100);
   };
-  img.onerror = () => { loading = false; timer = setTimeout(next, 1000); };
-  img.src = "/frame.png?token=" + token + "&n=" + frames;
+  img.onerror = () => { if (n === asked) timer = setTimeout(next, 1000); };
+  img.src = "/frame.png?token=" + token + "&n=" + n;
 }
 const box = document.getElementById("box");
 const answer = document.getElementById("answer");
@@ -113,7 +117,8 @@ function command(line) {
 // for the one before to be answered.
 let pending = Promise.resolve();
 function inOrder(step) {
-  pending = pending.then(step).catch(() => {}).then(() => next());
+  inputs++;
+  pending = pending.then(step).catch(() => {}).then(() => { shown.doneAt = performance.now(); inputs--; next(); });
   return pending;
 }
 document.getElementById("commands").addEventListener("submit", e => {
@@ -138,6 +143,7 @@ document.addEventListener("keydown", e => {
     keys = [];
     keysQueued = false;
     shown.sentAt = performance.now();
+    shown.waitMs = shown.sentAt - Math.max(shown.lastKeyAt, shown.doneAt);
     return fetch("/keys?token=" + token, {method: "POST", body: batch, headers: {"Content-Type": "text/plain"}})
       .then(() => { if (!keysQueued) shown.appliedAt = performance.now(); });
   });

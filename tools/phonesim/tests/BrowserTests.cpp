@@ -399,23 +399,33 @@ TEST(Browser, FastTypingReachesTheDialPadInOrder) {
                     " if (window.__settled) return true;",
                     &error))
         << error;
-    // The last key shows on the page in the first frame asked for after the phone applied it:
-    // the time from the last key typed to that frame.
-    auto latency =
-        page.script("if (window.shown.frameAt) return window.shown.frameAt - window.shown.lastKeyAt;", &error);
-    ASSERT_TRUE(latency) << error;
+    // The last key shows on the page in the first frame asked for after the phone applied it.
+    // Figures: the last key typed to that frame; the time the last keys waited with nothing of
+    // theirs on the way; the keys applied to their frame asked for.
+    auto figures = page.script(
+        "const s = window.shown; if (s.frameAt) return [s.frameAt - s.lastKeyAt, s.waitMs, s.askedAt - s.appliedAt];",
+        &error);
+    ASSERT_TRUE(figures) << error;
+    ASSERT_EQ(3u, figures->arrayValue().size());
+    const double latency = figures->arrayValue()[0].doubleValue(), waited = figures->arrayValue()[1].doubleValue(),
+                 asked = figures->arrayValue()[2].doubleValue();
     auto parts = page.script("return JSON.stringify(window.shown);", &error);
     auto after = page.tree();
     page.close();
     ASSERT_TRUE(after);
     // The number line shows the digits in order, in the display grouping.
     EXPECT_NE(std::string::npos, withoutKeys(*after).find("=\"139-1234-5678\"")) << *after;
-    std::printf("last key to its frame: %.1f ms (%s)\n", latency->doubleValue(),
-                parts ? parts->stringValue().c_str() : "");
+    std::printf("last key to its frame: %.1f ms (%s)\n", latency, parts ? parts->stringValue().c_str() : "");
+    // In every build the page adds no delay of its own: the last keys go as soon as the phone
+    // answered those before them, and their frame is asked for as soon as they are applied
+    // (not after a frame that was on its way).
+    EXPECT_LE(waited, 50.0) << "ms the last keys waited with nothing of theirs on the way";
+    EXPECT_LE(asked, 50.0) << "ms from the keys applied to their frame asked for";
 #if !defined(BROWSER_TEST_SANITIZED) && defined(NDEBUG)
-    // Within one frame; a sanitized build draws a frame in about a quarter of a second, so
-    // there the figure is only printed.
-    EXPECT_LE(latency->doubleValue(), 50.0) << "ms from the last key to a frame that shows it";
+    // An optimised build applies the keys and draws the frame within 50 ms. A sanitized one
+    // spends hundreds of milliseconds in the dial pad's search for ten keys and a quarter of a
+    // second on a frame; there the figures above bound what the page itself adds.
+    EXPECT_LE(latency, 50.0) << "ms from the last key to the frame that shows it";
 #endif
 }
 
