@@ -32,6 +32,16 @@ int32_t ContactCacheDataModel::getCurrentPhoneId() { return gPhoneIdCounter.fetc
 
 void ContactCacheDataModel::setLastPhoneIdForTesting(int32_t id) { gPhoneIdCounter.store(id); }
 
+bool ContactCacheDataModel::sameNameAndNumbers(const ContactCacheDataModel& other) const {
+    if (fullName.value_or("") != other.fullName.value_or("") || phones.size() != other.phones.size()) return false;
+    for (size_t i = 0; i < phones.size(); ++i) {
+        const auto mine = phones[i] ? phones[i]->number() : std::nullopt;
+        const auto theirs = other.phones[i] ? other.phones[i]->number() : std::nullopt;
+        if (mine != theirs) return false;
+    }
+    return true;
+}
+
 std::shared_ptr<PhoneDataModel> ContactCacheDataModel::mainPhone() const {
     if (phones.empty()) return nullptr;
     if (phones.size() == 1) return phones.front();

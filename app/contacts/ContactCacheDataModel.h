@@ -67,6 +67,10 @@ public:
     // Sets the last id handed out (tests; ids must still never repeat in the engine).
     static void setLastPhoneIdForTesting(int32_t id);
 
+    // Whether the other holds the same name and numbers, in the same order. The book keeps
+    // modification times to the second: an edit within the second of the one before shows
+    // only here.
+    bool sameNameAndNumbers(const ContactCacheDataModel& other) const;
     // The phone to call: the only one, else the one matching the address book's main
     // number, else the first; none without phones.
     std::shared_ptr<PhoneDataModel> mainPhone() const;

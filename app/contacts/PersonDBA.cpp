@@ -111,9 +111,17 @@ PersonDBA::Contacts PersonDBA::getAsyncAllContactWhenAddressBookChanged(const AB
     for (const auto& record : addressBook->allPeople()) {
         if (!byID.empty()) {
             const auto updated = static_cast<int32_t>(record->date(kPersonModificationDateProperty).value_or(0));
-            if (auto it = byID.find(record->recordID()); it != byID.end() && it->second->lastUpdateTime >= updated) {
-                out.push_back(it->second);
-                continue;
+            if (auto it = byID.find(record->recordID()); it != byID.end()) {
+                // Within the same second, only the name and numbers tell an edit.
+                const auto& kept = it->second;
+                const bool unchanged = kept->lastUpdateTime > updated || (kept->lastUpdateTime == updated && [&] {
+                                           auto light = contactDataModelByRecord(record);
+                                           return light && kept->sameNameAndNumbers(*light);
+                                       }());
+                if (unchanged) {
+                    out.push_back(kept);
+                    continue;
+                }
             }
         }
         if (auto contact = contactCacheDataModelByRecord(record)) out.push_back(std::move(contact));

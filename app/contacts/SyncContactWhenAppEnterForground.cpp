@@ -150,7 +150,8 @@ SyncContactWhenAppEnterForground::Commands SyncContactWhenAppEnterForground::mer
         auto it = byIDCurrent.find(old->personID);
         if (it == byIDCurrent.end()) {
             out.push_back(std::make_shared<DeleteContactCacheChangeCommand>(old));
-        } else if (it->second->lastUpdateTime > old->lastUpdateTime) {
+        } else if (it->second->lastUpdateTime > old->lastUpdateTime ||
+                   (it->second->lastUpdateTime == old->lastUpdateTime && !it->second->sameNameAndNumbers(*old))) {
             out.push_back(std::make_shared<DeleteContactCacheChangeCommand>(old));
             out.push_back(std::make_shared<AddContactCacheChangeCommand>(it->second));
         }

@@ -56,8 +56,8 @@ public:
     // without reading the book.
     static void recordStampIfNothingToMerge(const std::string& filledFrom = {});
     // Cached records against the address book's: deletions and delete/add pairs of the
-    // persons modified since (a strictly later time), in cache order, then additions in
-    // address-book order.
+    // persons modified since (a strictly later time, or the same second with another name or
+    // other numbers), in cache order, then additions in address-book order.
     static Commands mergeConactsABAddressBookToDBCache(const std::vector<Record>& cached,
                                                        const std::vector<Record>& current);
 

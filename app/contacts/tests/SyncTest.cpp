@@ -96,6 +96,33 @@ TEST_F(SyncTest, RenamedInTheBackgroundIsMergedOnce) {
     EXPECT_EQ(std::optional<std::string>("Thirdname"), storedName(id));
 }
 
+// The book's times are whole seconds: an edit within the second of the cached one is taken by
+// its new name or numbers, and the unchanged people of that second stay as cached.
+TEST_F(SyncTest, EditedWithinTheSameSecondIsMerged) {
+    auto id = addNamed("Samesecond", {{"mobile", "13911113333"}});
+    auto other = addNamed("Untouched", {{"mobile", "13911114444"}});
+    auto cache = start();
+    const auto untouched = cache->contactCacheItem(other);
+    goToBackground();
+    for (const auto& [name, number] : {std::pair<const char*, const char*>{"Renamed", "13911113333"},
+                                       std::pair<const char*, const char*>{"Renamed", "13911115555"}}) {
+        auto book = ab::AddressBookDevice::outsideBook();
+        auto person = book->personWithRecordID(id);
+        ASSERT_TRUE(person);
+        rename(*person, name);
+        ab::MultiValue phones;
+        phones.add(platform::Value(std::string(number)), std::string(ab::kPhoneMobileLabel));
+        person->setMultiValue(ab::kPersonPhoneProperty, phones);
+        ASSERT_TRUE(book->save());
+        settle();
+        EXPECT_EQ(std::optional<std::string>(name), storedName(id));
+        ASSERT_EQ(1u, cache->contactCacheItem(id)->phones.size());
+        EXPECT_EQ(std::optional<std::string>(number), cache->contactCacheItem(id)->phones[0]->number());
+    }
+    EXPECT_EQ(2, *systemChanged_);
+    EXPECT_EQ(untouched, cache->contactCacheItem(other));
+}
+
 // Reports are taken in the background and in the first 0.5 s of activity, not later.
 TEST_F(SyncTest, ArmingFollowsTheApplicationState) {
     auto id = addNamed("Armed", {{"mobile", "13922223333"}});
@@ -131,7 +158,7 @@ TEST_F(SyncTest, ArmingFollowsTheApplicationState) {
     EXPECT_TRUE(Sync::needsRespondToABChange());
 }
 
-TEST_F(SyncTest, MergeTakesOnlyStrictlyLaterTimes) {
+TEST_F(SyncTest, MergeTakesLaterTimesAndEditsWithinTheSecond) {
     auto rec = [](int32_t id, int32_t time) { return record(id, "P" + std::to_string(id), {}, time); };
     struct Case {
         const char* what;
@@ -140,6 +167,7 @@ TEST_F(SyncTest, MergeTakesOnlyStrictlyLaterTimes) {
     };
     const std::vector<Case> cases = {
         {"equal time", {rec(1, 5)}, {rec(1, 5)}, {}},
+        {"equal time, another name", {rec(1, 5)}, {record(1, "Q1", {}, 5)}, {"1:1", "0:1"}},
         {"older time", {rec(1, 5)}, {rec(1, 4)}, {}},
         {"later time", {rec(1, 5)}, {rec(1, 6)}, {"1:1", "0:1"}},
         {"signed times", {rec(1, -1)}, {rec(1, 0)}, {"1:1", "0:1"}},
