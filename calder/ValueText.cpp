@@ -1,7 +1,8 @@
 #include "calder/ValueText.h"
 
-#include <array>
 #include <charconv>
+
+#include "platform/base/PercentEncoding.h"
 
 namespace calder {
 
@@ -19,33 +20,8 @@ std::string doubleToString(double value) {
 
 std::string boolToString(bool value) { return value ? "true" : "false"; }
 
-namespace {
-
-constexpr std::array<bool, 256> makeUnreserved() {
-    std::array<bool, 256> t{};
-    for (int c = '0'; c <= '9'; ++c) t[c] = true;
-    for (int c = 'A'; c <= 'Z'; ++c) t[c] = true;
-    for (int c = 'a'; c <= 'z'; ++c) t[c] = true;
-    return t;
-}
-constexpr std::array<bool, 256> kCopied = makeUnreserved();
-
-}  // namespace
-
 std::string percentEncode(const std::string& text) {
-    static const char hex[] = "0123456789ABCDEF";
-    std::string out;
-    out.reserve(text.size() * 3);
-    for (unsigned char c : text) {
-        if (kCopied[c]) {
-            out += static_cast<char>(c);
-        } else {
-            out += '%';
-            out += hex[c >> 4];
-            out += hex[c & 15];
-        }
-    }
-    return out;
+    return platform::percentEncode(text, platform::percent::kAlphanumerics);
 }
 
 }  // namespace calder

@@ -2,9 +2,8 @@
 
 #include <sqlite3.h>
 
-#include <cstdio>
-
 #include "platform/foundation/Text.h"
+#include "platform/base/PercentEncoding.h"
 
 namespace {
 
@@ -17,17 +16,7 @@ int columnIndex(sqlite3_stmt* statement, const std::string& name) {
 
 // "file:" URI of a path, its '%', '?' and '#' escaped, opened immutable.
 std::string immutableUri(const std::string& path) {
-    std::string uri = "file:";
-    for (char c : path) {
-        if (c == '%' || c == '?' || c == '#') {
-            char escaped[4];
-            std::snprintf(escaped, sizeof escaped, "%%%02X", static_cast<unsigned char>(c));
-            uri += escaped;
-        } else {
-            uri += c;
-        }
-    }
-    return uri + "?immutable=1";
+    return "file:" + platform::percentEncode(path, platform::percent::kFileUriPath) + "?immutable=1";
 }
 
 }  // namespace

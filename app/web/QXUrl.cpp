@@ -10,6 +10,7 @@
 #include "app/web/LocalStorage.h"
 #include "app/web/Tamarack.h"
 #include "app/web/YellowPageWebViewController.h"
+#include "platform/base/PercentEncoding.h"
 #include "platform/dispatch/Clock.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/View.h"
@@ -25,15 +26,6 @@ std::optional<std::string> textOf(const Value& json, const char* key) {
 }
 
 bool contains(const std::string& s, const std::string& part) { return s.find(part) != std::string::npos; }
-
-bool isHex(char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f'); }
-
-void appendEscaped(std::string& out, unsigned char c) {
-    static const char kDigits[] = "0123456789ABCDEF";
-    out += '%';
-    out += kDigits[c >> 4];
-    out += kDigits[c & 15];
-}
 
 // A stored page-storage value as text (numbers as written), or nothing.
 std::optional<std::string> storedText(const std::string& key) {
@@ -127,31 +119,10 @@ void QXUrl::startWebView() const {
 }
 
 std::string QXUrl::encodeUrl(const std::string& text) {
-    std::string out;
-    for (unsigned char c : text) {
-        if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '.' ||
-            c == '_' || c == '~') {
-            out += static_cast<char>(c);
-        } else {
-            appendEscaped(out, c);
-        }
-    }
-    return out;
+    return platform::percentEncode(text, platform::percent::kUnreserved);
 }
 
+// Reserved characters and escapes already made stay, so that a whole address passes.
 std::string QXUrl::escapeAddress(const std::string& address) {
-    static const std::string kKept = "-._~:/?#[]@!$&'()*+,;=";
-    std::string out;
-    for (size_t i = 0; i < address.size(); ++i) {
-        unsigned char c = static_cast<unsigned char>(address[i]);
-        bool plain = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
-                     kKept.find(static_cast<char>(c)) != std::string::npos;
-        bool escape = c == '%' && i + 2 < address.size() && isHex(address[i + 1]) && isHex(address[i + 2]);
-        if (plain || escape) {
-            out += static_cast<char>(c);
-        } else {
-            appendEscaped(out, c);
-        }
-    }
-    return out;
+    return platform::percentEncode(address, platform::percent::kAddress, true);
 }

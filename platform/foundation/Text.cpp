@@ -8,17 +8,14 @@
 #include <random>
 #include <utility>
 
+#include "platform/base/PercentEncoding.h"
+
 namespace platform::text {
 
 namespace {
 bool isWhite(char32_t c) {
     return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 ||
            (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F || c == 0x3000;
-}
-
-bool isUnreserved(unsigned char c) {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '.' ||
-           c == '_' || c == '~';
 }
 
 int hexValue(char c) {
@@ -143,19 +140,10 @@ int compareNumeric(std::string_view a, std::string_view b) {
 }
 
 std::string percentEncode(std::string_view text, std::string_view keep) {
-    static const char* hex = "0123456789ABCDEF";
-    std::string out;
-    out.reserve(text.size() * 3);
-    for (unsigned char c : text) {
-        if (isUnreserved(c) || (c < 0x80 && keep.find(static_cast<char>(c)) != std::string_view::npos)) {
-            out.push_back(static_cast<char>(c));
-        } else {
-            out.push_back('%');
-            out.push_back(hex[c >> 4]);
-            out.push_back(hex[c & 15]);
-        }
-    }
-    return out;
+    ByteSet kept = percent::kUnreserved;
+    for (char c : keep)
+        if (static_cast<unsigned char>(c) < 0x80) kept = kept.with(std::string_view(&c, 1));
+    return platform::percentEncode(text, kept);
 }
 
 std::optional<std::string> percentDecode(std::string_view text) {

@@ -1,5 +1,4 @@
 // The normal call: dial rules, the IP-rule sheet and the hand-off to the system dialler.
-#include <cstdio>
 
 #include "app/calllog/CallLog.h"
 #include "app/calllog/CallLogDataModel.h"
@@ -18,6 +17,7 @@
 #include "app/uikit/DefaultUIAlertViewHandler.h"
 #include "app/uikit/sheets/FennickPopUpSheet.h"
 #include "app/uikit/AppContext.h"
+#include "platform/base/PercentEncoding.h"
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/telephony/CallCenter.h"
@@ -36,18 +36,7 @@ std::string numberOf(const std::shared_ptr<CallLogDataModel>& record) {
 // Percent-escapes what may not stand in a URL as it is; the dial string's "+", "-" and
 // letters stay.
 std::string percentEscape(const std::string& text) {
-    static const std::string kEscaped = " \"%<>[\\]^`{|}#";
-    std::string out;
-    for (unsigned char c : text) {
-        if (c < 0x21 || c >= 0x7f || kEscaped.find(static_cast<char>(c)) != std::string::npos) {
-            char buf[4];
-            std::snprintf(buf, sizeof buf, "%%%02X", c);
-            out += buf;
-        } else {
-            out += static_cast<char>(c);
-        }
-    }
-    return out;
+    return platform::percentEncode(text, platform::percent::kDialString);
 }
 
 }  // namespace
