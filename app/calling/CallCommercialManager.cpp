@@ -133,14 +133,14 @@ void CallCommercialManager::send() {
         static_cast<double>(LocalStorage::readTimeMs(UserDefaultsCatalogue::kNativeParamCityCacheTime).value_or(0)) /
         1000;
     if (platform::Clock::now() - cityTime <= kCityFresh) {
-        f.city = LocalStorage::getItemWithKey("native_param_city").stringValue();
-        f.addr = LocalStorage::getItemWithKey("native_param_addr").stringValue();
+        f.city = LocalStorage::getItemWithKey(UserDefaultsCatalogue::kNativeParamCity.name).stringValue();
+        f.addr = LocalStorage::getItemWithKey(UserDefaultsCatalogue::kNativeParamAddr.name).stringValue();
     }
     auto number = [](const platform::Value& v) {
         return v.isString() ? static_cast<float>(std::atof(v.stringValue().c_str())) : v.floatValue();
     };
-    f.longitude = number(LocalStorage::getItemWithKey("_lng"));
-    f.latitude = number(LocalStorage::getItemWithKey("_lat"));
+    f.longitude = number(LocalStorage::getItemWithKey(UserDefaultsCatalogue::kLongitude.name));
+    f.latitude = number(LocalStorage::getItemWithKey(UserDefaultsCatalogue::kLatitude.name));
     f.otherPhone = number_;
     f.ip = FunctionUtilityNet::getIpAddress();
     request_ = commercial::makeRequest(f);

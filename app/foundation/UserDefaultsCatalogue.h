@@ -63,6 +63,16 @@ struct UserDefaultsKeyData {
 struct PageStorageKeyTimeMs {
     const char* name;
 };
+// A page-storage item that native code reads or writes, kept as text; read and written
+// through LocalStorage.
+struct PageStorageKeyText {
+    const char* name;
+};
+// The located position's latitude or longitude: the decimal text LocalStorage reads out of
+// the stored location ("[latitude,longitude]"); never stored under its own name.
+struct PageStorageKeyCoordinate {
+    const char* name;
+};
 // Keys made at run time: prefix + a part the owner chooses (a point id, a file name, a URL).
 struct UserDefaultsFamilyBool {
     const char* prefix;
@@ -369,6 +379,20 @@ inline constexpr UserDefaultsFamilyValue kPageKeys{"web_page_key_"};
 inline constexpr PageStorageKeyTimeMs kNativeParamLocateCacheTime{"native_param_locate_cache_time"};
 inline constexpr PageStorageKeyTimeMs kNativeParamAddrCacheTime{"native_param_addr_cache_time"};
 inline constexpr PageStorageKeyTimeMs kNativeParamCityCacheTime{"native_param_city_cache_time"};
+// Where the location helper last found the phone: the position ("[latitude,longitude]"),
+// the street address and the city, and the position's two parts.
+inline constexpr PageStorageKeyText kNativeParamLocation{"native_param_location"};
+inline constexpr PageStorageKeyText kNativeParamAddr{"native_param_addr"};
+inline constexpr PageStorageKeyText kNativeParamCity{"native_param_city"};
+inline constexpr PageStorageKeyCoordinate kLatitude{"_lat"};
+inline constexpr PageStorageKeyCoordinate kLongitude{"_lng"};
+// The city the local-services pages show (kept as "city"), the located city they were told
+// (kept as "loc_city"), and the located city last seen with its time (seconds since 1970, as
+// text).
+inline constexpr PageStorageKeyText kCity{"_city"};
+inline constexpr PageStorageKeyText kLocCity{"_loc_city"};
+inline constexpr PageStorageKeyText kCityLast{"_city_last"};
+inline constexpr PageStorageKeyText kCityLastCacheTime{"_city_last_cache_time"};
 
 // The milliseconds of a stored time item: decimal text, or a number an older run stored.
 // A value below 10^11 was stored in seconds by an older run (10^11 ms is in 1973, 10^11 s

@@ -74,7 +74,7 @@ bool IndexFilter::isValid() const {
         if (!windowOpen(nowSeconds(), *start, duration)) return false;
     }
     if (openCities || closeCities) {
-        const Value city = LocalStorage::getItemWithKey("_city");
+        const Value city = LocalStorage::getItemWithKey(UserDefaultsCatalogue::kCity.name);
         if (city.isString()) {
             if (openCities && !holds(*openCities, city.stringValue())) return false;
             if (closeCities && holds(*closeCities, city.stringValue())) return false;

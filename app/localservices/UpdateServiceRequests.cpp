@@ -205,7 +205,8 @@ void UpdateService::requestForCouponData(const std::string& url, const std::stri
     platform::HttpRequest request;
     request.url = url + "?query_id=" + enc(queryId) + "&_token=" + enc(CalderFeatureExecutor::getToken().value_or("")) +
                   "&city=" + enc(UserDefaultsCatalogue::read(UserDefaultsCatalogue::kIndexCitySelected).value_or("")) +
-                  "&latitude=" + enc(storageText("_lat")) + "&longitude=" + enc(storageText("_lng"));
+                  "&latitude=" + enc(storageText(UserDefaultsCatalogue::kLatitude.name)) +
+                  "&longitude=" + enc(storageText(UserDefaultsCatalogue::kLongitude.name));
     request.timeout = std::chrono::seconds(20);
     platform::HttpResponse response;
     auto body = NetworkUtility::sendSafeSynchronousRequest(request, &response, nullptr);

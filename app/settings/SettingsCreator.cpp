@@ -3,6 +3,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/foundation/settings/AppSettingsKeys.h"
 #include "app/foundation/AppConfiguration.h"
 #include "app/foundation/UserDefaultsCatalogue.h"
 #include "app/foundation/settings/AppSettingsModel.h"
@@ -77,16 +78,17 @@ std::shared_ptr<SettingPageModel> SettingsCreator::mainPage() {
     Items switches;
     if (belowVersion8()) {
         switches.push_back(SwitchSettingItemModel::itemWithTitleSettingKeyInSettingsAction(
-            "Call confirm", "CallConfirm", s, [](bool on) {
+            "Call confirm", AppSettingsKeys::kCallConfirm.name, s, [](bool on) {
                 if (!on && belowVersion8())
                     DefaultUIAlertViewHandler::showAlertView(
                         std::string(), L("Turn off this option will lead to unable to return Zuvi after dialing"));
             }));
     }
-    switches.push_back(SwitchSettingItemModel::itemWithTitleSettingKeyInSettings("Dial tone", "DialTone", s));
+    switches.push_back(
+        SwitchSettingItemModel::itemWithTitleSettingKeyInSettings("Dial tone", AppSettingsKeys::kDialTone.name, s));
     switches.push_back(SwitchSettingItemModel::itemWithTitleItemWithSubtitleSettingKeyInSettings(
         "Dial Vibrate", screenWidth() < 350 ? "Dial Vibrate Subtitle In Iphone 4" : "Dial Vibrate Subtitle",
-        "VibrateWhenDialConnected", s));
+        AppSettingsKeys::kVibrateWhenDialConnected.name, s));
     auto section2 = SettingSectionModel::sectionWithItems(std::move(switches));
 
     auto section3 = SettingSectionModel::sectionWithItems({
@@ -95,7 +97,7 @@ std::shared_ptr<SettingPageModel> SettingsCreator::mainPage() {
         GoDetailSettingItemModel::itemWithTitleSubTitlePageType(
             "Click the item", AppSettingsModel::actionName(s->listClick()), kSettingPageCustomizeClick),
         SwitchSettingItemModel::itemWithTitleSettingKeyInSettings("Display caller number location in list",
-                                                                  "DisplayLocation", s),
+                                                                  AppSettingsKeys::kDisplayLocation.name, s),
     });
     auto section4 = SettingSectionModel::sectionWithItems({
         GoDetailSettingItemModel::itemWithTitlePageType("About", kSettingPageAbout),
@@ -107,15 +109,16 @@ std::shared_ptr<SettingPageModel> SettingsCreator::mainPage() {
 std::shared_ptr<SettingPageModel> SettingsCreator::customizeActionsPage() {
     const auto& s = appSettingsModel_;
     auto section = SettingSectionModel::sectionWithItems({
-        SwitchSettingItemModel::itemWithTitleSettingKeyInSettings("Switch to slide on the item", "SlideConfirm", s),
+        SwitchSettingItemModel::itemWithTitleSettingKeyInSettings("Switch to slide on the item",
+                                                                  AppSettingsKeys::kSlideConfirm.name, s),
         GoDetailSettingItemModel::itemWithTitleSubTitlePageType(
             "Slide left on the item", AppSettingsModel::actionName(s->listSwipeLeft()), kSettingPageCustomizeLeftSwipe),
         GoDetailSettingItemModel::itemWithTitleSubTitlePageType("Slide right on the item",
                                                                 AppSettingsModel::actionName(s->listSwipeRight()),
                                                                 kSettingPageCustomizeRightSwipe),
     });
-    section->monitorKeys.push_back("ListSwipeLeft");
-    section->monitorKeys.push_back("ListSwipeRight");
+    section->monitorKeys.push_back(AppSettingsKeys::kListSwipeLeft.name);
+    section->monitorKeys.push_back(AppSettingsKeys::kListSwipeRight.name);
     return SettingPageModel::pageWithTitleSectionsTypeSettings("Slide on the item", SettingPageModel::Sections{section},
                                                                kSettingPageCustomizeActions, s);
 }
@@ -148,23 +151,24 @@ std::shared_ptr<SettingPageModel> SettingsCreator::dialAssistant() {
 }
 
 std::shared_ptr<SettingPageModel> SettingsCreator::additionalLanguagePage() {
-    return choicePage(appSettingsModel_, "Secondary language", kSettingPageAdditionalLanguage, "SecondaryLanguage",
+    return choicePage(appSettingsModel_, "Secondary language", kSettingPageAdditionalLanguage,
+                      AppSettingsKeys::kSecondaryLanguage.name,
                       {{"Default", 0}, {"Greek", 1}, {"Hebrew", 2}, {"Persian", 3}, {"Russian", 4}});
 }
 
 std::shared_ptr<SettingPageModel> SettingsCreator::customizeClickPage() {
-    return choicePage(appSettingsModel_, "Click the item", kSettingPageCustomizeClick, "ListOnClick",
-                      {{"Dial", 0}, {"Show all numbers", 2}});
+    return choicePage(appSettingsModel_, "Click the item", kSettingPageCustomizeClick,
+                      AppSettingsKeys::kListOnClick.name, {{"Dial", 0}, {"Show all numbers", 2}});
 }
 
 std::shared_ptr<SettingPageModel> SettingsCreator::customizeLeftSwipePage() {
-    return choicePage(appSettingsModel_, "Slide left on the item", kSettingPageCustomizeLeftSwipe, "ListSwipeLeft",
-                      {{"Dial", 0}, {"Send message", 1}});
+    return choicePage(appSettingsModel_, "Slide left on the item", kSettingPageCustomizeLeftSwipe,
+                      AppSettingsKeys::kListSwipeLeft.name, {{"Dial", 0}, {"Send message", 1}});
 }
 
 std::shared_ptr<SettingPageModel> SettingsCreator::customizeRightSwipePage() {
-    return choicePage(appSettingsModel_, "Slide right on the item", kSettingPageCustomizeRightSwipe, "ListSwipeRight",
-                      {{"Dial", 0}, {"Send message", 1}});
+    return choicePage(appSettingsModel_, "Slide right on the item", kSettingPageCustomizeRightSwipe,
+                      AppSettingsKeys::kListSwipeRight.name, {{"Dial", 0}, {"Send message", 1}});
 }
 
 std::string SettingsCreator::applicationShortVersion() {

@@ -63,9 +63,9 @@ void showLocationServiceAlert() {
 }  // namespace
 
 bool FennickWebHandler::isNativeOwnedStorageKey(const std::string& key) {
-    static const char* const kOwned[] = {"native_param_location",
-                                         "native_param_addr",
-                                         "native_param_city",
+    static const char* const kOwned[] = {UserDefaultsCatalogue::kNativeParamLocation.name,
+                                         UserDefaultsCatalogue::kNativeParamAddr.name,
+                                         UserDefaultsCatalogue::kNativeParamCity.name,
                                          UserDefaultsCatalogue::kNativeParamLocateCacheTime.name,
                                          UserDefaultsCatalogue::kNativeParamAddrCacheTime.name,
                                          UserDefaultsCatalogue::kNativeParamCityCacheTime.name,
@@ -164,9 +164,9 @@ bool FennickWebHandler::registerDeviceCommand(const std::string& name) {
              self.startLocating();
              respond(Value("locateGpsFirst end"));
          }},
-        {"getLocation", stored("native_param_location")},
-        {"getAddress", stored("native_param_addr")},
-        {"getCity", stored("native_param_city")},
+        {"getLocation", stored(UserDefaultsCatalogue::kNativeParamLocation.name)},
+        {"getAddress", stored(UserDefaultsCatalogue::kNativeParamAddr.name)},
+        {"getCity", stored(UserDefaultsCatalogue::kNativeParamCity.name)},
         {"getLocateCacheTime", storedTime(UserDefaultsCatalogue::kNativeParamLocateCacheTime)},
         {"getAddrCacheTime", storedTime(UserDefaultsCatalogue::kNativeParamAddrCacheTime)},
         {"getCityCacheTime", storedTime(UserDefaultsCatalogue::kNativeParamCityCacheTime)},

@@ -22,7 +22,7 @@ std::string valueText(const Value& v) {
 }
 
 std::string storedLocation() {
-    Value v = LocalStorage::getItemWithKey("native_param_location");
+    Value v = LocalStorage::getItemWithKey(UserDefaultsCatalogue::kNativeParamLocation.name);
     return v.isString() ? v.stringValue() : std::string();
 }
 
@@ -45,19 +45,19 @@ void runInRegisteredView(const std::string& script) {
 }  // namespace
 
 std::string LocalStorage::getMappingKeyFromKey(const std::string& key) {
-    if (key == "_city") return "city";
-    if (key == "_loc_city") return "loc_city";
+    if (key == UserDefaultsCatalogue::kCity.name) return "city";
+    if (key == UserDefaultsCatalogue::kLocCity.name) return "loc_city";
     return key;
 }
 
 Value LocalStorage::getItemWithKey(const std::string& key) {
     std::string k = getMappingKeyFromKey(key);
-    if (k == "_lat") {
+    if (k == UserDefaultsCatalogue::kLatitude.name) {
         auto pieces = split(storedLocation(), ',');
         auto inner = split(pieces[0], '[');
         return Value(inner.size() >= 2 ? inner[1] : std::string());
     }
-    if (k == "_lng") {
+    if (k == UserDefaultsCatalogue::kLongitude.name) {
         auto pieces = split(storedLocation(), ',');
         if (pieces.size() < 2) return Value(std::string());
         return Value(split(pieces[1], ']')[0]);

@@ -103,7 +103,7 @@ void QXUrl::addOtherParams() {
         LocalStorage::readTimeMs(UserDefaultsCatalogue::kNativeParamCityCacheTime).value_or(0) / 1000;
     const long long now = static_cast<long long>(platform::Clock::now());
     if (now - stored <= kCityFreshSeconds) {
-        auto city = storedText("native_param_city");
+        auto city = storedText(UserDefaultsCatalogue::kNativeParamCity.name);
         if (city && !city->empty()) *url += "&city=" + encodeUrl(*city);
     }
     if (!contains(*url, "token=")) *url += "&auth_token=" + tokenForLink();

@@ -423,7 +423,8 @@ void Tamarack::finishStartup() {
 std::vector<std::string> Tamarack::interfaceValues() {
     std::vector<std::string> values;
     values.push_back(BuildInfo::kInterfaceLevel);
-    for (const char* key : {"native_param_location", "native_param_addr", "native_param_city"})
+    for (const char* key : {UserDefaultsCatalogue::kNativeParamLocation.name,
+                            UserDefaultsCatalogue::kNativeParamAddr.name, UserDefaultsCatalogue::kNativeParamCity.name})
         values.push_back(tamarackStorageText(key));
     for (const auto* key :
          {&UserDefaultsCatalogue::kNativeParamLocateCacheTime, &UserDefaultsCatalogue::kNativeParamAddrCacheTime,

@@ -87,7 +87,8 @@ void YellowDetailModel::locationManagerDidUpdate(platform::LocationManager& mana
                                                  const std::optional<platform::LocationFix>&) {
     platform::Coordinate chosen = fix.coordinate;
     if (LocalStorage::getItemWithKey("yp_backdoor_location") == Value("YES")) {
-        chosen = {storedNumber("_lat"), storedNumber("_lng")};
+        chosen = {storedNumber(UserDefaultsCatalogue::kLatitude.name),
+                  storedNumber(UserDefaultsCatalogue::kLongitude.name)};
     }
     char lat[32], lng[32];
     std::snprintf(lat, sizeof lat, "%.8f", chosen.latitude);
@@ -106,7 +107,7 @@ void YellowDetailModel::locationManagerDidUpdate(platform::LocationManager& mana
         geocoded(placemarks, error.has_value() || placemarks.empty(), now);
     });
     currentLocation_ = chosen;
-    LocalStorage::setItemForKey("native_param_location",
+    LocalStorage::setItemForKey(UserDefaultsCatalogue::kNativeParamLocation.name,
                                 Value("[" + numberText(chosen.latitude) + "," + numberText(chosen.longitude) + "]"));
     LocalStorage::writeTimeMs(UserDefaultsCatalogue::kNativeParamLocateCacheTime, now);
     manager.stopUpdatingLocation();
@@ -126,7 +127,8 @@ void YellowDetailModel::geocoded(const std::vector<platform::Placemark>& placema
     }
     const platform::Placemark& p = placemarks.back();
     if (!p.thoroughfare.empty()) {
-        LocalStorage::setItemForKey("native_param_addr", Value(p.thoroughfare + p.subThoroughfare));
+        LocalStorage::setItemForKey(UserDefaultsCatalogue::kNativeParamAddr.name,
+                                    Value(p.thoroughfare + p.subThoroughfare));
         LocalStorage::writeTimeMs(UserDefaultsCatalogue::kNativeParamAddrCacheTime, now);
     }
     const auto& address = p.addressDictionary;
@@ -146,8 +148,8 @@ void YellowDetailModel::geocoded(const std::vector<platform::Placemark>& placema
     if (address.count("SubLocality")) tryName(text("City"));
     if (address.count("Country")) tryName(text("Country"));
     if (city.empty()) city = kLocateFailed;
-    LocalStorage::setItemForKey("_loc_city", Value(city));
-    LocalStorage::setItemForKey("native_param_city", Value(city));
+    LocalStorage::setItemForKey(UserDefaultsCatalogue::kLocCity.name, Value(city));
+    LocalStorage::setItemForKey(UserDefaultsCatalogue::kNativeParamCity.name, Value(city));
     LocalStorage::writeTimeMs(UserDefaultsCatalogue::kNativeParamCityCacheTime, now);
     deliver(true);
 }

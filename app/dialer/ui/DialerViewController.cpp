@@ -2,6 +2,7 @@
 
 #include <random>
 
+#include "app/foundation/settings/AppSettingsKeys.h"
 #include "app/account/ui/centre/PersonalCenterController.h"
 #include "app/callerid/CallerDBA.h"
 #include "app/calllog/CallLogDBA.h"
@@ -495,9 +496,10 @@ void DialerViewController::onInitialDataCompleted() {
 void DialerViewController::onNotiSettiingsItemChanged(const platform::Notification& n) {
     if (!n.userInfo.isString()) return;
     const std::string key = n.userInfo.stringValue();
-    if (key == "DisplayLocation" || key == "SmartEye" || key == "SlideConfirm") {
+    if (key == AppSettingsKeys::kDisplayLocation.name || key == AppSettingsKeys::kSmartEye.name ||
+        key == AppSettingsKeys::kSlideConfirm.name) {
         if (contactlist_view_) contactlist_view_->reloadData();
-    } else if (key == "SecondaryLanguage") {
+    } else if (key == AppSettingsKeys::kSecondaryLanguage.name) {
         shared_phonepadmodel_->resetPhonePadLanguage(AppSettingsModel::appSettings()->secondary_language());
     }
 }

@@ -1,5 +1,6 @@
 #include "app/foundation/settings/AppSettingsModel.h"
 
+#include "app/foundation/settings/AppSettingsKeys.h"
 #include "app/foundation/settings/FreeCallEngineClient.h"
 
 #include <mutex>
@@ -37,14 +38,14 @@ Value::Dictionary readDictionary(const std::string& path, bool store) {
     return value->dictionaryValue();
 }
 
-std::optional<std::string> dictString(const Value::Dictionary& d, const char* key) {
-    auto it = d.find(key);
+std::optional<std::string> dictString(const Value::Dictionary& d, const AppSettingKeyText& key) {
+    auto it = d.find(key.name);
     if (it == d.end() || !it->second.isString()) return std::nullopt;
     return it->second.stringValue();
 }
 
-int dictInt(const Value::Dictionary& d, const char* key) {
-    auto it = d.find(key);
+int dictInt(const Value::Dictionary& d, const AppSettingKeyInt& key) {
+    auto it = d.find(key.name);
     return it == d.end() ? 0 : it->second.intValue();
 }
 
@@ -75,112 +76,122 @@ AppSettingsModel::AppSettingsModel() {
     app_settiings_dict_ = readDictionary(getAppSettingsDataFileName(), true);
     const auto& d = app_settiings_dict_;
     secondary_language_ = 0;  // not read back at start
-    listClick_ = dictInt(d, "ListOnClick");
+    listClick_ = dictInt(d, AppSettingsKeys::kListOnClick);
     if (listClick_ != 0 && listClick_ != 2) {
         listClick_ = 0;
-        app_settiings_dict_["ListOnClick"] = Value(0);  // in memory only
+        app_settiings_dict_[AppSettingsKeys::kListOnClick.name] = Value(0);  // in memory only
     }
-    listSwipeLeft_ = dictInt(d, "ListSwipeLeft");
-    listSwipeRight_ = dictInt(d, "ListSwipeRight");
-    dial_tone_ = dictBool("DialTone");
-    call_confirm_ = dictBool("CallConfirm");
-    slide_confirm_ = dictBool("SlideConfirm");
-    format_phone_numbers_ = dictBool("FormatPhoneNumbers");
-    display_location_ = dictBool("DisplayLocation");
-    synchronize_profiles_ = dictBool("SynchronizeProfiles");
-    availability_ = dictBool("Availability");
-    smart_eye_ = dictBool("SmartEye");
-    vibrate_when_connected_ = dictBool("VibrateWhenDialConnected");
-    vibrate_when_disconnected_ = dictBool("VibrateWhenDialDisconnected");
-    version_ = dictString(d, "Version");
-    date_ = dictString(d, "Date");
-    privacy_tatement_ = dictString(d, "PrivacyStatement");
-    change_log_ = dictString(d, "ChangeLog");
-    faq_ = dictString(d, "FAQ");
+    listSwipeLeft_ = dictInt(d, AppSettingsKeys::kListSwipeLeft);
+    listSwipeRight_ = dictInt(d, AppSettingsKeys::kListSwipeRight);
+    dial_tone_ = dictBool(AppSettingsKeys::kDialTone);
+    call_confirm_ = dictBool(AppSettingsKeys::kCallConfirm);
+    slide_confirm_ = dictBool(AppSettingsKeys::kSlideConfirm);
+    format_phone_numbers_ = dictBool(AppSettingsKeys::kFormatPhoneNumbers);
+    display_location_ = dictBool(AppSettingsKeys::kDisplayLocation);
+    synchronize_profiles_ = dictBool(AppSettingsKeys::kSynchronizeProfiles);
+    availability_ = dictBool(AppSettingsKeys::kAvailability);
+    smart_eye_ = dictBool(AppSettingsKeys::kSmartEye);
+    vibrate_when_connected_ = dictBool(AppSettingsKeys::kVibrateWhenDialConnected);
+    vibrate_when_disconnected_ = dictBool(AppSettingsKeys::kVibrateWhenDialDisconnected);
+    version_ = dictString(d, AppSettingsKeys::kVersion);
+    date_ = dictString(d, AppSettingsKeys::kDate);
+    privacy_tatement_ = dictString(d, AppSettingsKeys::kPrivacyStatement);
+    change_log_ = dictString(d, AppSettingsKeys::kChangeLog);
+    faq_ = dictString(d, AppSettingsKeys::kFAQ);
 }
 
-bool AppSettingsModel::dictBool(const char* key) const {
-    auto it = app_settiings_dict_.find(key);
+bool AppSettingsModel::dictBool(const AppSettingKeyBool& key) const {
+    auto it = app_settiings_dict_.find(key.name);
     return it != app_settiings_dict_.end() && it->second.boolValue();
 }
 
-void AppSettingsModel::storeBool(bool& field, bool value, const char* key, bool notify) {
+void AppSettingsModel::storeBool(bool& field, bool value, const AppSettingKeyBool& key, bool notify) {
     if (field == value) return;
     field = value;
-    app_settiings_dict_[key] = Value(value);
-    if (notify) notificateChange(key);
+    app_settiings_dict_[key.name] = Value(value);
+    if (notify) notificateChange(key.name);
 }
 
-void AppSettingsModel::storeInt(int& field, int value, const char* key) {
+void AppSettingsModel::storeInt(int& field, int value, const AppSettingKeyInt& key) {
     if (field == value) return;
     field = value;
-    app_settiings_dict_[key] = Value(value);
-    notificateChange(key);
+    app_settiings_dict_[key.name] = Value(value);
+    notificateChange(key.name);
 }
 
-void AppSettingsModel::setSecondary_language(int v) { storeInt(secondary_language_, v, "SecondaryLanguage"); }
-void AppSettingsModel::setDial_tone(bool v) { storeBool(dial_tone_, v, "DialTone"); }
-void AppSettingsModel::setCall_confirm(bool v) { storeBool(call_confirm_, v, "CallConfirm"); }
-void AppSettingsModel::setFormat_phone_numbers(bool v) { storeBool(format_phone_numbers_, v, "FormatPhoneNumbers"); }
-void AppSettingsModel::setDisplay_location(bool v) { storeBool(display_location_, v, "DisplayLocation"); }
-void AppSettingsModel::setSynchronize_profiles(bool v) { storeBool(synchronize_profiles_, v, "SynchronizeProfiles"); }
+void AppSettingsModel::setSecondary_language(int v) {
+    storeInt(secondary_language_, v, AppSettingsKeys::kSecondaryLanguage);
+}
+void AppSettingsModel::setDial_tone(bool v) { storeBool(dial_tone_, v, AppSettingsKeys::kDialTone); }
+void AppSettingsModel::setCall_confirm(bool v) { storeBool(call_confirm_, v, AppSettingsKeys::kCallConfirm); }
+void AppSettingsModel::setFormat_phone_numbers(bool v) {
+    storeBool(format_phone_numbers_, v, AppSettingsKeys::kFormatPhoneNumbers);
+}
+void AppSettingsModel::setDisplay_location(bool v) {
+    storeBool(display_location_, v, AppSettingsKeys::kDisplayLocation);
+}
+void AppSettingsModel::setSynchronize_profiles(bool v) {
+    storeBool(synchronize_profiles_, v, AppSettingsKeys::kSynchronizeProfiles);
+}
 void AppSettingsModel::setVibrate_when_connected(bool v) {
-    storeBool(vibrate_when_connected_, v, "VibrateWhenDialConnected");
+    storeBool(vibrate_when_connected_, v, AppSettingsKeys::kVibrateWhenDialConnected);
 }
 void AppSettingsModel::setVibrate_when_disconnected(bool v) {
-    storeBool(vibrate_when_disconnected_, v, "VibrateWhenDialDisconnected");
+    storeBool(vibrate_when_disconnected_, v, AppSettingsKeys::kVibrateWhenDialDisconnected);
 }
-void AppSettingsModel::setListClick(int v) { storeInt(listClick_, v, "ListOnClick"); }
-void AppSettingsModel::setListSwipeLeft(int v) { storeInt(listSwipeLeft_, v, "ListSwipeLeft"); }
-void AppSettingsModel::setListSwipeRight(int v) { storeInt(listSwipeRight_, v, "ListSwipeRight"); }
-void AppSettingsModel::setSlide_confirm(bool v) { storeBool(slide_confirm_, v, "SlideConfirm"); }
+void AppSettingsModel::setListClick(int v) { storeInt(listClick_, v, AppSettingsKeys::kListOnClick); }
+void AppSettingsModel::setListSwipeLeft(int v) { storeInt(listSwipeLeft_, v, AppSettingsKeys::kListSwipeLeft); }
+void AppSettingsModel::setListSwipeRight(int v) { storeInt(listSwipeRight_, v, AppSettingsKeys::kListSwipeRight); }
+void AppSettingsModel::setSlide_confirm(bool v) { storeBool(slide_confirm_, v, AppSettingsKeys::kSlideConfirm); }
 
 void AppSettingsModel::setSmart_eye(bool v) {
     if (smart_eye_ == v) return;
-    storeBool(smart_eye_, v, "SmartEye");
+    storeBool(smart_eye_, v, AppSettingsKeys::kSmartEye);
     AdvancedCalllog::addAdvancedSettingForKey(Value(v), "ADVANCED_SETTING_USE_NETWORK_SMART_EYE");
 }
 
 // These three compare with the stored value, not a field.
 void AppSettingsModel::setAvailability(bool v) {
-    if (dictBool("Availability") == v) return;
+    if (dictBool(AppSettingsKeys::kAvailability) == v) return;
     availability_ = v;
-    app_settiings_dict_["Availability"] = Value(v);
-    notificateChange("Availability");
+    app_settiings_dict_[AppSettingsKeys::kAvailability.name] = Value(v);
+    notificateChange(AppSettingsKeys::kAvailability.name);
 }
 
 void AppSettingsModel::setReminder_tone(bool v) {
-    if (dictBool("ReminderTone") == v) return;
-    app_settiings_dict_["ReminderTone"] = Value(v);
-    notificateChange("ReminderTone");
+    if (dictBool(AppSettingsKeys::kReminderTone) == v) return;
+    app_settiings_dict_[AppSettingsKeys::kReminderTone.name] = Value(v);
+    notificateChange(AppSettingsKeys::kReminderTone.name);
 }
 
 void AppSettingsModel::setReminder_vibrate(bool v) {
-    if (dictBool("ReminderVibrate") == v) return;
-    app_settiings_dict_["ReminderVibrate"] = Value(v);
-    notificateChange("ReminderVibrate");
+    if (dictBool(AppSettingsKeys::kReminderVibrate) == v) return;
+    app_settiings_dict_[AppSettingsKeys::kReminderVibrate.name] = Value(v);
+    notificateChange(AppSettingsKeys::kReminderVibrate.name);
 }
 
 void AppSettingsModel::setPopulate_photos(bool v) {
-    if (dictBool("PopulatePhotos") == v) return;
-    app_settiings_dict_["PopulatePhotos"] = Value(v);
-    notificateChange("PopulatePhotos");
+    if (dictBool(AppSettingsKeys::kPopulatePhotos) == v) return;
+    app_settiings_dict_[AppSettingsKeys::kPopulatePhotos.name] = Value(v);
+    notificateChange(AppSettingsKeys::kPopulatePhotos.name);
 }
 
 void AppSettingsModel::setIsShareToSina(bool v) {
-    if (dictBool("ShareToSina") == v) return;
-    app_settiings_dict_["ShareToSina"] = Value(v);  // announced to nobody
+    if (dictBool(AppSettingsKeys::kShareToSina) == v) return;
+    app_settiings_dict_[AppSettingsKeys::kShareToSina.name] = Value(v);  // announced to nobody
 }
 
-bool AppSettingsModel::populate_photos() const { return synchronize_profiles_ && dictBool("PopulatePhotos"); }
-bool AppSettingsModel::reminder_tone() const { return availability_ && dictBool("ReminderTone"); }
-bool AppSettingsModel::reminder_vibrate() const { return availability_ && dictBool("ReminderVibrate"); }
-bool AppSettingsModel::isShareToSina() const { return dictBool("ShareToSina"); }
+bool AppSettingsModel::populate_photos() const {
+    return synchronize_profiles_ && dictBool(AppSettingsKeys::kPopulatePhotos);
+}
+bool AppSettingsModel::reminder_tone() const { return availability_ && dictBool(AppSettingsKeys::kReminderTone); }
+bool AppSettingsModel::reminder_vibrate() const { return availability_ && dictBool(AppSettingsKeys::kReminderVibrate); }
+bool AppSettingsModel::isShareToSina() const { return dictBool(AppSettingsKeys::kShareToSina); }
 
 Value AppSettingsModel::settingValueForKey(const std::string& key) const {
-    if (key == "PopulatePhotos") return Value(populate_photos());
-    if (key == "ReminderTone") return Value(reminder_tone());
-    if (key == "ReminderVibrate") return Value(reminder_vibrate());
+    if (key == AppSettingsKeys::kPopulatePhotos.name) return Value(populate_photos());
+    if (key == AppSettingsKeys::kReminderTone.name) return Value(reminder_tone());
+    if (key == AppSettingsKeys::kReminderVibrate.name) return Value(reminder_vibrate());
     if (key == UserDefaultsCatalogue::kVoipAutoBackCallEnable.name)
         return Value(UserDefaultsCatalogue::read(UserDefaultsCatalogue::kVoipAutoBackCallEnable));
     // The other free-call switches read as nothing until one is stored.
@@ -196,25 +207,25 @@ void AppSettingsModel::setSettingValueForKey(const Value& value, const std::stri
     using IntSetter = void (AppSettingsModel::*)(int);
     using BoolSetter = void (AppSettingsModel::*)(bool);
     static const std::pair<const char*, IntSetter> kInts[] = {
-        {"SecondaryLanguage", &AppSettingsModel::setSecondary_language},
-        {"ListOnClick", &AppSettingsModel::setListClick},
-        {"ListSwipeLeft", &AppSettingsModel::setListSwipeLeft},
-        {"ListSwipeRight", &AppSettingsModel::setListSwipeRight},
+        {AppSettingsKeys::kSecondaryLanguage.name, &AppSettingsModel::setSecondary_language},
+        {AppSettingsKeys::kListOnClick.name, &AppSettingsModel::setListClick},
+        {AppSettingsKeys::kListSwipeLeft.name, &AppSettingsModel::setListSwipeLeft},
+        {AppSettingsKeys::kListSwipeRight.name, &AppSettingsModel::setListSwipeRight},
     };
     static const std::pair<const char*, BoolSetter> kBools[] = {
-        {"DialTone", &AppSettingsModel::setDial_tone},
-        {"CallConfirm", &AppSettingsModel::setCall_confirm},
-        {"FormatPhoneNumbers", &AppSettingsModel::setFormat_phone_numbers},
-        {"DisplayLocation", &AppSettingsModel::setDisplay_location},
-        {"SynchronizeProfiles", &AppSettingsModel::setSynchronize_profiles},
-        {"PopulatePhotos", &AppSettingsModel::setPopulate_photos},
-        {"Availability", &AppSettingsModel::setAvailability},
-        {"ReminderTone", &AppSettingsModel::setReminder_tone},
-        {"ReminderVibrate", &AppSettingsModel::setReminder_vibrate},
-        {"SmartEye", &AppSettingsModel::setSmart_eye},
-        {"VibrateWhenDialConnected", &AppSettingsModel::setVibrate_when_connected},
-        {"VibrateWhenDialDisconnected", &AppSettingsModel::setVibrate_when_disconnected},
-        {"SlideConfirm", &AppSettingsModel::setSlide_confirm},
+        {AppSettingsKeys::kDialTone.name, &AppSettingsModel::setDial_tone},
+        {AppSettingsKeys::kCallConfirm.name, &AppSettingsModel::setCall_confirm},
+        {AppSettingsKeys::kFormatPhoneNumbers.name, &AppSettingsModel::setFormat_phone_numbers},
+        {AppSettingsKeys::kDisplayLocation.name, &AppSettingsModel::setDisplay_location},
+        {AppSettingsKeys::kSynchronizeProfiles.name, &AppSettingsModel::setSynchronize_profiles},
+        {AppSettingsKeys::kPopulatePhotos.name, &AppSettingsModel::setPopulate_photos},
+        {AppSettingsKeys::kAvailability.name, &AppSettingsModel::setAvailability},
+        {AppSettingsKeys::kReminderTone.name, &AppSettingsModel::setReminder_tone},
+        {AppSettingsKeys::kReminderVibrate.name, &AppSettingsModel::setReminder_vibrate},
+        {AppSettingsKeys::kSmartEye.name, &AppSettingsModel::setSmart_eye},
+        {AppSettingsKeys::kVibrateWhenDialConnected.name, &AppSettingsModel::setVibrate_when_connected},
+        {AppSettingsKeys::kVibrateWhenDialDisconnected.name, &AppSettingsModel::setVibrate_when_disconnected},
+        {AppSettingsKeys::kSlideConfirm.name, &AppSettingsModel::setSlide_confirm},
     };
     for (const auto& [name, setter] : kInts)
         if (key == name) return (this->*setter)(value.intValue());

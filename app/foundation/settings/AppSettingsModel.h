@@ -16,6 +16,9 @@
 
 #include "platform/foundation/Value.h"
 
+struct AppSettingKeyBool;
+struct AppSettingKeyInt;
+
 inline constexpr const char* N_SETTINGS_ITEM_CHANGED = "N_SETTINGS_ITEM_CHANGED";
 inline constexpr const char* N_REFRESH_IS_VOIP_ON = "N_REFRESH_IS_VOIP_ON";
 
@@ -96,9 +99,9 @@ public:
     AppSettingsModel();
 
 private:
-    void storeBool(bool& field, bool value, const char* key, bool notify = true);
-    void storeInt(int& field, int value, const char* key);
-    bool dictBool(const char* key) const;
+    void storeBool(bool& field, bool value, const AppSettingKeyBool& key, bool notify = true);
+    void storeInt(int& field, int value, const AppSettingKeyInt& key);
+    bool dictBool(const AppSettingKeyBool& key) const;
 
     platform::Value::Dictionary app_settiings_dict_;
     int secondary_language_ = 0;

@@ -151,11 +151,11 @@ std::shared_ptr<HangupCommercialModel> CalderDataExecutor::getHangupAdInfoWithOt
     m.h = 1280;
     const auto cityTime = LocalStorage::readTimeMs(UserDefaultsCatalogue::kNativeParamCityCacheTime).value_or(0);
     if (now - static_cast<double>(cityTime) / 1000 <= kCityCacheSeconds) {
-        m.city = storedText("native_param_city").value_or("");
-        m.addr = storedText("native_param_addr").value_or("");
+        m.city = storedText(UserDefaultsCatalogue::kNativeParamCity.name).value_or("");
+        m.addr = storedText(UserDefaultsCatalogue::kNativeParamAddr.name).value_or("");
     }
-    m.longtitude = static_cast<long long>(storedReal("_lng"));
-    m.latitude = static_cast<long long>(storedReal("_lat"));
+    m.longtitude = static_cast<long long>(storedReal(UserDefaultsCatalogue::kLongitude.name));
+    m.latitude = static_cast<long long>(storedReal(UserDefaultsCatalogue::kLatitude.name));
     m.other_phone = number;
     m.call_type = "outgoing";
 

@@ -79,7 +79,7 @@ void CitySelectView::drawRect(const platform::Rect& rect) {
 void CitySelectView::doClick() {
     // Nothing to open before a city was shown.
     if (!qxUrl_.url) return;
-    platform::Value city = LocalStorage::getItemWithKey("_city");
+    platform::Value city = LocalStorage::getItemWithKey(UserDefaultsCatalogue::kCity.name);
     if (city.isString())
         UserDefaultsCatalogue::write(kSelectedCityKey, city.stringValue());
     else

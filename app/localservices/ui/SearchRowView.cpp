@@ -1,5 +1,6 @@
 #include "app/localservices/ui/SearchRowView.h"
 
+#include "app/foundation/UserDefaultsCatalogue.h"
 #include "app/foundation/AppConfiguration.h"
 #include "app/localservices/ui/SearchCellView.h"
 #include "app/localservices/UIDataManager.h"
@@ -67,10 +68,10 @@ std::shared_ptr<SearchRowView> SearchRowView::initWithFrame(const platform::Rect
 }
 
 void SearchRowView::resetDataWithSearchItem(std::shared_ptr<SectionSearch> data) {
-    std::string city = storedText("_city").value_or("");
+    std::string city = storedText(UserDefaultsCatalogue::kCity.name).value_or("");
     if (city.empty()) {
         city = kWholeCountryCity;
-        LocalStorage::setItemForKey("_city", platform::Value(city));
+        LocalStorage::setItemForKey(UserDefaultsCatalogue::kCity.name, platform::Value(city));
     }
     if (city != selectedCity_ || !searhView_) {
         for (auto subviews = this->subviews(); const auto& v : subviews) v->removeFromSuperview();
@@ -88,7 +89,7 @@ void SearchRowView::resetDataWithSearchItem(std::shared_ptr<SectionSearch> data)
 
 bool SearchRowView::shouldChangeLocCity(const std::optional<std::string>& city) const {
     long long t = 0;
-    if (auto stored = storedText("_city_last_cache_time")) {
+    if (auto stored = storedText(UserDefaultsCatalogue::kCityLastCacheTime.name)) {
         try {
             t = std::stoll(*stored);
         } catch (...) {
@@ -96,16 +97,18 @@ bool SearchRowView::shouldChangeLocCity(const std::optional<std::string>& city) 
         }
     }
     if (nowSeconds() - t > kLocatedCityDaySeconds) return true;
-    auto last = storedText("_city_last");
+    auto last = storedText(UserDefaultsCatalogue::kCityLast.name);
     return !city || !last || *city != *last;
 }
 
 void SearchRowView::locationDidEnd(bool success) {
     if (!success) {
-        if (shouldChangeLocCity(storedText("_city_last")) && Reachability::network() != 0) startCityPage();
+        if (shouldChangeLocCity(storedText(UserDefaultsCatalogue::kCityLast.name)) && Reachability::network() != 0)
+            startCityPage();
         return;
     }
-    std::string located = platform::text::replaceAll(storedText("native_param_city").value_or(""), kCitySuffix, "");
+    std::string located = platform::text::replaceAll(
+        storedText(UserDefaultsCatalogue::kNativeParamCity.name).value_or(""), kCitySuffix, "");
     if (located.empty()) {
         startCityPage();
         return;
@@ -117,12 +120,13 @@ void SearchRowView::locationDidEnd(bool success) {
         } else {
             selectedCity_ = located;
             if (citySelectView_) citySelectView_->drawView(located);
-            LocalStorage::setItemForKey("_city", platform::Value(located));
+            LocalStorage::setItemForKey(UserDefaultsCatalogue::kCity.name, platform::Value(located));
             platform::NotificationCenter::defaultCenter().post(N_CHANGE_CITY_SUCCESS);
         }
     }
-    LocalStorage::setItemForKey("_city_last", platform::Value(located));
-    LocalStorage::setItemForKey("_city_last_cache_time", platform::Value(std::to_string(nowSeconds())));
+    LocalStorage::setItemForKey(UserDefaultsCatalogue::kCityLast.name, platform::Value(located));
+    LocalStorage::setItemForKey(UserDefaultsCatalogue::kCityLastCacheTime.name,
+                                platform::Value(std::to_string(nowSeconds())));
 }
 
 void SearchRowView::startCityPage() {

@@ -200,7 +200,7 @@ void YellowPageMainTabController::viewWillAppear(bool animated) {
     // The push kit starts and the device is reported each time the tab shows.
     platform::Client<LocalServicesTabClient>::get().startPush(
         UserDefaultsCatalogue::read(UserDefaultsCatalogue::kApplePushToken).value_or(""));
-    const Value city = LocalStorage::getItemWithKey("_city");
+    const Value city = LocalStorage::getItemWithKey(UserDefaultsCatalogue::kCity.name);
     const auto selected = UserDefaultsCatalogue::read(UserDefaultsCatalogue::kIndexCitySelected);
     if (!city.isString() || (selected && *selected == city.stringValue())) {
         if (allContentView_) allContentView_->reloadData();
