@@ -11,19 +11,18 @@
 
 namespace {
 
-std::shared_ptr<CallLogDataModel> callOf(const std::any& data) {
-    const auto* call = std::any_cast<std::shared_ptr<CallLogDataModel>>(&data);
+std::shared_ptr<CallLogDataModel> callOf(const OperationTarget& data) {
+    const auto* call = std::get_if<std::shared_ptr<CallLogDataModel>>(&data);
     return call ? *call : nullptr;
 }
 
-std::shared_ptr<SearchItemModel> hitOf(const std::any& data) {
-    if (const auto* hit = std::any_cast<std::shared_ptr<SearchItemModel>>(&data)) return *hit;
-    if (const auto* dial = std::any_cast<std::shared_ptr<DialResultModel>>(&data)) return *dial;
-    return nullptr;
+std::shared_ptr<SearchItemModel> hitOf(const OperationTarget& data) {
+    const auto* hit = std::get_if<std::shared_ptr<SearchItemModel>>(&data);
+    return hit ? *hit : nullptr;
 }
 
-std::shared_ptr<ContactCacheDataModel> contactOf(const std::any& data) {
-    const auto* contact = std::any_cast<std::shared_ptr<ContactCacheDataModel>>(&data);
+std::shared_ptr<ContactCacheDataModel> contactOf(const OperationTarget& data) {
+    const auto* contact = std::get_if<std::shared_ptr<ContactCacheDataModel>>(&data);
     return contact ? *contact : nullptr;
 }
 
@@ -34,7 +33,17 @@ std::optional<std::string> mainNumberOf(const std::shared_ptr<ContactCacheDataMo
 
 }  // namespace
 
-std::optional<std::string> CommandDataHelper::displayNameFromData(const std::any& data) {
+OperationTarget CommandDataHelper::targetFromRowData(const std::any& rowData) {
+    if (!rowData.has_value()) return std::monostate();
+    if (const auto* call = std::any_cast<std::shared_ptr<CallLogDataModel>>(&rowData)) return *call;
+    if (const auto* hit = std::any_cast<std::shared_ptr<SearchItemModel>>(&rowData)) return *hit;
+    if (const auto* dial = std::any_cast<std::shared_ptr<DialResultModel>>(&rowData))
+        return std::shared_ptr<SearchItemModel>(*dial);
+    if (const auto* contact = std::any_cast<std::shared_ptr<ContactCacheDataModel>>(&rowData)) return *contact;
+    return OtherRow{};
+}
+
+std::optional<std::string> CommandDataHelper::displayNameFromData(const OperationTarget& data) {
     if (auto call = callOf(data)) {
         const bool named = call->name && !call->name->empty();
         if (call->personID < 0) return call->shopID != 0 && named ? call->name : call->number;
@@ -45,13 +54,13 @@ std::optional<std::string> CommandDataHelper::displayNameFromData(const std::any
     return std::nullopt;
 }
 
-std::optional<std::string> CommandDataHelper::phoneNumberFromData(const std::any& data) {
+std::optional<std::string> CommandDataHelper::phoneNumberFromData(const OperationTarget& data) {
     if (auto call = callOf(data)) return call->number;
     if (auto hit = hitOf(data)) return hit->number;
     return std::nullopt;
 }
 
-std::optional<std::string> CommandDataHelper::defaultPhoneNumberFromData(const std::any& data) {
+std::optional<std::string> CommandDataHelper::defaultPhoneNumberFromData(const OperationTarget& data) {
     if (auto call = callOf(data)) return call->number;
     if (auto hit = hitOf(data)) {
         if (hit->number.empty() && hit->personID > 0)
@@ -62,7 +71,7 @@ std::optional<std::string> CommandDataHelper::defaultPhoneNumberFromData(const s
     return std::nullopt;
 }
 
-int32_t CommandDataHelper::personIdFromData(const std::any& data) {
+int32_t CommandDataHelper::personIdFromData(const OperationTarget& data) {
     if (auto call = callOf(data)) return call->personID;
     if (auto hit = hitOf(data)) return hit->personID;
     if (auto contact = contactOf(data)) return contact->personID;

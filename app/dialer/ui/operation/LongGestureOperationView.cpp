@@ -46,7 +46,7 @@ platform::Color colorOf(const std::string& text) {
     return ZVDialerResourceManager::sharedManager().getUIColorFromNumberString(text);
 }
 
-bool hasCalls(const std::any& data) {
+bool hasCalls(const OperationTarget& data) {
     return RemoveCallsCommand::getTheFirstANDLastCallTimeWithPersonIDOrPhoneNumber(
                CommandDataHelper::personIdFromData(data), CommandDataHelper::phoneNumberFromData(data))
         .has_value();
@@ -80,7 +80,7 @@ const platform::Value::Dictionary& LongGestureOperationView::presentationTable()
 
 int LongGestureOperationView::colorIndex(int32_t personId) { return personId > 0 ? personId % 6 : 0; }
 
-std::vector<int> LongGestureOperationView::commandTypesForData(const std::any& data, int supportedType) {
+std::vector<int> LongGestureOperationView::commandTypesForData(const OperationTarget& data, int supportedType) {
     switch (supportedType) {
     case 0:
     case 1:
@@ -97,7 +97,7 @@ std::vector<int> LongGestureOperationView::commandTypesForData(const std::any& d
     }
 }
 
-std::vector<int> LongGestureOperationView::popupCommandTypesForData(const std::any& data, int supportedType) {
+std::vector<int> LongGestureOperationView::popupCommandTypesForData(const OperationTarget& data, int supportedType) {
     switch (supportedType) {
     case 0:
     case 1:
@@ -111,7 +111,7 @@ std::vector<int> LongGestureOperationView::popupCommandTypesForData(const std::a
     }
 }
 
-LongGestureOperationView::Commands LongGestureOperationView::excutableCommandsForData(const std::any& data,
+LongGestureOperationView::Commands LongGestureOperationView::excutableCommandsForData(const OperationTarget& data,
                                                                                       const std::vector<int>& types) {
     Commands commands;
     for (int type : types)
@@ -119,18 +119,19 @@ LongGestureOperationView::Commands LongGestureOperationView::excutableCommandsFo
     return commands;
 }
 
-LongGestureOperationView::Commands LongGestureOperationView::commandsForData(const std::any& data, int supportedType) {
+LongGestureOperationView::Commands LongGestureOperationView::commandsForData(const OperationTarget& data,
+                                                                             int supportedType) {
     return excutableCommandsForData(data, commandTypesForData(data, supportedType));
 }
 
-LongGestureOperationView::Commands LongGestureOperationView::excutablePopupCommandsForData(const std::any& data,
+LongGestureOperationView::Commands LongGestureOperationView::excutablePopupCommandsForData(const OperationTarget& data,
                                                                                            int supportedType) {
     return excutableCommandsForData(data, popupCommandTypesForData(data, supportedType));
 }
 
-void LongGestureOperationView::loadOperationForData(const std::any& data, bool colorful) {
-    userdata_ = data;
-    allCurrentCommands_ = commandsForData(data, supportedType_);
+void LongGestureOperationView::loadOperationForData(const std::any& rowData, bool colorful) {
+    userdata_ = CommandDataHelper::targetFromRowData(rowData);
+    allCurrentCommands_ = commandsForData(userdata_, supportedType_);
     isExecutingCommand_ = false;
     if (allCurrentCommands_.empty()) return;
 
@@ -147,7 +148,7 @@ void LongGestureOperationView::loadOperationForData(const std::any& data, bool c
     using platform::ControlState::Highlighted;
     using platform::ControlState::Normal;
     if (colorful) {
-        const int n = colorIndex(CommandDataHelper::personIdFromData(data));
+        const int n = colorIndex(CommandDataHelper::personIdFromData(userdata_));
         auto pointer =
             ZVDialerResourceManager::getImage(styleText(triangleSkinProperties_, "triangle_" + std::to_string(n)));
         triangle_->setImage(pointer, Normal);

@@ -45,19 +45,19 @@ public:
     std::string className() const override { return "LongGestureOperationView"; }
 
     // The type numbers of the strip and of the More sheet for an item on a list type.
-    static std::vector<int> commandTypesForData(const std::any& data, int supportedType);
-    static std::vector<int> popupCommandTypesForData(const std::any& data, int supportedType);
-    static Commands commandsForData(const std::any& data, int supportedType);
-    static Commands excutablePopupCommandsForData(const std::any& data, int supportedType);
+    static std::vector<int> commandTypesForData(const OperationTarget& data, int supportedType);
+    static std::vector<int> popupCommandTypesForData(const OperationTarget& data, int supportedType);
+    static Commands commandsForData(const OperationTarget& data, int supportedType);
+    static Commands excutablePopupCommandsForData(const OperationTarget& data, int supportedType);
     // One new command per type that has one, in the types' order.
-    static Commands excutableCommandsForData(const std::any& data, const std::vector<int>& types);
+    static Commands excutableCommandsForData(const OperationTarget& data, const std::vector<int>& types);
     // The presentation table of the package in use; empty when the file is missing or
     // unreadable.
     static const platform::Value::Dictionary& presentationTable();
     // The colour index of a contact's strip: the person id modulo 6, 0 for a negative id.
     static int colorIndex(int32_t personId);
 
-    void loadOperationForData(const std::any& data, bool colorful);
+    void loadOperationForData(const std::any& rowData, bool colorful);
     void removeLongGestureOperationView();
     void showMore();
     void actionSheetClickedButtonAtIndex(platform::ActionSheet& sheet, int index) override;
@@ -93,7 +93,7 @@ public:
     const std::shared_ptr<platform::Button>& bottomColor() const { return bottomColor_; }
     const Commands& allCurrentCommands() const { return allCurrentCommands_; }
     const Commands& allPopupSheetCommands() const { return allPopupSheetCommands_; }
-    const std::any& userdata() const { return userdata_; }
+    const OperationTarget& userdata() const { return userdata_; }
     bool isExecutingCommand() const { return isExecutingCommand_; }
     // The strip's buttons in command order.
     std::vector<std::shared_ptr<platform::Button>> commandButtons() const;
@@ -113,7 +113,7 @@ private:
     std::shared_ptr<platform::View> headerView_;
     std::shared_ptr<platform::View> bottomView_;
     std::shared_ptr<platform::ScrollView> bottomScrollView_;
-    std::any userdata_;
+    OperationTarget userdata_;
     std::shared_ptr<platform::Button> triangle_;
     std::shared_ptr<platform::Button> bottomColor_;
 };

@@ -16,7 +16,7 @@ void OperationCommandBase::execute() {
         if (auto after = delegate()) after->didExecuteCommand();
 }
 
-bool OperationCommandBase::canExecute() { return target_.has_value(); }
+bool OperationCommandBase::canExecute() { return !std::holds_alternative<std::monostate>(target_); }
 
 void OperationCommandBase::notifyCommandExecuted() {
     auto keep = shared_from_this();

@@ -1,14 +1,15 @@
 #pragma once
 // One action on one list item (its target: a call record, a search hit or a cached
-// contact, held in a std::any). execute() tells the delegate didExecuteCommand at once (the
+// contact, an OperationTarget). execute() tells the delegate didExecuteCommand at once (the
 // long-press strip closes on it), runs the command's work when it can run and the delegate
 // agrees, and tells didExecuteCommand again when the work is over; a command that waits for
 // the user holds that second notice until notifyCommandExecuted. Main thread only.
-#include <any>
 #include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
+
+#include "app/dialer/ui/operation/OperationTarget.h"
 
 namespace platform {
 class NavigationController;
@@ -40,8 +41,8 @@ public:
     void notifyCommandExecuted();
     bool isHeld() const { return hold_; }
 
-    const std::any& targetData() const { return target_; }
-    void setTargetData(std::any target) { target_ = std::move(target); }
+    const OperationTarget& targetData() const { return target_; }
+    void setTargetData(OperationTarget target) { target_ = std::move(target); }
     std::shared_ptr<OperationCommandDelegate> delegate() const { return delegate_.lock(); }
     void setDelegate(std::weak_ptr<OperationCommandDelegate> d) { delegate_ = std::move(d); }
     std::shared_ptr<platform::NavigationController> navController() const { return nav_.lock(); }
@@ -58,7 +59,7 @@ protected:
 
 private:
     bool hold_ = false;
-    std::any target_;
+    OperationTarget target_;
     std::weak_ptr<OperationCommandDelegate> delegate_;
     std::weak_ptr<platform::NavigationController> nav_;
 };

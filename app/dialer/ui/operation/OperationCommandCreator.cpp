@@ -14,7 +14,7 @@
 #include "app/dialer/ui/operation/SendSMSCommand.h"
 #include "app/dialer/ui/operation/ShareContactCommand.h"
 
-std::shared_ptr<OperationCommandBase> OperationCommandCreator::commandForType(int type, const std::any& data) {
+std::shared_ptr<OperationCommandBase> OperationCommandCreator::commandForType(int type, const OperationTarget& data) {
     std::shared_ptr<OperationCommandBase> command;
     switch (type) {
     case EditContact: command = std::make_shared<EditContactCommand>(); break;

@@ -3,8 +3,9 @@
 // calls, 2 edit to call, 3 send SMS, 4 share, 5 copy number, 6 delete contact, 7 Alipay
 // transfer, 8 add to contact, 9 edit groups, 10 call, 13 more, 14 favourite; no command for
 // 11, 12 or any other number.
-#include <any>
 #include <memory>
+
+#include "app/dialer/ui/operation/OperationTarget.h"
 
 class OperationCommandBase;
 
@@ -25,5 +26,5 @@ public:
         More = 13,
         AddToFavorite = 14,
     };
-    static std::shared_ptr<OperationCommandBase> commandForType(int type, const std::any& data);
+    static std::shared_ptr<OperationCommandBase> commandForType(int type, const OperationTarget& data);
 };

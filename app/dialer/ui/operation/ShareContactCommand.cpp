@@ -25,10 +25,9 @@ std::string identifiedText(const CallerIDInfoModel& id, const std::string& numbe
     return !id.name.empty() && !type.empty() ? type + "\n" + number : number;
 }
 
-std::shared_ptr<SearchItemModel> hitOf(const std::any& data) {
-    if (const auto* hit = std::any_cast<std::shared_ptr<SearchItemModel>>(&data)) return *hit;
-    if (const auto* dial = std::any_cast<std::shared_ptr<DialResultModel>>(&data)) return *dial;
-    return nullptr;
+std::shared_ptr<SearchItemModel> hitOf(const OperationTarget& data) {
+    const auto* hit = std::get_if<std::shared_ptr<SearchItemModel>>(&data);
+    return hit ? *hit : nullptr;
 }
 
 std::shared_ptr<CallerIDInfoModel> dialIdentity(const std::shared_ptr<SearchItemModel>& hit) {
@@ -94,25 +93,24 @@ std::string ShareContactCommand::shareMessageFromCacheItem(const std::shared_ptr
     return contact ? shareNumberEmailsByPersonID(contact->personID) : std::string();
 }
 
-std::string ShareContactCommand::shareTitleFromData(const std::any& data) {
-    if (const auto* call = std::any_cast<std::shared_ptr<CallLogDataModel>>(&data)) return shareTitleFromCallLog(*call);
+std::string ShareContactCommand::shareTitleFromData(const OperationTarget& data) {
+    if (const auto* call = std::get_if<std::shared_ptr<CallLogDataModel>>(&data)) return shareTitleFromCallLog(*call);
     if (auto hit = hitOf(data)) return shareTitleFromSearchResult(hit);
-    if (const auto* contact = std::any_cast<std::shared_ptr<ContactCacheDataModel>>(&data))
+    if (const auto* contact = std::get_if<std::shared_ptr<ContactCacheDataModel>>(&data))
         return shareTitleFromCacheItem(*contact);
     return std::string();
 }
 
-std::optional<std::string> ShareContactCommand::shareMessageFromData(const std::any& data) {
-    if (const auto* call = std::any_cast<std::shared_ptr<CallLogDataModel>>(&data))
-        return shareMessageFromCallLog(*call);
+std::optional<std::string> ShareContactCommand::shareMessageFromData(const OperationTarget& data) {
+    if (const auto* call = std::get_if<std::shared_ptr<CallLogDataModel>>(&data)) return shareMessageFromCallLog(*call);
     if (auto hit = hitOf(data)) return shareMessageFromSearchResult(hit);
-    if (const auto* contact = std::any_cast<std::shared_ptr<ContactCacheDataModel>>(&data))
+    if (const auto* contact = std::get_if<std::shared_ptr<ContactCacheDataModel>>(&data))
         return shareMessageFromCacheItem(*contact);
     return std::nullopt;
 }
 
-bool ShareContactCommand::canExcuteZVShareController(const std::any& data) {
-    if (const auto* call = std::any_cast<std::shared_ptr<CallLogDataModel>>(&data); call && *call)
+bool ShareContactCommand::canExcuteZVShareController(const OperationTarget& data) {
+    if (const auto* call = std::get_if<std::shared_ptr<CallLogDataModel>>(&data); call && *call)
         return (*call)->personID >= 0 || identified((*call)->callerID);
     auto dial = std::dynamic_pointer_cast<DialResultModel>(hitOf(data));
     if (dial) return dial->personID >= 0 || identified(dial->callerID);

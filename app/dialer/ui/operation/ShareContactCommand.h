@@ -2,7 +2,6 @@
 // Shares a title and a text made from the item through the share sheet (held until the
 // sheet is answered), or, for a number of no contact that nobody has identified, opens the
 // SMS composer with the text as body.
-#include <any>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -20,8 +19,8 @@ public:
     void onExecute() override;
 
     // Title and text for any item; another object gives an empty title and no text.
-    static std::string shareTitleFromData(const std::any& data);
-    static std::optional<std::string> shareMessageFromData(const std::any& data);
+    static std::string shareTitleFromData(const OperationTarget& data);
+    static std::optional<std::string> shareMessageFromData(const OperationTarget& data);
     static std::string shareTitleFromCallLog(const std::shared_ptr<CallLogDataModel>& call);
     static std::string shareMessageFromCallLog(const std::shared_ptr<CallLogDataModel>& call);
     static std::string shareTitleFromSearchResult(const std::shared_ptr<SearchItemModel>& hit);
@@ -30,7 +29,7 @@ public:
     static std::string shareMessageFromCacheItem(const std::shared_ptr<ContactCacheDataModel>& contact);
     // False only for a call record or dial-pad hit of no contact (person id below 0)
     // without a useful identification.
-    static bool canExcuteZVShareController(const std::any& data);
+    static bool canExcuteZVShareController(const OperationTarget& data);
 
     // A contact's full name from the cache, or empty.
     static std::string shareNameByPersonID(int32_t personId);

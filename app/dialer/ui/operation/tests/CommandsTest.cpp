@@ -50,7 +50,7 @@ protected:
 TEST_F(CommandsTest, TheHelperReadsEachKindOfItem) {
     struct Case {
         const char* what;
-        std::any data;
+        OperationTarget data;
         std::optional<std::string> name, own, fallback;
         int32_t person;
     };
@@ -63,7 +63,7 @@ TEST_F(CommandsTest, TheHelperReadsEachKindOfItem) {
         {"hit of a number", hit(0, "95555"), "95555", "95555", "95555", 0},
         {"cached contact", contact(one_), "One", std::nullopt, "13700000003", one_},
         {"contact without phones", contact(none_), "None", std::nullopt, std::nullopt, none_},
-        {"another object", std::any(42), std::nullopt, std::nullopt, std::nullopt, 0},
+        {"another object", OtherRow{}, std::nullopt, std::nullopt, std::nullopt, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -74,6 +74,21 @@ TEST_F(CommandsTest, TheHelperReadsEachKindOfItem) {
     }
 }
 
+// A row's untyped data becomes the target of its kind: a dial-pad hit as a search hit, a
+// null record still a record, other data a row of another kind, no data no target.
+TEST_F(CommandsTest, RowDataBecomesItsTypedTarget) {
+    auto dial = std::make_shared<DialResultModel>();
+    dial->number = "95555";
+    const auto target = CommandDataHelper::targetFromRowData(std::any(dial));
+    const auto* hit = std::get_if<std::shared_ptr<SearchItemModel>>(&target);
+    ASSERT_NE(nullptr, hit);
+    EXPECT_EQ(dial.get(), hit->get());
+    EXPECT_EQ(1u, CommandDataHelper::targetFromRowData(std::any(std::shared_ptr<CallLogDataModel>())).index());
+    EXPECT_EQ(3u, CommandDataHelper::targetFromRowData(std::any(std::shared_ptr<ContactCacheDataModel>())).index());
+    EXPECT_TRUE(std::holds_alternative<OtherRow>(CommandDataHelper::targetFromRowData(std::any(42))));
+    EXPECT_TRUE(std::holds_alternative<std::monostate>(CommandDataHelper::targetFromRowData(std::any())));
+}
+
 TEST_F(CommandsTest, WhichCommandsCanRunOnWhichItem) {
     addRow(one_, "13700000003", 1, kNow);
     // Edit, remove calls, edit-to-call, SMS, share, copy, delete, add, call, favourite.
@@ -82,7 +97,7 @@ TEST_F(CommandsTest, WhichCommandsCanRunOnWhichItem) {
                                  T::CopyPhoneNumber, T::DeleteContact, T::AddToContact, T::MakeCall, T::AddToFavorite};
     struct Case {
         const char* what;
-        std::any data;
+        OperationTarget data;
         std::string runs;  // one mark per type above
     };
     const Case cases[] = {
@@ -90,8 +105,8 @@ TEST_F(CommandsTest, WhichCommandsCanRunOnWhichItem) {
         {"unknown call", call(-1, "95555"), "NNYYYYNYYN"},
         {"contact without phones", contact(none_), "YNNNYNYNNY"},
         {"cached contact", contact(one_), "YYYYYNYNYY"},
-        {"another object", std::any(42), "NNNNYNNYNN"},
-        {"no target", std::any(), "NNNNNNNYNN"},
+        {"another object", OtherRow{}, "NNNNYNNYNN"},
+        {"no target", OperationTarget(), "NNNNNNNYNN"},
     };
     for (const auto& c : cases) {
         std::string runs;
@@ -125,7 +140,7 @@ TEST_F(CommandsTest, TheDelegateHearsTheStartAndTheEndOnce) {
     EXPECT_EQ(6, delegate_->done);
     EXPECT_FALSE(held->isHeld());
     // More runs without a target; without a delegate nothing runs.
-    EXPECT_TRUE(made<MoreCommand>(delegate_, std::any())->canExecute());
+    EXPECT_TRUE(made<MoreCommand>(delegate_, OperationTarget())->canExecute());
     auto orphan = std::make_shared<AddToFavoriteCommand>();
     orphan->setTargetData(call(one_, "1"));
     orphan->execute();
@@ -288,13 +303,13 @@ TEST_F(CommandsTest, SharingUsesTheSheetOrTheComposer) {
     EXPECT_FALSE(command->isHeld());
     platform::ButtonPanel::dismissAllWithoutCallbacks();
     shares.resetForTesting();
-    EXPECT_EQ(std::string(), ShareContactCommand::shareTitleFromData(std::any(1)));
-    EXPECT_FALSE(ShareContactCommand::shareMessageFromData(std::any(1)));
+    EXPECT_EQ(std::string(), ShareContactCommand::shareTitleFromData(OtherRow{}));
+    EXPECT_FALSE(ShareContactCommand::shareMessageFromData(OtherRow{}));
 }
 
 TEST_F(CommandsTest, TheFactoryMakesACommandPerType) {
     for (int type : {11, 12, 15, -1}) EXPECT_FALSE(OperationCommandCreator::commandForType(type, call(1, "1"))) << type;
-    auto more = OperationCommandCreator::commandForType(13, std::any());
+    auto more = OperationCommandCreator::commandForType(13, OperationTarget());
     ASSERT_TRUE(std::dynamic_pointer_cast<MoreCommand>(more));
     EXPECT_TRUE(more->canExecute());
     const std::vector<std::string> names{"EditContactCommand",   "RemoveCallsCommand",  "EditToCallCommand",
@@ -308,7 +323,7 @@ TEST_F(CommandsTest, TheFactoryMakesACommandPerType) {
         ASSERT_TRUE(a && b);
         EXPECT_NE(a, b);
         EXPECT_EQ(names[static_cast<size_t>(type)], a->className());
-        EXPECT_TRUE(a->targetData().has_value());
+        EXPECT_FALSE(std::holds_alternative<std::monostate>(a->targetData()));
     }
     EXPECT_EQ("AddToFavoriteCommand", OperationCommandCreator::commandForType(14, target)->className());
 }

@@ -100,7 +100,7 @@ TEST_F(LongGestureTest, StripsAndSheetsFollowTheItemAndTheList) {
     const int32_t known = personWithPhones("Known", {{"mobile", platform::Value("13700000003")}});
     struct Case {
         const char* what;
-        std::any data;
+        OperationTarget data;
         int type;
         std::vector<std::string> strip, more;
     };
@@ -154,7 +154,7 @@ TEST_F(LongGestureTest, TheStripHasFiveButtonsInTheRowsColour) {
 
     auto panel = LongGestureOperationView::initWithTableName("test");
     panel->setRootViewController(nav_);
-    panel->loadOperationForData(call(-1, "95555"), false);
+    panel->loadOperationForData(rowData(call(-1, "95555")), false);
     const auto buttons = panel->commandButtons();
     ASSERT_EQ(5u, buttons.size());
     for (size_t i = 0; i < buttons.size(); ++i)
@@ -174,7 +174,7 @@ TEST_F(LongGestureTest, TheStripHasFiveButtonsInTheRowsColour) {
 
     // A contact's strip takes the colour of its index.
     auto colourful = LongGestureOperationView::initWithTableName("test");
-    colourful->loadOperationForData(call(9, "1"), true);
+    colourful->loadOperationForData(rowData(call(9, "1")), true);
     auto bar = colourful->bottomColor()->imageForState(platform::ControlState::Normal);
     ASSERT_TRUE(bar);
     EXPECT_EQ(0xFF000013u, bar->pixelAt(0, 0));  // "0x000013", index 3
@@ -279,7 +279,7 @@ TEST_F(LongGestureTest, TheFavouriteEntryOfTheSheetFollowsTheState) {
     auto panel = LongGestureOperationView::initWithTableName("test");
     panel->setRootViewController(nav_);
     panel->setSupportedType(2);
-    panel->loadOperationForData(contact(known), true);
+    panel->loadOperationForData(rowData(contact(known)), true);
     panel->commandButtons()[4]->sendActionsForControlEvents(platform::ControlEvents::TouchUpInside);
     EXPECT_EQ((std::vector<std::string>{"label_ShareContactCommand", "detail_shortcut_favor", "Cancel"}),
               frontTitles());

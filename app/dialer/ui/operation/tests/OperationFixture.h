@@ -6,10 +6,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <any>
+#include <type_traits>
+#include <variant>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "app/dialer/ui/operation/OperationTarget.h"
 #include "app/calllog/CallLogDataModel.h"
 #include "app/calllog/DialResultModel.h"
 #include "app/dialer/ui/operation/OperationCommandBase.h"
@@ -70,7 +74,7 @@ protected:
     }
 
     template <typename T>
-    std::shared_ptr<T> made(const std::shared_ptr<RecordingDelegate>& delegate, std::any target) {
+    std::shared_ptr<T> made(const std::shared_ptr<RecordingDelegate>& delegate, OperationTarget target) {
         auto command = std::make_shared<T>();
         command->setTargetData(std::move(target));
         command->setDelegate(delegate);
@@ -78,7 +82,8 @@ protected:
         return command;
     }
 
-    static std::any call(int32_t person, const std::string& number, const std::string& name = "", uint64_t shop = 0) {
+    static OperationTarget call(int32_t person, const std::string& number, const std::string& name = "",
+                                uint64_t shop = 0) {
         auto record = std::make_shared<CallLogDataModel>();
         record->personID = person;
         record->number = number;
@@ -86,14 +91,28 @@ protected:
         record->shopID = shop;
         return record;
     }
-    static std::any hit(int32_t person, const std::string& number, const std::string& name = "") {
+    static OperationTarget hit(int32_t person, const std::string& number, const std::string& name = "") {
         auto item = std::make_shared<SearchItemModel>();
         item->personID = person;
         item->number = number;
         item->name = name;
         return item;
     }
-    static std::any contact(int32_t person) { return ContactCacheDataManager::instance()->contactCacheItem(person); }
+    // What a list row hands over for the target: its shared pointer, untyped.
+    static std::any rowData(const OperationTarget& target) {
+        return std::visit(
+            [](const auto& v) {
+                if constexpr (std::is_same_v<std::decay_t<decltype(v)>, std::monostate>) {
+                    return std::any();
+                } else {
+                    return std::any(v);
+                }
+            },
+            target);
+    }
+    static OperationTarget contact(int32_t person) {
+        return ContactCacheDataManager::instance()->contactCacheItem(person);
+    }
 
     // The sheet of the number choice or call removal on the top page, newest first.
     std::shared_ptr<FennickPopUpSheet> sheet() const {
