@@ -2,13 +2,15 @@
 
 #include "calder/HostInterfaces.h"
 #include "calder/Messages.h"
+#include "calder/ServiceResult.h"
 #include "calder/SessionCookie.h"
 
 namespace calder {
 
 std::optional<long long> SecureFeature::answerError(const MessageBase* message) const {
     const auto* answer = static_cast<const SecureResponseMessage*>(message);
-    if (answer && answer->result_code >= 4000 && answer->result_code <= 4099) return answer->result_code;
+    if (answer && answer->result_code >= kSessionFailureFirst && answer->result_code <= kSessionFailureLast)
+        return answer->result_code;
     return std::nullopt;
 }
 
@@ -16,10 +18,10 @@ bool SecureFeature::isSignedChannel() const { return channelType() == 3 || chann
 
 void SecureFeature::handleError(long long code) {
     switch (code) {
-    case 4001:
-    case 4002:
-    case 4004: session::raise(FeatureEvent::Relogin); break;
-    case 4003:
+    case calder::code(ServiceResult::NotSignedIn):
+    case calder::code(ServiceResult::SignInRefused):
+    case calder::code(ServiceResult::LoginExpired): session::raise(FeatureEvent::Relogin); break;
+    case calder::code(ServiceResult::SessionNotValid):
         // The session is not valid; the run goes on either way.
         if (isSignedChannel())
             session::raise(FeatureEvent::ReloginThenActivate);

@@ -1,9 +1,10 @@
 #pragma once
+#include "calder/ServiceResult.h"
 #include "calder/SessionFeature.h"
 
 namespace calder {
 
-// Family of the account services: answers carry "result_code", 2000 on success.
+// Family of the account services: answers carry "result_code", ServiceResult::Success on success.
 class SecureFeature : public SessionFeature {
 public:
     int channelType() const override { return 2; }
@@ -12,7 +13,7 @@ public:
     void handleError(long long code) override;
 
 protected:
-    long long missingSessionCode() const override { return 4003; }
+    long long missingSessionCode() const override { return code(ServiceResult::SessionNotValid); }
     std::optional<long long> answerError(const MessageBase* message) const override;
 };
 

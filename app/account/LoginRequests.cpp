@@ -2,13 +2,12 @@
 
 #include <utility>
 
+#include "calder/ServiceResult.h"
 #include "app/net/CalderFeatureExecutor.h"
 #include "app/net/Reachability.h"
 #include "platform/dispatch/Queue.h"
 
 namespace {
-
-constexpr int kSignedIn = 2000;
 
 bool reachable() {
     return Reachability::shareReachability()->currentReachabilityStatus() != Reachability::NotReachable;
@@ -29,7 +28,7 @@ void LoginRequests::signIn(const std::string& number, const std::string& code, s
     CalderFeatureExecutor::getQueue()->async([number, code, followUp = std::move(followUp), done = std::move(done)] {
         int result = 0;
         if (reachable()) result = CalderFeatureExecutor::registerWithNumber(number, code);
-        if (result == kSignedIn && followUp) result = followUp();
+        if (result == calder::code(calder::ServiceResult::Success) && followUp) result = followUp();
         platform::Queue::main()->sync([&done, result] { done(result); });
     });
 }

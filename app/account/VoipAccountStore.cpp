@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "calder/ServiceResult.h"
 #include "app/net/CalderFeatureExecutor.h"
 #include "app/net/ScheduleInternetVisit.h"
 #include "app/net/ServerRecords.h"
@@ -11,8 +12,6 @@
 using platform::Value;
 
 namespace {
-
-constexpr int kResultOk = 2000;
 
 // Tells the observers on the main thread; the service queue waits until they have read it.
 void tell(VoipAccountStore::Change change) {
@@ -29,7 +28,8 @@ void tell(VoipAccountStore::Change change) {
 void VoipAccountStore::refreshMinutes() {
     CalderFeatureExecutor::getQueue()->async([] {
         Change change;
-        change.minutes = CalderFeatureExecutor::queryVOIPAccountInfo().resultCode == kResultOk;
+        change.minutes =
+            CalderFeatureExecutor::queryVOIPAccountInfo().resultCode == calder::code(calder::ServiceResult::Success);
         tell(change);
     });
 }
@@ -40,7 +40,8 @@ void VoipAccountStore::refreshCentre(int state) {
     CalderFeatureExecutor::getQueue()->async([state] {
         Change change;
         change.state = state;
-        change.minutes = CalderFeatureExecutor::queryVOIPAccountInfo().resultCode == kResultOk;
+        change.minutes =
+            CalderFeatureExecutor::queryVOIPAccountInfo().resultCode == calder::code(calder::ServiceResult::Success);
         if (state == 3) change.traffic = CalderFeatureExecutor::getFlowAccount();
         if (auto profile = CalderFeatureExecutor::getPersonProfile()) change.photo = profile->photoUrl;
         if (state != 3) (void)CalderFeatureExecutor::isTrafficNew();

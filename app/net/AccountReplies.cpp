@@ -1,5 +1,6 @@
 #include "app/net/AccountReplies.h"
 
+#include "calder/ServiceResult.h"
 #include "app/net/CalderFeatureExecutor.h"
 #include "app/net/CalderHttpChannel.h"
 #include "calder/Feature.h"
@@ -28,7 +29,7 @@ Wallet walletOf(calder::VoipC2CAccountFeature& feature, double now) {
     const auto& response = feature.responseMessage();
     // The code of whatever answer was read; 0 when none was.
     wallet.resultCode = low32(response.result_code);
-    if (response.result_code != kSuccess || !response.result) return wallet;
+    if (response.result_code != calder::code(calder::ServiceResult::Success) || !response.result) return wallet;
     const auto& r = *response.result;
     VoipAccountInfo& info = wallet.info.emplace();
     info.timeStamp = low32(static_cast<long long>(now));
@@ -53,7 +54,9 @@ TaskBonus taskBonusOf(calder::TaskBonusFeature& feature, int run) {
     if (run != 0) return answer;
     const auto& response = feature.responseMessage();
     answer.code = response.result_code;
-    if ((answer.code == kSuccess || answer.code == 4323) && response.result) {
+    if ((answer.code == calder::code(calder::ServiceResult::Success) ||
+         answer.code == calder::code(calder::ServiceResult::TaskBonusNotGranted)) &&
+        response.result) {
         const auto& r = *response.result;
         answer.record.finish = r.finish;
         answer.record.todayFinish = r.today_finish;
@@ -61,7 +64,8 @@ TaskBonus taskBonusOf(calder::TaskBonusFeature& feature, int run) {
         // Seconds since 1970, kept whole (64-bit).
         if (r.today_finish) answer.finishedAt = static_cast<int64_t>(r.timestamp);
     }
-    if (answer.code == kSuccess && response.result) answer.bonus = low32(response.result->bonus);
+    if (answer.code == calder::code(calder::ServiceResult::Success) && response.result)
+        answer.bonus = low32(response.result->bonus);
     return answer;
 }
 
@@ -70,7 +74,7 @@ Login loginOf(calder::RegisterFeature& feature, int run) {
     if (run != 0) return login;
     const auto& response = feature.responseMessage();
     login.code = low32(response.result_code);
-    if (response.result_code == kSuccess) login.secret = response.result;
+    if (response.result_code == calder::code(calder::ServiceResult::Success)) login.secret = response.result;
     return login;
 }
 

@@ -20,8 +20,6 @@ class VoipFeedbackFeature;
 
 namespace accountreplies {
 
-constexpr long long kSuccess = 2000;
-
 // The low 32 bits of a number of the service, as the records keep it.
 int32_t low32(long long v);
 

@@ -2,6 +2,7 @@
 // Each is one synchronous exchange: fill the request, run, read the answer, store.
 #include <cstdint>
 
+#include "calder/ServiceResult.h"
 #include "app/foundation/AppConfiguration.h"
 #include "app/foundation/BuildInfo.h"
 #include "app/foundation/UserDefaultsCatalogue.h"
@@ -29,7 +30,6 @@ using platform::Value;
 
 namespace {
 
-constexpr long long kSuccess = 2000;
 constexpr const char* kChannelCode = "010100";
 constexpr const char* kVersion = BuildInfo::kBuildNumber;
 constexpr int kHistoryPage = 100;
@@ -175,7 +175,7 @@ Value::Array CalderFeatureExecutor::useInvitationCode(const std::string& code) {
         const auto& response = feature.responseMessage();
         resultCode = response.result_code;
         if (response.result) {
-            if (resultCode == kSuccess) reward = response.result->reward;
+            if (resultCode == calder::code(calder::ServiceResult::Success)) reward = response.result->reward;
             message = response.result->msg;
         }
     }
@@ -189,7 +189,7 @@ Value::Array CalderFeatureExecutor::queryVoipUserExist(const std::vector<std::st
     if (executeFeature(feature) != 0) return answer;
     const auto& response = feature.responseMessage();
     answer.emplace_back(low32(response.result_code));
-    if (response.result_code == kSuccess && response.result) {
+    if (response.result_code == calder::code(calder::ServiceResult::Success) && response.result) {
         answer.emplace_back(low32(response.result->sleep));
         for (bool status : response.result->status) answer.emplace_back(status);
     }
@@ -198,7 +198,7 @@ Value::Array CalderFeatureExecutor::queryVoipUserExist(const std::vector<std::st
 
 bool CalderFeatureExecutor::logout() {
     calder::LogoutFeature feature;
-    const bool done = resultCodeAfter(feature, executeFeature(feature)) == kSuccess;
+    const bool done = resultCodeAfter(feature, executeFeature(feature)) == calder::code(calder::ServiceResult::Success);
     if (calder::ISetting* setting = calder::FeatureExecutor::instance()->setting())
         setting->set(calder::kCookieKey, "");
     platform::SecretStore::remove(kExtensionTokenKey);
@@ -226,7 +226,7 @@ std::vector<C2CHistoryInfo> CalderFeatureExecutor::getHistory(int bonusType) {
         m.start_time = static_cast<long long>(startSeconds) * 1000;
         m.max_number = kHistoryPage;
         m.bonus_type = bonusType;
-        if (resultCodeAfter(feature, executeFeature(feature)) != kSuccess) break;
+        if (resultCodeAfter(feature, executeFeature(feature)) != calder::code(calder::ServiceResult::Success)) break;
         const auto& result = feature.responseMessage().result;
         if (!result) break;
         const auto& page = result->history;
@@ -267,7 +267,7 @@ int CalderFeatureExecutor::postFeedback(const VoipFeedbackInfo& info) {
 
 bool CalderFeatureExecutor::getFlowAccount() {
     calder::FlowAccountFeature feature;
-    if (resultCodeAfter(feature, executeFeature(feature)) != kSuccess) return false;
+    if (resultCodeAfter(feature, executeFeature(feature)) != calder::code(calder::ServiceResult::Success)) return false;
     const auto& result = feature.responseMessage().result;
     if (!result) return false;
     UserDefaultsCatalogue::write(UserDefaultsCatalogue::kFlowBonus, low32(result->total_bonus));
@@ -284,12 +284,12 @@ void CalderFeatureExecutor::getTaskBonus(int eventId, TaskBonusSuccess success, 
     if (reply.finishedAt)
         UserDefaultsCatalogue::write(UserDefaultsCatalogue::kTaskBonusTime, std::to_string(eventId),
                                      static_cast<int64_t>(*reply.finishedAt));
-    if (code == kSuccess) {
+    if (code == calder::code(calder::ServiceResult::Success)) {
         const int bonus = reply.bonus;
         if (success) onMain([success, bonus, record] { success(bonus, *record); });
         ScheduleInternetVisit::getStreamHistory(true, false, false);
     }
-    if (code != kSuccess && failure) {
+    if (code != calder::code(calder::ServiceResult::Success) && failure) {
         const int failedCode = low32(code);
         onMain([failure, failedCode, record] { failure(failedCode, *record); });
     }
@@ -304,7 +304,7 @@ int CalderFeatureExecutor::exchangeTraffic(const std::string& nickName, int flow
 
 bool CalderFeatureExecutor::isTrafficNew() {
     calder::TrafficNewFeature feature;
-    if (resultCodeAfter(feature, executeFeature(feature)) != kSuccess) return false;
+    if (resultCodeAfter(feature, executeFeature(feature)) != calder::code(calder::ServiceResult::Success)) return false;
     const auto& result = feature.responseMessage().result;
     if (!result) return false;
     // A one-byte flag: the lowest eight bits.
@@ -315,7 +315,8 @@ bool CalderFeatureExecutor::isTrafficNew() {
 
 std::shared_ptr<PersonInfo> CalderFeatureExecutor::getPersonProfile() {
     calder::GetProfileFeature feature;
-    if (resultCodeAfter(feature, executeFeature(feature)) != kSuccess) return nullptr;
+    if (resultCodeAfter(feature, executeFeature(feature)) != calder::code(calder::ServiceResult::Success))
+        return nullptr;
     const auto& result = feature.responseMessage().result;
     if (!result || result->success == 0) return nullptr;
     auto info =
@@ -331,7 +332,7 @@ bool CalderFeatureExecutor::setPersonProfile(const std::string& photoUrl, int ph
     feature.requestMessage().photo_uri = photoUrl;
     feature.requestMessage().photo_type = photoType;
     feature.requestMessage().gender = gender;
-    if (resultCodeAfter(feature, executeFeature(feature)) != kSuccess) return false;
+    if (resultCodeAfter(feature, executeFeature(feature)) != calder::code(calder::ServiceResult::Success)) return false;
     const auto& result = feature.responseMessage().result;
     return result && result->success != 0;
 }
@@ -340,18 +341,18 @@ bool CalderFeatureExecutor::voipCallRewardWithCallId(const std::string& callId, 
     calder::VoipCallRewardFeature feature;
     feature.requestMessage().call_id = callId;
     feature.requestMessage().billsec = durationSeconds;
-    return resultCodeAfter(feature, executeFeature(feature)) == kSuccess;
+    return resultCodeAfter(feature, executeFeature(feature)) == calder::code(calder::ServiceResult::Success);
 }
 
 bool CalderFeatureExecutor::uploadVoipCallLog(const std::string& log) {
     calder::VoipCalllogUploadFeature feature;
     feature.requestMessage().log = log;
-    return resultCodeAfter(feature, executeFeature(feature)) == kSuccess;
+    return resultCodeAfter(feature, executeFeature(feature)) == calder::code(calder::ServiceResult::Success);
 }
 
 bool CalderFeatureExecutor::uploadVoipCallAttr(const std::string& content) {
     if (content.empty()) return true;
     calder::VoipCallStatUploadFeature feature;
     feature.requestMessage().content = content;
-    return resultCodeAfter(feature, executeFeature(feature)) == kSuccess;
+    return resultCodeAfter(feature, executeFeature(feature)) == calder::code(calder::ServiceResult::Success);
 }

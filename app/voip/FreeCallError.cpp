@@ -60,10 +60,8 @@ bool matches(Match m, const std::string& reason, const std::string& row) {
 }  // namespace
 
 std::optional<FreeCallError> fromCode(int code) {
-    const int c = code;
-    if ((c >= 1001 && c <= 1011) || (c >= 2001 && c <= 2006) || (c >= 3001 && c <= 3004) || (c >= 4001 && c <= 4009) ||
-        c == 9999)
-        return static_cast<FreeCallError>(c);
+    for (FreeCallError e : kAll)
+        if (FreeCallErrors::code(e) == code) return e;
     return std::nullopt;
 }
 

@@ -185,12 +185,12 @@ void recordNormalCallAttrs(const std::string& normalCallee) {
     record("callC2X", 0);
     record("isAnswered", 0);
     // The stored city counts while it is under three days old (stored in milliseconds).
-    auto city = LocalStorage::getItemWithKey("native_param_city");
+    auto city = LocalStorage::getItemWithKey(UserDefaultsCatalogue::kNativeParamCity.name);
     const auto cityTime = LocalStorage::readTimeMs(UserDefaultsCatalogue::kNativeParamCityCacheTime).value_or(0);
     double age = g_call.callStart - static_cast<double>(cityTime) / 1000.0;
     if (city.isString() && !city.stringValue().empty() && age >= 0 && age < 259200) record("city", city.stringValue());
-    record("longitude", LocalStorage::getItemWithKey("_lng").doubleValue());
-    record("latitude", LocalStorage::getItemWithKey("_lat").doubleValue());
+    record("longitude", LocalStorage::getItemWithKey(UserDefaultsCatalogue::kLongitude.name).doubleValue());
+    record("latitude", LocalStorage::getItemWithKey(UserDefaultsCatalogue::kLatitude.name).doubleValue());
     record("lastState", "before invite");
     record("platform", "i");
 }
@@ -346,7 +346,7 @@ void onResponse(const platform::SipCallAgent::Response& r) {
         return;
     }
     if (outcome > 0) {
-        if (outcome == 9999) {
+        if (outcome == FreeCallErrors::code(FreeCallError::Unknown)) {
             PJSIPManager::storeLog("hangup call for unknown error reason: " + reason);
             PJSIPManager::storeLog("unknown pjsip reason: " + reason + " and code: " + info["code"]);
         }

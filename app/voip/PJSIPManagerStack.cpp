@@ -335,7 +335,7 @@ void PJSIPManager::configAccount() {
         ++s.adds;
     } else {
         storeLog("adding account error");
-        showErrorAlert(3002);
+        showErrorAlert(FreeCallErrors::code(FreeCallError::StackFailure));
     }
 }
 

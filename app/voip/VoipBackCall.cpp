@@ -137,7 +137,7 @@ bool VoipBackCall::initWithNumberAndDelegate() {
     udpSocket_->onSendFailed = [](long) { storeLog("udp socket fail to send data"); };
     // A request that cannot open its socket tells the delegate and is no request.
     auto refuse = [this](const char* line) {
-        if (auto d = delegate()) d->onBackCallFailWithError(9999);
+        if (auto d = delegate()) d->onBackCallFailWithError(FreeCallErrors::code(FreeCallError::Unknown));
         storeLog(line);
         delegate_.reset();
         udpSocket_->close();
@@ -295,7 +295,7 @@ void VoipBackCall::onReceive(const platform::Datagram& datagram) {
         sendAck();
         const std::string reason = getReason(text);
         // A negative result without a reason still tells the screen (as an unknown one).
-        const int code = reason.empty() ? 9999 : errorForReason(reason);
+        const int code = reason.empty() ? FreeCallErrors::code(FreeCallError::Unknown) : errorForReason(reason);
         if (code == kRenewLogin) {
             platform::Queue::main()->async([] {
                 VOIPCall::needToRegisterAgainWithOkBlockCancelBlock(
@@ -306,7 +306,7 @@ void VoipBackCall::onReceive(const platform::Datagram& datagram) {
                 LoginController::removeLoginDefaultKeys();
             });
             // The screen is not left waiting: the request ended as an unknown failure.
-            if (auto d = delegate()) d->onBackCallFailWithError(9999);
+            if (auto d = delegate()) d->onBackCallFailWithError(FreeCallErrors::code(FreeCallError::Unknown));
         } else if (auto d = delegate()) {
             d->onBackCallFailWithError(code);
         }

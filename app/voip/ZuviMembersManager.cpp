@@ -5,6 +5,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "calder/ServiceResult.h"
 #include "app/contacts/ContactCacheChangeCommand.h"
 #include "app/contacts/ContactCacheDataManager.h"
 #include "app/contacts/ContactCacheDataModel.h"
@@ -28,7 +29,6 @@ using platform::Value;
 constexpr const UserDefaultsKeyBool& kFirstVisitKey = UserDefaultsCatalogue::kVoipFirstVisitZuviPageWithAlert;
 constexpr const char* kRefreshIsVoipOn = "N_REFRESH_IS_VOIP_ON";
 constexpr const char* kRefreshAllViewControllers = "N_REFRESH_ALL_VIEW_CONTROLLER";
-constexpr int kSuccessCode = 2000;
 constexpr int kDeleted = 1;
 
 // Identifies the directory's registrations with the notification centre.
@@ -344,8 +344,9 @@ bool ZuviMembersManager::queryZuvisForAllNumber(const std::vector<std::string>& 
 
 int32_t ZuviMembersManager::queryZuvisWithLimitSize(const std::vector<std::string>& numbers) {
     const auto answer = CalderFeatureExecutor::queryVoipUserExist(numbers);
-    if (answer.size() <= 2 || !answer[0].isNumber() || answer[0].integerValue() != kSuccessCode ||
-        !answer[1].isNumber() || answer.size() - 2 != numbers.size())
+    if (answer.size() <= 2 || !answer[0].isNumber() ||
+        answer[0].integerValue() != calder::code(calder::ServiceResult::Success) || !answer[1].isNumber() ||
+        answer.size() - 2 != numbers.size())
         return -1;
     std::vector<ZuviNumbersDBA::Answer> answers;
     answers.reserve(numbers.size());

@@ -6,6 +6,7 @@
 #include <limits>
 #include <map>
 
+#include "calder/ServiceResult.h"
 #include "app/account/ui/relogin/DefaultLoginController.h"
 #include "app/account/ui/relogin/LoginController.h"
 #include "app/account/ui/share/FunctionUtilityShare.h"
@@ -420,7 +421,7 @@ bool FennickWebHandler::registerGeneralCommand(const std::string& name) {
                  CalderFeatureExecutor::getQueue()->async([sent, poster, info] {
                      const int code = poster ? poster(sent) : CalderFeatureExecutor::postFeedback(sent);
                      platform::Queue::main()->async([code, info] {
-                         if (code != 2000) return;
+                         if (code != calder::code(calder::ServiceResult::Success)) return;
                          info->uploaded = true;
                          info->shouldUpload = false;
                      });

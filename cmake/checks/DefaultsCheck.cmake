@@ -1,9 +1,14 @@
-# The stored user defaults go through their one catalogue (app/foundation/UserDefaultsCatalogue.h).
-# Outside the catalogue and the tests it lists
+# The stored user defaults go through their one catalogue (app/foundation/UserDefaultsCatalogue.h),
+# the settings record's keys through theirs (app/foundation/settings/AppSettingsKeys.h), and the
+# service's result codes are named in their one list (calder/ServiceResult.h).
+# Outside the catalogues and the tests it lists
 #  - any catalogued key name in quotes (a read, a write, a constant that holds it, a key a page
-#    or a settings row names at run time must name the catalogue's entry instead), and
+#    or a settings row names at run time must name the catalogue's entry instead; page-storage
+#    items included),
 #  - any raw defaults call (the gateway UserDefaultsManager or the platform's store), so that
-#    no key is read or written with a type or default other than its catalogue entry's;
+#    no key is read or written with a type or default other than its catalogue entry's, and
+#  - any listed result code written as a bare number where code is compared, switched on or
+#    passed (a line that speaks of a code, a result or success, or compares);
 # and it lists any entry the catalogue's run-time lookup does not hold.
 #   cmake -DROOT=<repository> -P cmake/checks/DefaultsCheck.cmake
 cmake_minimum_required(VERSION 3.25)
@@ -27,18 +32,61 @@ endforeach()
 if(NOT names)
   message(FATAL_ERROR "no keys found in ${catalogue}")
 endif()
+# The settings record's keys (its read-only texts, named like common words, are left out).
+set(settings_keys ${ROOT}/app/foundation/settings/AppSettingsKeys.h)
+file(STRINGS ${settings_keys} entries REGEX "inline constexpr AppSettingKey(Bool|Int) k[A-Za-z0-9]+\\{\"")
+if(NOT entries)
+  message(FATAL_ERROR "no keys found in ${settings_keys}")
+endif()
+foreach(entry IN LISTS entries)
+  if(entry MATCHES "\\{\"([^\"]+)\"")
+    list(APPEND names "${CMAKE_MATCH_1}")
+  endif()
+endforeach()
+# The service's result codes.
+set(result_list ${ROOT}/calder/ServiceResult.h)
+file(STRINGS ${result_list} entries REGEX "^ +[A-Za-z]+ = [0-9]+,")
+set(codes)
+foreach(entry IN LISTS entries)
+  if(entry MATCHES "= ([0-9]+),")
+    list(APPEND codes "${CMAKE_MATCH_1}")
+  endif()
+endforeach()
+if(NOT codes)
+  message(FATAL_ERROR "no result codes found in ${result_list}")
+endif()
+list(JOIN codes "|" code_alternatives)
 list(REMOVE_ITEM names "")
 list(REMOVE_DUPLICATES names)
 
 set(found "")
 set(raw "")
-foreach(area app)
+set(bare "")
+foreach(area app calder)
   file(GLOB_RECURSE sources ${ROOT}/${area}/*.cpp ${ROOT}/${area}/*.h)
   foreach(source IN LISTS sources)
-    if(source MATCHES "/tests/|/fuzz/|/UserDefaultsCatalogue\\.(h|cpp)$")
+    if(source MATCHES "/tests/|/fuzz/")
       continue()
     endif()
     file(RELATIVE_PATH rel ${ROOT} ${source})
+    # Result codes, in code (strings and comments left out); the free-call errors are
+    # another list whose numbers the service's codes share.
+    if(NOT rel MATCHES "^(calder/ServiceResult\\.h|app/voip/FreeCallError\\.h)$")
+      file(STRINGS ${source} lines REGEX "(^|[^0-9A-Za-z_.])(${code_alternatives})([^0-9.]|$)")
+      foreach(line IN LISTS lines)
+        string(REGEX REPLACE "\"([^\"\\\\]|\\\\.)*\"" "\"\"" code_part "${line}")
+        string(REGEX REPLACE "//.*$" "" code_part "${code_part}")
+        string(REGEX REPLACE "/\\*.*\\*/" "" code_part "${code_part}")
+        if(code_part MATCHES "(^|[^0-9A-Za-z_.])(${code_alternatives})([^0-9.]|$)"
+           AND code_part MATCHES "[Cc]ode|[Rr]esult|[Ss]uccess|case |==|!=")
+          string(STRIP "${line}" shown)
+          string(APPEND bare "  ${rel}: ${shown}\n")
+        endif()
+      endforeach()
+    endif()
+    if(area STREQUAL "calder" OR rel MATCHES "/(UserDefaultsCatalogue\\.(h|cpp)|AppSettingsKeys\\.h)$")
+      continue()
+    endif()
     file(STRINGS ${source} lines REGEX "\"[^\"]+\"")
     foreach(line IN LISTS lines)
       if(line MATCHES "^[ \t]*//")
@@ -72,6 +120,9 @@ endif()
 if(raw)
   string(APPEND report "raw user-defaults calls outside the catalogue (read and write through its typed accessors):\n${raw}")
 endif()
+if(bare)
+  string(APPEND report "service result codes written as bare numbers (name them from calder/ServiceResult.h):\n${bare}")
+endif()
 if(missing)
   string(APPEND report "catalogue entries missing from UserDefaultsCatalogue::all():\n${missing}")
 endif()
@@ -79,4 +130,6 @@ if(report)
   message(FATAL_ERROR "${report}")
 endif()
 list(LENGTH names count)
-message(STATUS "stored keys: the catalogue's ${count} keys are named nowhere else and read through it only")
+list(LENGTH codes code_count)
+message(STATUS "stored keys: the catalogues' ${count} keys are named nowhere else and read through them only; "
+               "the ${code_count} result codes are named")

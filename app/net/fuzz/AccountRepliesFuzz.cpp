@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "calder/ServiceResult.h"
 #include "app/net/AccountReplies.h"
 #include "calder/Services.h"
 
@@ -16,19 +17,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         calder::VoipC2CAccountFeature feature;
         accountreplies::readBody(feature, body);
         const auto wallet = accountreplies::walletOf(feature, 1700000000);
-        if (wallet.info && wallet.resultCode != accountreplies::kSuccess) std::abort();
+        if (wallet.info && wallet.resultCode != calder::code(calder::ServiceResult::Success)) std::abort();
         break;
     }
     case 1: {
         calder::TaskBonusFeature feature;
         const auto reply = accountreplies::taskBonusOf(feature, accountreplies::readBody(feature, body));
-        if (reply.bonus != 0 && reply.code != accountreplies::kSuccess) std::abort();
+        if (reply.bonus != 0 && reply.code != calder::code(calder::ServiceResult::Success)) std::abort();
         break;
     }
     case 2: {
         calder::RegisterFeature feature;
         const auto login = accountreplies::loginOf(feature, accountreplies::readBody(feature, body));
-        if (login.secret && login.code != accountreplies::kSuccess) std::abort();
+        if (login.secret && login.code != calder::code(calder::ServiceResult::Success)) std::abort();
         break;
     }
     default: {

@@ -2,6 +2,7 @@
 
 #include <cctype>
 
+#include "calder/ServiceResult.h"
 #include "app/account/LoginRequests.h"
 #include "app/account/ui/relogin/LoginController.h"
 #include "app/foundation/TimerTickerManager.h"
@@ -30,7 +31,6 @@ namespace CS = platform::ControlState;
 namespace {
 
 constexpr const char* kUsagePath = "path_personal_center";
-constexpr int kSuccess = 2000;
 
 platform::Color skinColor(const char* name) {
     return ZVDialerResourceManager::sharedManager().getUIColorInDefaultPackageByNumberString(std::string(name));
@@ -50,7 +50,8 @@ std::string trimmed(const std::string& text) {
 // A failure line of a code request.
 std::string verifyErrorText(int result) {
     if (result == 0) return platform::L("voip_network_verify_error_and_retry");
-    if (result == 4102) return platform::L("voip_network_verify_phone_number_error");
+    if (result == calder::code(calder::ServiceResult::BadPhoneNumber))
+        return platform::L("voip_network_verify_phone_number_error");
     // The text is a format taking the code once.
     std::string text = platform::L("voip_network_verify_fail");
     const size_t at = text.find("%d");
@@ -389,7 +390,7 @@ void CommnonLoginViewController::uiChangesOnAskCode() {
 void CommnonLoginViewController::onSMSButtonPressed() {
     checkInputNumber();
     if (!checkNumberHard(numberFiled_->text())) {
-        notifyVerifyResult(4102, "sms");
+        notifyVerifyResult(calder::code(calder::ServiceResult::BadPhoneNumber), "sms");
         return;
     }
     uiChangesOnAskCode();
@@ -413,7 +414,7 @@ void CommnonLoginViewController::startSMSVerification() {
 
 void CommnonLoginViewController::askVoiceVerifyCode() {
     if (!checkNumberHard(numberFiled_->text())) {
-        notifyVerifyResult(4102, "voice");
+        notifyVerifyResult(calder::code(calder::ServiceResult::BadPhoneNumber), "voice");
         return;
     }
     uiChangesOnAskCode();
@@ -435,7 +436,7 @@ void CommnonLoginViewController::startVoiceVerification() {
 
 void CommnonLoginViewController::notifyVerifyResult(int result, const std::string& type) {
     successInput_ = false;
-    if (result == kSuccess) {
+    if (result == calder::code(calder::ServiceResult::Success)) {
         changeIndicatorText(type == "sms" ? "您将收到一条带有验证码的短信" : "您将收到一通语音验证的电话", false);
         DialerUsageRecord::recordpathValues("EV_VOIP_VERIFY_SUCCESS", Value::Dictionary{{"type", Value(type)}});
         successInput_ = true;
@@ -505,7 +506,7 @@ void CommnonLoginViewController::startExperience() {
 
 void CommnonLoginViewController::notifyRegisterResult(int result) {
     successInput_ = false;
-    if (result == kSuccess) {
+    if (result == calder::code(calder::ServiceResult::Success)) {
         UserDefaultsCatalogue::write(UserDefaultsCatalogue::kZuviUserHasLogin, true);
         if (uiBlock_) uiBlock_();
         UserDefaultsCatalogue::write(UserDefaultsCatalogue::kXingeAdduserSuccess, false);

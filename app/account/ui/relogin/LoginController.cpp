@@ -1,4 +1,5 @@
 #include "app/account/ui/relogin/LoginController.h"
+#include "calder/ServiceResult.h"
 #include "app/account/ui/relogin/testing/ScopedLoginServer.h"
 
 #include "app/foundation/settings/FreeCallEngineClient.h"
@@ -21,7 +22,6 @@
 using platform::Value;
 
 namespace {
-constexpr int kSuccess = 2000;
 
 // The account keys logout removes after the free-call switch, in this order.
 constexpr const char* kAccountKeys[] = {UserDefaultsCatalogue::kVoipBalance.name,
@@ -129,7 +129,8 @@ int LoginController::onLoginSuccessForNetOperaion(int delegateId) {
     const Server s = server();
     const auto answer = s.queryVOIPAccountInfo ? s.queryVOIPAccountInfo() : Server::AccountAnswer{};
     bool voipPassed = false;
-    if (answer.resultCode == kSuccess && answer.info && answer.info->qualification == "passed") {
+    if (answer.resultCode == calder::code(calder::ServiceResult::Success) && answer.info &&
+        answer.info->qualification == "passed") {
         if (s.getVoipReward) s.getVoipReward();
         if (delegateId != 2 && delegateId != 3 && delegateId != 5)
             AppSettingsModel::appSettings()->setSettingValueForKey(Value(true), UserDefaultsCatalogue::kIsVoipOn.name);
@@ -149,7 +150,8 @@ int LoginController::onLoginSuccessForNetOperaion(int delegateId) {
         UserDefaultsCatalogue::remove(UserDefaultsCatalogue::kMessageBoxDefaultMessageNeedAdd);
     }
     // The user stays logged out: the registration's credentials must not outlive that.
-    if (answer.resultCode != kSuccess) CalderFeatureExecutor::removeAccountCredentials();
+    if (answer.resultCode != calder::code(calder::ServiceResult::Success))
+        CalderFeatureExecutor::removeAccountCredentials();
     return answer.resultCode;
 }
 

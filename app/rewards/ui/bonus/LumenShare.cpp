@@ -1,5 +1,6 @@
 #include "app/rewards/ui/bonus/LumenShare.h"
 
+#include "calder/ServiceResult.h"
 #include "app/foundation/UserDefaultsCatalogue.h"
 #include "app/rewards/ui/bonus/PreShareView.h"
 #include "app/rewards/ui/bonus/testing/ScopedLumenShareSender.h"
@@ -86,13 +87,13 @@ void LumenShare::checkShareWithIsVoipCall(bool isVoipCall) {
         return;
     }
     Value::Dictionary body;
-    body["longitude"] = storedDouble("_lng");
-    body["latitude"] = storedDouble("_lat");
+    body["longitude"] = storedDouble(UserDefaultsCatalogue::kLongitude.name);
+    body["latitude"] = storedDouble(UserDefaultsCatalogue::kLatitude.name);
     std::string city, address;
     const auto cityTime = LocalStorage::readTimeMs(UserDefaultsCatalogue::kNativeParamCityCacheTime).value_or(0);
     if (now - static_cast<double>(cityTime) / 1000 <= kFreshCitySeconds) {
-        city = storedText("native_param_city");
-        address = storedText("native_param_addr");
+        city = storedText(UserDefaultsCatalogue::kNativeParamCity.name);
+        address = storedText(UserDefaultsCatalogue::kNativeParamAddr.name);
     }
     body["city"] = city;
     body["address"] = address;
@@ -173,15 +174,15 @@ void LumenShare::connectionDidFinishLoading() {
                 UserDefaultsCatalogue::write(UserDefaultsCatalogue::kShareCheckNextUpdateTime, next);
             }
         }
-        if (code == 2000) {
+        if (code == calder::code(calder::ServiceResult::Success)) {
             if (notifyAuto_)
                 notify();
             else
                 keepUntilShownOrExpired();
         }
     }
-    if (code != 2000) finishShare();
-    if (netOperResultBlock_) netOperResultBlock_(code == 2000);
+    if (code != calder::code(calder::ServiceResult::Success)) finishShare();
+    if (netOperResultBlock_) netOperResultBlock_(code == calder::code(calder::ServiceResult::Success));
 }
 
 // An answer kept for a page to show later leaves after a while when no page shows it.

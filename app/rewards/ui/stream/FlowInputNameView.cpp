@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "calder/ServiceResult.h"
 #include "app/account/ui/relogin/DefaultLoginController.h"
 #include "app/account/ui/relogin/LoginController.h"
 #include "app/rewards/ui/stream/FlowInputResultView.h"
@@ -233,11 +234,11 @@ void FlowInputNameView::exchangeFlow() {
 
 void FlowInputNameView::handleAnswer(int code) {
     if (spinner_) spinner_->stopAnimating();
-    const bool success = code == 2000 || code == 4321;
+    const bool success = FlowInputResultView::isSuccessCode(code);
     recordNameStep(success ? "EV_FLOW_INPUTNAME_VIEW_SUBMIT_SUCCESS" : "EV_FLOW_INPUTNAME_VIEW_SUBMIT_FAIL");
     if (success)
         if (auto web = std::dynamic_pointer_cast<HandlerWebViewController>(sourceCon_)) web->reload();
-    if (code == 4004) {
+    if (code == calder::code(calder::ServiceResult::LoginExpired)) {
         recordNameStep("EV_FLOW_RESULT_VIEW_CODE_4004");
         if (auto navigation = activeNavigationForNameStep()) navigation->popToRootViewController(false);
         LoginController::checkLoginWithDelegate(CallFlowPacketLoginController::withOrigin("pelham_webview_alert"));

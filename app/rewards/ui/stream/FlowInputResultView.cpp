@@ -1,5 +1,6 @@
 #include "app/rewards/ui/stream/FlowInputResultView.h"
 
+#include "calder/ServiceResult.h"
 #include "app/foundation/usage/DialerUsageRecord.h"
 #include "app/uikit/FunctionUtility.h"
 #include "app/uikit/ScreenMetrics.h"
@@ -18,24 +19,30 @@ void record(const std::string& path) {
     DialerUsageRecord::recordpathValues(path, platform::Value::Dictionary{{"count", 1}});
 }
 
-// Codes with their own texts and events; 4327 and 4004 share the general confirm and close
-// events.
+// Codes with their own texts and events; ExchangeServiceBusy and LoginExpired share the
+// general confirm and close events.
 bool hasOwnEvents(int code) {
-    switch (code) {
-    case 2000:
-    case 4321:
-    case 4322:
-    case 4324:
-    case 4325:
-    case 4326:
-    case 4328:
-    case 4329:
-    case 4330: return true;
-    default: return false;
-    }
+    using calder::ServiceResult;
+    static constexpr ServiceResult kOwn[] = {
+        ServiceResult::Success,
+        ServiceResult::ExchangeAccepted,
+        ServiceResult::ExchangeBalanceTooLow,
+        ServiceResult::ExchangeRegionUnsupported,
+        ServiceResult::ExchangeMonthlyLimit,
+        ServiceResult::ExchangeAccountWrong,
+        ServiceResult::ExchangeAccountTaken,
+        ServiceResult::ExchangeAmountInvalid,
+        ServiceResult::ExchangeOfferEnded,
+    };
+    for (auto r : kOwn)
+        if (calder::is(code, r)) return true;
+    return false;
 }
 
-bool hasOwnText(int code) { return hasOwnEvents(code) || code == 4327 || code == 4004; }
+bool hasOwnText(int code) {
+    return hasOwnEvents(code) || calder::is(code, calder::ServiceResult::ExchangeServiceBusy) ||
+           calder::is(code, calder::ServiceResult::LoginExpired);
+}
 
 // Texts of the default table, empty when the key is missing.
 std::string text(const std::string& key) {
@@ -45,8 +52,13 @@ std::string text(const std::string& key) {
 
 }  // namespace
 
+bool FlowInputResultView::isSuccessCode(int code) {
+    return calder::is(code, calder::ServiceResult::Success) ||
+           calder::is(code, calder::ServiceResult::ExchangeAccepted);
+}
+
 std::string FlowInputResultView::explanationKey(int code) {
-    if (code == 2000 || code == 4321) return "taobao_exchange_success_" + std::to_string(code);
+    if (isSuccessCode(code)) return "taobao_exchange_success_" + std::to_string(code);
     if (hasOwnText(code)) return "taobao_exchange_error_" + std::to_string(code);
     return "taobao_exchange_error_else";
 }

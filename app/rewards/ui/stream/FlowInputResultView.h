@@ -1,7 +1,7 @@
 #pragma once
 // The result of a data-traffic exchange: a dimmed full-screen layer with a white box that
 // points upwards, holding the title, a two-line explanation, a confirm button and a close
-// button. Codes 2000 and 4321 are successes, every other code a failure; each code has its
+// button. Codes Success and ExchangeAccepted are successes, every other code a failure; each code has its
 // explanation and its usage events. Either button records its events and removes the
 // pop-up. Main thread.
 #include <memory>
@@ -26,7 +26,9 @@ public:
     void removeView();
 
     int resultCode() const { return resultCode_; }
-    bool isSuccess() const { return resultCode_ == 2000 || resultCode_ == 4321; }
+    bool isSuccess() const { return isSuccessCode(resultCode_); }
+    // A success (Success, ExchangeAccepted) or a refusal.
+    static bool isSuccessCode(int code);
     // The explanation's text key and the code's three events.
     static std::string explanationKey(int code);
     static std::string shownEvent(int code);

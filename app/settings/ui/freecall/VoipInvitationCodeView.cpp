@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "calder/ServiceResult.h"
 #include "app/settings/ui/freecall/EditVoipViewController.h"
 #include "app/net/CalderFeatureExecutor.h"
 #include "app/net/Reachability.h"
@@ -28,7 +29,6 @@ using platform::Rect;
 
 namespace {
 
-constexpr int kAccepted = 2000;
 constexpr int kNotCarriedOut = -1;
 
 std::string L(const char* key) { return platform::Localization::localizedString(key, ""); }
@@ -190,7 +190,7 @@ void VoipInvitationCodeView::startSendInvitationCode() {
 }
 
 void VoipInvitationCodeView::applyAnswer(int code, const std::string& message) {
-    if (code == kAccepted) {
+    if (code == calder::code(calder::ServiceResult::Success)) {
         alertLabel_->setTextColor(styleColor("voip_alert_view_ok_text_color"));
         if (auto navigation = AppContext::get().navigationController())
             if (auto page = std::dynamic_pointer_cast<EditVoipViewController>(navigation->topViewController()))
