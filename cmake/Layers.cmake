@@ -144,6 +144,9 @@ dialer_layer(80 app_contacts app/contacts
 dialer_layer(90 app_callerid app/callerid
   "caller identification, its daily update and city data"
   QueryCallerid.h CallerDBA.h LocalCallerUtil.h CallerIDModel.h YellowCityDataManager.h)
+dialer_layer(91 app_callerid_ui app/callerid/ui
+  "caller identification's screens: the caller-type mark that list rows show"
+  CallerTypeSticker.h)
 # The call-history area: its data side in app/calllog, its screens (the contact row every
 # list shows) in ui/.
 dialer_layer(100 app_calllog app/calllog
@@ -164,9 +167,14 @@ dialer_layer(105 app_gesture app/gesture
 dialer_layer(106 app_gesture_ui_pad app/gesture/ui/pad
   "the gesture screens over the dial pad: the layer over the dial-pad keys that draws and recognises a stroke, what the keys ask of it, the unrecognised-gesture bar; below the dial pad that places them"
   PhonePadGestureView.h GesturePadKeyDelegate.h GestureUnRecognizerBar.h)
+# The payments area: the hand-over of orders in app/payments; the transfer to a contact with
+# its dialog in ui/, below the contact screens that offer the transfer.
 dialer_layer(106 app_payments app/payments
-  "payments: the hand-over of pages' Alipay and WeChat Pay orders to the kits and their one-shot results, the Alipay transfer to a contact with its dialog; below the contact screens that offer the transfer"
-  AlipayController.h AlipayUtil.h AlipayPopupView.h)
+  "payments: the hand-over of pages' Alipay and WeChat Pay orders to the kits and their one-shot results"
+  AlipayController.h)
+dialer_layer(107 app_payments_ui app/payments/ui
+  "the Alipay transfer to a contact: payee numbers, the download prompt, the confirmation with its dialog, the transfer form"
+  AlipayUtil.h AlipayPopupView.h)
 # The contact screens area has no data side of its own (the contact records are in
 # app/contacts): the composers and the screens for one person are in ui/.
 dialer_layer(110 app_contactinfo_ui_composer app/contactinfo/ui/composer
@@ -204,9 +212,14 @@ dialer_layer(122 app_account_ui_centre app/account/ui/centre
 dialer_layer(120 app_account_ui_alerts app/account/ui/alerts
   "daily-reward alert"
   CheckboxAlertView.h)
-dialer_layer(130 app_web app/web
-  "web pages, link model, script bridge and page commands, the code scanner; the seams the local-services library and the launch fill"
-  CommonWebViewController.h YellowPageWebViewController.h QXUrl.h FennickWebHandler.h ScanRootViewController.h WebPageHooks.h YellowPageSeams.h)
+# The web area: its data side (the page storage, the script bridge, the link model) in
+# app/web; its pages and the page commands that open them in ui/.
+dialer_layer(129 app_web app/web
+  "the web area's data: the page storage, the script bridge, the page values, the link model, the local-services detail model, the picture saver, what the web pages ask of the launch"
+  LocalStorage.h Tamarack.h QXUrl.h YellowDetailModel.h WebPagesClient.h WebPageHooks.h YellowPageSeams.h)
+dialer_layer(130 app_web_ui app/web/ui
+  "web pages: the general web page and its view, the page-command handler with its commands, the local-services web page and the opening of a link in it, the code scanner"
+  CommonWebViewController.h YellowPageWebViewController.h FennickWebHandler.h LinkPage.h ScanRootViewController.h)
 # The rewards area: its data side (the wallet's store) in app/rewards; its screens in ui/:
 # the task-bonus claim and the share-bonus check above the page storage and the share
 # sheet, the wallet above the login contract and the web pages; the call path, the
@@ -322,6 +335,11 @@ dialer_layer(176 app_contactlist_ui app/contactlist/ui
 dialer_layer(177 app_gesture_ui_pages app/gesture/ui/pages
   "the gesture pages: the editor with its drawing board and first-use demo, the action picker of a contact's numbers, the person picker with its search, the settings page with its switch and paged grid of tiles in delete mode"
   GestureEditViewController.h GestureInputView.h GestureActionPickerViewController.h GesturePersonPickerViewController.h GestureSettingsViewController.h GestureSinglePageView.h)
+# The local-services tab page sits above the service accounts' entry button, the personal
+# centre's icon and the dial pad's broadcasts it uses, and below the root page that holds it.
+dialer_layer(178 app_localservices_ui_tab app/localservices/ui/tab
+  "the local-services tab page: its header, the list from the home-page data manager, the coupon pages' footer, its loading order; what it asks of the push service"
+  YellowPageMainTabController.h LocalServicesTabClient.h)
 # The settings area: its data side (the item, section and page models, the page builder,
 # the feature tips) in app/settings; its screens in ui/: the table page, its cells and the
 # rows' page opening, then the dialling assistant's pages and the free-call settings page
@@ -341,8 +359,8 @@ dialer_layer(181 app_settings_ui_freecall app/settings/ui/freecall
   "the free-call settings page (balance wave, month-end strip, guide and invite bar, the six switch and link rows), the invitation-code pop-up, the free-call input bar and the circles' top section; the launch gives the login contract its maker"
   EditVoipViewController.h VoipInvitationCodeView.h VoipInputTextFieldBar.h VoipTopSectionView.h)
 dialer_layer(181 app_shell_root app/shell/root
-  "root page with its three tabs and tab bar; the local-services tab page (its loading order, the list, the coupon pages)"
-  RootScrollViewController.h RootScrollView.h RootTabBar.h YellowPageMainTabController.h)
+  "root page with its three tabs and tab bar"
+  RootScrollViewController.h RootScrollView.h RootTabBar.h)
 dialer_layer(181 app_shell_push app/shell/push
   "URL schemes, push registration and push actions"
   ShellURLHandler.h XinGePushManager.h NotificationHandler.h LocalPageRegistry.h)

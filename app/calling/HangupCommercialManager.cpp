@@ -14,6 +14,7 @@
 #include "app/uikit/ScreenMetrics.h"
 #include "app/uikit/AppContext.h"
 #include "app/web/QXUrl.h"
+#include "app/web/ui/LinkPage.h"
 #include "app/web/Tamarack.h"
 #include "platform/dispatch/Clock.h"
 #include "platform/dispatch/Queue.h"
@@ -283,7 +284,7 @@ void HangupCommercialManager::handleClickWithCloseBlock(const Block& close, cons
             target += CalderFeatureExecutor::getToken().value_or("");
         auto link = QXUrl::initWithUrl(target);
         link.addOtherParams();
-        link.startWebView();
+        openLinkPage(link);
         tellClick();
         if (close) close();
         return;

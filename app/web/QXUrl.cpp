@@ -5,15 +5,10 @@
 #include "app/foundation/DictionaryDefault.h"
 #include "app/foundation/UserDefaultsCatalogue.h"
 #include "app/net/CalderFeatureExecutor.h"
-#include "app/uikit/ScreenMetrics.h"
-#include "app/uikit/AppContext.h"
 #include "app/web/LocalStorage.h"
 #include "app/web/Tamarack.h"
-#include "app/web/YellowPageWebViewController.h"
 #include "platform/base/PercentEncoding.h"
 #include "platform/dispatch/Clock.h"
-#include "platform/ui/NavigationController.h"
-#include "platform/ui/View.h"
 
 using platform::Value;
 
@@ -107,15 +102,6 @@ void QXUrl::addOtherParams() {
         if (city && !city->empty()) *url += "&city=" + encodeUrl(*city);
     }
     if (!contains(*url, "token=")) *url += "&auth_token=" + tokenForLink();
-}
-
-void QXUrl::startWebView() const {
-    auto page = std::make_shared<YellowPageWebViewController>();
-    auto address = urlWrapper();
-    page->setUrl_string(address ? escapeAddress(*address) : std::string());
-    page->view()->setFrame(platform::Rect(0, 0, screenWidth(), applicationFrameHeight() - 50 + headerBarTopOffset()));
-    page->loadURL();
-    if (auto navigation = AppContext::get().navigationController()) navigation->pushViewController(page, true);
 }
 
 std::string QXUrl::encodeUrl(const std::string& text) {

@@ -1,8 +1,8 @@
 #pragma once
 // The description of a link that local-services data, service-account messages and
 // advertisements hand to the web pages: its address and how to dress it (query text,
-// page-storage values, the session token, a time stamp and signature, the city), and
-// opening it in a new local-services page. The session token goes only to https links
+// page-storage values, the session token, a time stamp and signature, the city); the
+// page that opens it is app/web/ui/LinkPage.h. The session token goes only to https links
 // of the application's own service hosts. A plain value; main thread.
 #include <optional>
 #include <string>
@@ -25,8 +25,6 @@ public:
     // Adds "_=1" (when there is no query), the stored city while it is fresh, and the
     // session token as "auth_token" (unless a token is there already).
     void addOtherParams();
-    // Opens the link in a new local-services page pushed on the application's navigation.
-    void startWebView() const;
     bool isValid() const { return url && !url->empty(); }
     // Every character but letters, digits and "-._~" as %XX of its UTF-8 bytes.
     static std::string encodeUrl(const std::string& text);

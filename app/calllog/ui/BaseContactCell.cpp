@@ -3,7 +3,7 @@
 #include <cmath>
 #include <numbers>
 
-#include "app/callerid/CallerTypeSticker.h"
+#include "app/callerid/ui/CallerTypeSticker.h"
 #include "app/foundation/settings/AppSettingsModel.h"
 #include "app/uikit/ScreenMetrics.h"
 #include "app/uikit/rows/ZVCreateCell.h"

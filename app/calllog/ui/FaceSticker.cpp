@@ -1,6 +1,6 @@
 #include "app/calllog/ui/FaceSticker.h"
 
-#include "app/callerid/CallerTypeSticker.h"
+#include "app/callerid/ui/CallerTypeSticker.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 

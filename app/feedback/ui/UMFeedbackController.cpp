@@ -19,7 +19,7 @@
 #include "app/uikit/controls/ZVHeaderButton.h"
 #include "app/uikit/skin/SkinHandler.h"
 #include "app/uikit/skin/WithSkin.h"
-#include "app/web/CommonWebViewController.h"
+#include "app/web/ui/CommonWebViewController.h"
 #include "platform/base/Log.h"
 #include "platform/dispatch/Queue.h"
 #include "platform/dispatch/Timer.h"

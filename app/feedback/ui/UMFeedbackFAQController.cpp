@@ -10,7 +10,7 @@
 #include "app/uikit/controls/ZVHeaderButton.h"
 #include "app/uikit/skin/SkinHandler.h"
 #include "app/uikit/skin/WithSkin.h"
-#include "app/web/CommonWebView.h"
+#include "app/web/ui/CommonWebView.h"
 #include "platform/foundation/Localization.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/GraphicsContext.h"

@@ -4,6 +4,7 @@
 #include <chrono>
 
 #include "app/localservices/UIDataManager.h"
+#include "app/web/ui/LinkPage.h"
 #include "platform/dispatch/Queue.h"
 #include "platform/ui/GraphicsContext.h"
 #include "platform/ui/Screen.h"
@@ -22,7 +23,7 @@ void ypOpenLink(const QXUrl& link) {
     if (auto& opener = linkOpenerForTesting())
         opener(link);
     else
-        link.startWebView();
+        openLinkPage(link);
 }
 
 void ypSetLinkOpenerForTesting(std::function<void(const QXUrl&)> opener) { linkOpenerForTesting() = std::move(opener); }

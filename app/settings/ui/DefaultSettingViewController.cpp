@@ -23,7 +23,7 @@
 #include "app/uikit/ScreenMetrics.h"
 #include "app/uikit/rows/ZVCreateCell.h"
 #include "app/uikit/skin/ZVDialerResourceManager.h"
-#include "app/web/CommonWebViewController.h"
+#include "app/web/ui/CommonWebViewController.h"
 #include "platform/dispatch/Queue.h"
 #include "platform/dispatch/RunLoop.h"
 #include "platform/foundation/Localization.h"

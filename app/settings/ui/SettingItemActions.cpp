@@ -11,7 +11,7 @@
 #include "app/settings/WebPageSettingItemModel.h"
 #include "app/settings/ui/DefaultSettingViewController.h"
 #include "app/uikit/FunctionUtility.h"
-#include "app/web/CommonWebViewController.h"
+#include "app/web/ui/CommonWebViewController.h"
 #include "platform/foundation/Localization.h"
 #include "platform/ui/NavigationController.h"
 

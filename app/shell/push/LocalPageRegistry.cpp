@@ -13,8 +13,8 @@
 #include "app/uikit/ScreenMetrics.h"
 #include "app/uikit/AppContext.h"
 #include "app/uikit/skinpage/SkinSettingViewController.h"
-#include "app/web/HandlerWebViewController.h"
-#include "app/web/YellowPageWebViewController.h"
+#include "app/web/ui/HandlerWebViewController.h"
+#include "app/web/ui/YellowPageWebViewController.h"
 #include "platform/ui/NavigationController.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include "app/contactlist/ui/ContactViewController.h"
 #include "app/contactlist/ui/FilterContactResultListView.h"
 #include "app/contactlist/ui/SearchResultViewController.h"
-#include "app/shell/root/YellowPageMainTabController.h"
+#include "app/localservices/ui/tab/YellowPageMainTabController.h"
 #include "app/account/ui/alerts/CheckboxAlertView.h"
 #include "app/uikit/DefaultUIAlertViewHandler.h"
 #include "app/uikit/ScreenMetrics.h"

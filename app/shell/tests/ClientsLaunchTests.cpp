@@ -37,7 +37,7 @@
 #include "app/uikit/FunctionUtility.h"
 #include "app/uikit/NamedPagesClient.h"
 #include "app/voip/FreeCallScreensClient.h"
-#include "app/web/HandlerWebViewController.h"
+#include "app/web/ui/HandlerWebViewController.h"
 #include "app/web/WebPagesClient.h"
 #include "platform/base/Client.h"
 #include "platform/dispatch/Queue.h"

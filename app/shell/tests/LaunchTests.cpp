@@ -29,7 +29,7 @@
 #include "app/notifications/ZVNotification.h"
 #include "app/presentation/PelhamManager.h"
 #include "app/presentation/PresentationSystem.h"
-#include "app/web/HandlerWebViewController.h"
+#include "app/web/ui/HandlerWebViewController.h"
 #include "app/numbers/MagicUltis.h"
 #include "app/numbers/PhoneNumber.h"
 #include "app/net/CalderSetting.h"

@@ -2,7 +2,6 @@
 #include "app/net/CalderSetting.h"
 #include "app/web/LocalStorage.h"
 #include "app/web/QXUrl.h"
-#include "app/web/YellowPageWebViewController.h"
 #include "calder/Request.h"
 #include "platform/foundation/Json.h"
 
@@ -113,15 +112,4 @@ TEST_F(QXUrlTest, Escaping) {
               QXUrl::encodeUrl("a-b.c_d~e!*'();:@&=+$,?%#[]"));
     EXPECT_EQ("https://h/p?q=a%20b&c=%E4%B8x%25zz&d=%22%3C%3E",
               QXUrl::escapeAddress("https://h/p?q=a b&c=%E4%B8x%zz&d=\"<>"));
-}
-
-TEST_F(QXUrlTest, StartWebViewPushesALocalServicesPageWithTheEscapedAddress) {
-    platform::HeadlessWebView::registerDocument("https://svc.test/page/x.html?q=%E4%B8%8A", {"X", {}});
-    QXUrl link = QXUrl::initWithUrl("https://svc.test/page/x.html?q=上");
-    link.startWebView();
-    settle();
-    auto page = std::dynamic_pointer_cast<YellowPageWebViewController>(navigation->topViewController());
-    ASSERT_TRUE(page);
-    EXPECT_EQ("https://svc.test/page/x.html?q=%E4%B8%8A", page->url_string());
-    EXPECT_EQ("https://svc.test/page/x.html?q=%E4%B8%8A", page->web_view()->currentURL());
 }

@@ -7,7 +7,7 @@
 #include "app/feedback/ui/UMFeedbackFAQController.h"
 #include "app/foundation/UserDefaultsManager.h"
 #include "app/uikit/AppContext.h"
-#include "app/web/CommonWebView.h"
+#include "app/web/ui/CommonWebView.h"
 #include "platform/dispatch/Clock.h"
 #include "platform/foundation/Files.h"
 #include "platform/foundation/KeyedArchive.h"

@@ -3,7 +3,7 @@
 // the second kind of page (back button, no service-account button).
 #include "app/localservices/UIDataManager.h"
 #include "app/shell/root/RootScrollViewController.h"
-#include "app/shell/root/YellowPageMainTabController.h"
+#include "app/localservices/ui/tab/YellowPageMainTabController.h"
 #include "app/uikit/AppContext.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/SearchBar.h"

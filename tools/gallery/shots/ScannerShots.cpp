@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "app/uikit/AppContext.h"
-#include "app/web/ScanRootViewController.h"
+#include "app/web/ui/ScanRootViewController.h"
 #include "platform/dispatch/Pump.h"
 #include "platform/foundation/Device.h"
 #include "platform/media/Camera.h"

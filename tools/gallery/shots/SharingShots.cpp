@@ -1,7 +1,7 @@
 // Sharing and payments: the free-call share sheet (every target, and the two a feature
 // asks for), the invitation pop-up of the calling screen, the contact-card sheet, and the
 // Alipay dialogs (download offer, transfer confirmation).
-#include "app/payments/AlipayUtil.h"
+#include "app/payments/ui/AlipayUtil.h"
 #include "app/account/ui/share/VoipShareAllView.h"
 #include "app/account/ui/share/VoipShareView.h"
 #include "app/account/ui/share/ZVShareController.h"

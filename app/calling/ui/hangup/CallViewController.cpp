@@ -36,7 +36,7 @@
 #include "app/voip/PJSIPManager.h"
 #include "app/voip/VOIPCall.h"
 #include "app/voip/ZuviMembersManager.h"
-#include "app/web/HandlerWebViewController.h"
+#include "app/web/ui/HandlerWebViewController.h"
 #include "platform/dispatch/Clock.h"
 #include "platform/dispatch/SequenceChecker.h"
 #include "app/foundation/TimerTickerManager.h"

@@ -17,7 +17,7 @@
 #include "app/uikit/skin/ZVDialerResourceManager.h"
 #include "app/voip/FreeCallError.h"
 #include "app/voip/VoipUtils.h"
-#include "app/web/HandlerWebViewController.h"
+#include "app/web/ui/HandlerWebViewController.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/NavigationController.h"
 

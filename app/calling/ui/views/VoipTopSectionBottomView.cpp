@@ -3,7 +3,7 @@
 #include "app/foundation/AppConfiguration.h"
 #include "app/uikit/AppContext.h"
 #include "app/uikit/skin/ZVDialerResourceManager.h"
-#include "app/web/CommonWebViewController.h"
+#include "app/web/ui/CommonWebViewController.h"
 #include "platform/foundation/Localization.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"

@@ -6,7 +6,7 @@
 #include <memory>
 #include <vector>
 
-#include "app/callerid/CallerTypeSticker.h"
+#include "app/callerid/ui/CallerTypeSticker.h"
 #include "app/foundation/settings/AppSettingsModel.h"
 #include "app/uikit/controls/ZVDrawRichText.h"
 #include "app/uikit/controls/ZVRichLabel.h"

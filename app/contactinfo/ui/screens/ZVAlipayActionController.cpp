@@ -1,6 +1,6 @@
 #include "app/contactinfo/ui/screens/ZVAlipayActionController.h"
 
-#include "app/payments/AlipayUtil.h"
+#include "app/payments/ui/AlipayUtil.h"
 #include "app/contacts/ContactCacheDataManager.h"
 #include "app/contacts/ContactCacheDataModel.h"
 #include "app/contacts/Person.h"

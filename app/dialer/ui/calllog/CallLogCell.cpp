@@ -1,6 +1,6 @@
 #include "app/dialer/ui/calllog/CallLogCell.h"
 
-#include "app/callerid/CallerTypeSticker.h"
+#include "app/callerid/ui/CallerTypeSticker.h"
 #include "app/calllog/CallLogDataModel.h"
 #include "app/dialer/ui/calllog/ContactsRowData.h"
 #include "app/uikit/FunctionUtility.h"

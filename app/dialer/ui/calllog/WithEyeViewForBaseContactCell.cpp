@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "app/callerid/CallerIDInfoModel.h"
-#include "app/callerid/CallerTypeSticker.h"
+#include "app/callerid/ui/CallerTypeSticker.h"
 #include "app/calllog/CallLogDataModel.h"
 #include "app/dialer/ui/calllog/ContactsRowData.h"
 #include "app/dialer/ui/calllog/PanContactsCellStrategy.h"

@@ -1,7 +1,7 @@
 #include "app/dialer/ui/operation/AlipayTACommand.h"
 
 #include "app/dialer/ui/operation/PhoneChoice.h"
-#include "app/payments/AlipayUtil.h"
+#include "app/payments/ui/AlipayUtil.h"
 #include "app/numbers/SmartDailerSettingModel.h"
 
 namespace {

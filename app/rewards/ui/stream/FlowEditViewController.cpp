@@ -17,7 +17,7 @@
 #include "app/uikit/controls/ZVButton.h"
 #include "app/uikit/media/DialogUtil.h"
 #include "app/uikit/skin/ZVDialerResourceManager.h"
-#include "app/web/HandlerWebViewController.h"
+#include "app/web/ui/HandlerWebViewController.h"
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/Animator.h"

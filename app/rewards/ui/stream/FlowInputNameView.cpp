@@ -16,7 +16,7 @@
 #include "app/uikit/controls/CustomInputTextFiled.h"
 #include "app/uikit/controls/FlowInteractView.h"
 #include "app/uikit/skin/ZVDialerResourceManager.h"
-#include "app/web/HandlerWebViewController.h"
+#include "app/web/ui/HandlerWebViewController.h"
 #include "platform/base/Mutex.h"
 #include "platform/dispatch/Queue.h"
 #include "platform/foundation/NotificationCenter.h"

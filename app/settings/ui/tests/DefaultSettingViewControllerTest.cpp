@@ -16,7 +16,7 @@
 #include "app/settings/SettingsCreator.h"
 #include "app/settings/ui/SwitchSettingCellView.h"
 #include "app/presentation/ui/HighlightTip.h"
-#include "app/web/CommonWebViewController.h"
+#include "app/web/ui/CommonWebViewController.h"
 #include "platform/dispatch/Pump.h"
 #include "platform/dispatch/Queue.h"
 #include "platform/dispatch/RunLoop.h"

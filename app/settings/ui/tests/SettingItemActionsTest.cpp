@@ -8,7 +8,7 @@
 #include "app/settings/WebPageSettingItemModel.h"
 #include "app/settings/ui/DefaultSettingViewController.h"
 #include "app/settings/ui/SettingItemActions.h"
-#include "app/web/CommonWebViewController.h"
+#include "app/web/ui/CommonWebViewController.h"
 
 namespace {
 

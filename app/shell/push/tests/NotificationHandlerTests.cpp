@@ -7,7 +7,7 @@
 #include "app/shell/push/NotificationHandler.h"
 #include "app/serviceaccounts/ui/MessageBoxUIView.h"
 #include "app/uikit/skinpage/SkinSettingViewController.h"
-#include "app/web/HandlerWebViewController.h"
+#include "app/web/ui/HandlerWebViewController.h"
 #include "platform/ui/EventInjector.h"
 
 using platform::Value;

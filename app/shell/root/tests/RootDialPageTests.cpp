@@ -1,6 +1,6 @@
 // The root page with the application's own dial-pad page in its middle tab.
 #include "app/dialer/ui/DialerSearchResultViewController.h"
-#include "app/shell/root/testing/FakeLocalServicesTabClient.h"
+#include "app/localservices/ui/tab/testing/FakeLocalServicesTabClient.h"
 #include "app/uikit/testing/FakeAppContext.h"
 #include "app/dialer/ui/DialerViewController.h"
 #include "app/dialer/ui/tests/PadFixture.h"

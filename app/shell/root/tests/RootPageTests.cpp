@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
-#include "app/shell/root/testing/FakeLocalServicesTabClient.h"
+#include "app/localservices/ui/tab/testing/FakeLocalServicesTabClient.h"
 #include "app/shell/root/testing/ScopedRootPageViewSink.h"
 #include "app/shell/root/testing/ScopedRootTabPages.h"
 #include "app/uikit/testing/FakeAppContext.h"
@@ -20,7 +20,7 @@
 #include "app/contactlist/ui/ContactViewController.h"
 #include "app/contactlist/ui/AllViewController.h"
 #include "app/contactlist/ui/FilterContactResultListView.h"
-#include "app/shell/root/YellowPageMainTabController.h"
+#include "app/localservices/ui/tab/YellowPageMainTabController.h"
 #include "app/account/ui/alerts/CheckboxAlertView.h"
 #include "app/uikit/sheets/Toast.h"
 #include "app/uikit/skin/ZVDialerResourceManager.h"

@@ -20,7 +20,7 @@
 #include "app/rewards/ui/bonus/testing/ScopedTaskBonusRunner.h"
 #include "app/foundation/settings/AppSettingsModel.h"
 #include "app/voip/VOIPCall.h"
-#include "app/web/HandlerWebViewController.h"
+#include "app/web/ui/HandlerWebViewController.h"
 #include "app/voip/CallRingUtil.h"
 #include "platform/dispatch/Queue.h"
 #include "platform/dispatch/RunLoop.h"

@@ -11,7 +11,7 @@
 #include "app/foundation/AppConfiguration.h"
 #include "app/net/CalderFeatureExecutor.h"
 #include "app/net/CalderSetting.h"
-#include "app/web/YellowPageWebViewController.h"
+#include "app/web/ui/YellowPageWebViewController.h"
 #include "calder/Request.h"
 #include "app/uikit/testing/FakeBrowserPageClient.h"
 

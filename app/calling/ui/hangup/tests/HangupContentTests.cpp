@@ -4,7 +4,7 @@
 #include "app/notifications/testing/FakeNotificationsClient.h"
 #include "app/numbers/PhoneNumber.h"
 #include "app/numbers/testing/FakeNumberContactsClient.h"
-#include "app/web/HandlerWebViewController.h"
+#include "app/web/ui/HandlerWebViewController.h"
 
 namespace {
 

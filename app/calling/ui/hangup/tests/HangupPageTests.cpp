@@ -6,7 +6,7 @@
 #include "app/rewards/ui/bonus/testing/ScopedLumenShareSender.h"
 #include "app/calling/ui/call/FreeCallServices.h"
 #include "platform/foundation/Json.h"
-#include "app/web/HandlerWebViewController.h"
+#include "app/web/ui/HandlerWebViewController.h"
 #include "platform/foundation/Device.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/Button.h"

@@ -6,7 +6,7 @@
 #include "app/calling/ui/views/VoipTopSectionMiddleView.h"
 #include "app/foundation/AppConfiguration.h"
 #include "app/uikit/ZuviDialerAppDelegate.h"
-#include "app/web/CommonWebViewController.h"
+#include "app/web/ui/CommonWebViewController.h"
 #include "platform/foundation/Localization.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"

@@ -4,7 +4,7 @@
 #include "app/contactinfo/ui/screens/ZVFacetimeActionController.h"
 #include "app/contactinfo/ui/screens/ZVGroupSelectActionController.h"
 #include "app/contactinfo/ui/screens/tests/ScreensFixture.h"
-#include "app/payments/AlipayUtil.h"
+#include "app/payments/ui/AlipayUtil.h"
 #include "app/foundation/UserDefaultsManager.h"
 #include "platform/ui/Application.h"
 #include "app/contacts/GroupDBA.h"

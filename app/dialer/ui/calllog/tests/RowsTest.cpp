@@ -7,7 +7,7 @@
 
 #include "CallRowsFixture.h"
 #include "app/callerid/CallerIDInfoModel.h"
-#include "app/callerid/CallerTypeSticker.h"
+#include "app/callerid/ui/CallerTypeSticker.h"
 #include "app/calllog/DialResultModel.h"
 #include "app/dialer/ui/calllog/CallLogCell.h"
 #include "app/dialer/ui/calllog/CallLogTitleView.h"

@@ -11,7 +11,7 @@
 #include "app/presentation/ui/HighlightTip.h"
 #include "app/uikit/ScreenMetrics.h"
 #include "app/uikit/media/DialogUtil.h"
-#include "app/web/HandlerWebViewController.h"
+#include "app/web/ui/HandlerWebViewController.h"
 #include "platform/foundation/Device.h"
 #include "platform/foundation/Localization.h"
 #include "platform/net/testserver/HttpTestServer.h"

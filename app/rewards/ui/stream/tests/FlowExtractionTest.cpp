@@ -22,7 +22,7 @@
 #include "app/rewards/ui/stream/testing/ScopedFlowExchange.h"
 #include "app/foundation/UserDefaultsManager.h"
 #include "app/uikit/controls/CustomInputTextFiled.h"
-#include "app/web/HandlerWebViewController.h"
+#include "app/web/ui/HandlerWebViewController.h"
 #include "platform/foundation/Device.h"
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/NotificationCenter.h"

@@ -10,7 +10,7 @@
 #include "app/presentation/ui/HighlightTip.h"
 #include "app/settings/ui/SwitchSettingCellView.h"
 #include "app/uikit/controls/WithBottomLineView.h"
-#include "app/web/HandlerWebViewController.h"
+#include "app/web/ui/HandlerWebViewController.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/ui/Button.h"
