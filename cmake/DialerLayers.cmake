@@ -108,10 +108,11 @@ function(dialer_check_layers)
         endif()
       endif()
     endforeach()
-    # What its sources and headers include: "folder/.../file" and <folder/.../file> from the
-    # root, and a quoted path that names a file beside the including one ("../x/File.h").
+    # What its sources and headers include (the headers of its testing/ folder too, which its
+    # own and higher tests use): "folder/.../file" and <folder/.../file> from the root, and a
+    # quoted path that names a file beside the including one ("../x/File.h").
     get_target_property(sources ${t} SOURCES)
-    file(GLOB headers ${A_ROOT}/${folder}/*.h)
+    file(GLOB headers ${A_ROOT}/${folder}/*.h ${A_ROOT}/${folder}/testing/*.h)
     set(files)
     foreach(src ${sources} ${headers})
       if(NOT IS_ABSOLUTE ${src})
