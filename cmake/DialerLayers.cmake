@@ -168,6 +168,6 @@ function(dialer_check_layers)
   if(errors)
     message(FATAL_ERROR "layers: the layer table (cmake/Layers.cmake) refuses:\n${errors}"
                         "A library uses only lower layers; a lower library that must reach a higher one "
-                        "takes a hook filled at launch.")
+                        "asks through a typed client of its own, which app/shell installs at launch.")
   endif()
 endfunction()

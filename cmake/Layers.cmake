@@ -6,8 +6,9 @@
 # A library may use (link or include) only libraries of lower layers. Two libraries of one
 # layer are siblings and use neither the other, unless a dialer_layer_allow(<user> <used>)
 # row below says so. Configuring fails, naming both, on any other dependency, and on a
-# library that has no row here. A lower library that must reach a higher one takes a hook
-# filled at launch. Each application area keeps a band of ten layers, lowest area first.
+# library that has no row here. A lower library that must reach a higher one asks through a
+# typed client of its own, which app/shell installs once at launch. The application's
+# libraries are ordered by who uses whom: an area's data side below its screens.
 
 # The platform (our stand-in for the phone OS) and the native cores.
 dialer_layer(1 platform_base platform/base
@@ -91,7 +92,7 @@ dialer_layer(12 app_foundation_database app/foundation/database
   "the main database"
   DataBaseModel.h AdvancedCalllog.h)
 dialer_layer(13 app_foundation_settings app/foundation/settings
-  "the application settings record (appSettingsData.plist over its packaged copy) and the free-call switches; what it asks of the free-call side is filled at launch"
+  "the application settings record (appSettingsData.plist over its packaged copy) and the free-call switches; what it asks of the free-call side goes through the free-call engine's client"
   AppSettingsModel.h)
 dialer_layer(14 app_foundation_history app/foundation/history
   "the bonus-history store (the zuvi_history table) and its manager; a table of the main database, below the network glue that fills it"
@@ -136,7 +137,7 @@ dialer_layer(70 app_presentation app/presentation
   "presentation library (promotions, toasts, guide points)"
   PresentationSystem.h PresentationXMLParser.h PresentToast.h PresentConfigUpdater.h PelhamManager.h)
 dialer_layer(71 app_presentation_ui app/presentation/ui
-  "what the presentation library puts on screen: the dial page's tool-bar strip, the first-launch guide, new-feature badges, cover guides and reminders, the dial-pad search guide; pages above it (login, web pages) are hooks the launch fills"
+  "what the presentation library puts on screen: the dial page's tool-bar strip, the first-launch guide, new-feature badges, cover guides and reminders, the dial-pad search guide; the pages above it that the guide opens (login, web pages) go through its client"
   PelhamToolBarView.h FeatureGuideTipsController.h HighlightTip.h CommonCoverGuide.h DialerGuideAnimationManager.h)
 dialer_layer(80 app_contacts app/contacts
   "address book, contact records and the contact cache"
@@ -201,13 +202,13 @@ dialer_layer(120 app_account_ui_share app/account/ui/share
   "sharing: the WeChat and QQ share controllers, invitations and short links, the free-call share sheet and the invitation pop-up"
   FunctionUtilityShare.h ZVShareController.h QQShareController.h VoipShareAllView.h VoipShareView.h)
 dialer_layer(120 app_account_ui_relogin app/account/ui/relogin
-  "the login contract: the login controller and its delegates, account state and logout, the re-login prompt; what it asks of the pages and the free-call engine is filled at launch"
+  "the login contract: the login controller and its delegates, account state and logout, the re-login prompt; what it asks of the pages and the free-call engine goes through the account pages' and the free-call engine's clients"
   LoginController.h DefaultLoginController.h LoginProtocol.h CalderReLogin.h)
 dialer_layer(121 app_account_ui_login app/account/ui/login
   "the login pages: the phone-number login page, the guide after registration, the contact-rows page, their rows and header bar"
   CommnonLoginViewController.h LoginGuideViewController.h LoginPages.h)
 dialer_layer(122 app_account_ui_centre app/account/ui/centre
-  "the personal centre: its page, the function rows and their sections, the head views and their factory, the market icon and its factory, the avatar chooser; the settings pages they open are filled in at launch"
+  "the personal centre: its page, the function rows and their sections, the head views and their factory, the market icon and its factory, the avatar chooser; the settings pages they open come through the account pages' client"
   PersonalCenterController.h CenterOperateManager.h HeadViewFactory.h AbsHeadView.h HeadViewMarketIcon.h MarketViewFactory.h PhotoSelectView.h)
 dialer_layer(120 app_account_ui_alerts app/account/ui/alerts
   "daily-reward alert"
@@ -216,7 +217,7 @@ dialer_layer(120 app_account_ui_alerts app/account/ui/alerts
 # app/web; its pages and the page commands that open them in ui/.
 dialer_layer(129 app_web app/web
   "the web area's data: the page storage, the script bridge, the page values, the link model, the local-services detail model, the picture saver, what the web pages ask of the launch"
-  LocalStorage.h Tamarack.h QXUrl.h YellowDetailModel.h WebPagesClient.h WebPageHooks.h YellowPageSeams.h)
+  LocalStorage.h Tamarack.h QXUrl.h YellowDetailModel.h WebPagesClient.h WebPageHooks.h WebPagesState.h)
 dialer_layer(130 app_web_ui app/web/ui
   "web pages: the general web page and its view, the page-command handler with its commands, the local-services web page and the opening of a link in it, the code scanner"
   CommonWebViewController.h YellowPageWebViewController.h FennickWebHandler.h LinkPage.h ScanRootViewController.h)
@@ -314,7 +315,7 @@ dialer_layer(172 app_dialer_ui app/dialer/ui
   "dial-pad page with its search-result and call-log lists, pasting, search hints; keys, keypads, number field, call-and-delete bar"
   DialerViewController.h DialerSearchResultViewController.h KeypadView.h SuperKey.h PhoneNumberInputView.h)
 # The contact pages sit above the call path and the call-log rows, whose call and clear
-# controllers their actions use; the rows reach the opener through a hook.
+# controllers their actions use; the rows reach the opener through their client.
 dialer_layer(173 app_contactpage app/contactpage
   "the contact pages' model (pictures, day texts, header lines, rows, calls by calendar day) and the page actions"
   ContactInfoModel.h ContactInfoUtil.h)
@@ -356,7 +357,7 @@ dialer_layer(181 app_settings_ui_assistant app/settings/ui/assistant
   "the dialling assistant: its page of switches and IP rules, the my-phone and first set-up pages, the country page with its short list and carrier list, the carrier page, the page of numbers kept from IP dialling"
   SmartDailViewController.h LocalPhoneInfoViewController.h SelectCountryViewController.h ExcludedListForSmartDialViewController.h)
 dialer_layer(181 app_settings_ui_freecall app/settings/ui/freecall
-  "the free-call settings page (balance wave, month-end strip, guide and invite bar, the six switch and link rows), the invitation-code pop-up, the free-call input bar and the circles' top section; the launch gives the login contract its maker"
+  "the free-call settings page (balance wave, month-end strip, guide and invite bar, the six switch and link rows), the invitation-code pop-up, the free-call input bar and the circles' top section; the login contract makes it through the account pages' client"
   EditVoipViewController.h VoipInvitationCodeView.h VoipInputTextFieldBar.h VoipTopSectionView.h)
 dialer_layer(181 app_shell_root app/shell/root
   "root page with its three tabs and tab bar"

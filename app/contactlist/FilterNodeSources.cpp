@@ -12,7 +12,6 @@
 #include "app/contacts/GroupedContactsModel.h"
 #include "app/contacts/PhoneDataModel.h"
 #include "app/foundation/UserDefaultsCatalogue.h"
-#include "app/foundation/UserDefaultsManager.h"
 #include "app/numbers/PhoneNumber.h"
 #include "app/search/CityGroupModel.h"
 #include "app/search/TallisEngine.h"

@@ -3,7 +3,7 @@
 #include "app/localservices/IndexJsonUtils.h"
 #include "app/localservices/JsonFields.h"
 #include "app/uikit/media/ImageUtils.h"
-#include "app/web/YellowPageSeams.h"
+#include "app/web/WebPagesState.h"
 #include "platform/foundation/Files.h"
 
 using platform::Value;
@@ -169,5 +169,5 @@ std::optional<std::string> LocalServicesFiles::iconFile(const std::optional<std:
     // The index writes these paths with or without a leading "/": always below the work space.
     size_t from = iconPath->find_first_not_of('/');
     if (from == std::string::npos) return std::nullopt;
-    return platform::Files::pathInside(YellowPageSeams::webWorkSpacePath(), iconPath->substr(from));
+    return platform::Files::pathInside(WebPagesState::webWorkSpacePath(), iconPath->substr(from));
 }

@@ -5,7 +5,7 @@
 #include "app/foundation/AppConfiguration.h"
 #include "app/foundation/UserDefaultsCatalogue.h"
 #include "app/net/NetworkUtility.h"
-#include "app/web/YellowPageSeams.h"
+#include "app/web/WebPagesState.h"
 #include "platform/base/Log.h"
 #include "platform/base/Mutex.h"
 #include "platform/dispatch/Queue.h"
@@ -25,7 +25,7 @@ platform::Mutex& clickHiddenMutex() {
 }
 
 std::string indexFilePath() {
-    return platform::Files::join(YellowPageSeams::webWorkSpacePath(), IndexJsonUtils::kIndexFileName);
+    return platform::Files::join(WebPagesState::webWorkSpacePath(), IndexJsonUtils::kIndexFileName);
 }
 
 void postOnMain(const char* name) {
@@ -47,7 +47,7 @@ void storeLastModified(const platform::HttpResponse& response) {
 }  // namespace
 
 std::optional<Value::Dictionary> IndexJsonUtils::getDictoryFromLocalFile(const std::string& fileName) {
-    auto text = platform::Files::readTextFile(platform::Files::join(YellowPageSeams::webWorkSpacePath(), fileName));
+    auto text = platform::Files::readTextFile(platform::Files::join(WebPagesState::webWorkSpacePath(), fileName));
     if (!text) return std::nullopt;
     return parseObject(*text);
 }
@@ -72,7 +72,7 @@ void IndexJsonUtils::saveJsonToFile(const std::string& url) {
         // Only an object is an index: anything else would replace a good file with one
         // that reads as none.
         if (parseObject(*body)) {
-            platform::Files::createDirectories(YellowPageSeams::webWorkSpacePath());
+            platform::Files::createDirectories(WebPagesState::webWorkSpacePath());
             if (platform::Files::writeFileAtomically(indexFilePath(), *body)) {
                 storeLastModified(response);
                 postOnMain(kSuccessNotification);

@@ -4,7 +4,7 @@
 
 #include "app/localservices/IndexData.h"
 #include "app/localservices/IndexItems.h"
-#include "app/web/YellowPageSeams.h"
+#include "app/web/WebPagesState.h"
 #include "platform/dispatch/Clock.h"
 #include "platform/dispatch/SequenceChecker.h"
 #include "platform/ui/TableView.h"
@@ -190,11 +190,9 @@ void UIDataManager::setSearchBar(const std::shared_ptr<platform::SearchBar>& bar
     searchBar_ = bar;
 }
 
-std::shared_ptr<platform::WebView> UIDataManager::web_view() const { return YellowPageSeams::lastWebView(); }
+std::shared_ptr<platform::WebView> UIDataManager::web_view() const { return WebPagesState::lastWebView(); }
 
-void UIDataManager::setWeb_view(const std::shared_ptr<platform::WebView>& view) {
-    YellowPageSeams::setLastWebView(view);
-}
+void UIDataManager::setWeb_view(const std::shared_ptr<platform::WebView>& view) { WebPagesState::setLastWebView(view); }
 
 void UIDataManager::deallocUI(const platform::ViewController* page) {
     platform::MutexLock lock(mutex_);

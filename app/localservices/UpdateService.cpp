@@ -19,7 +19,7 @@
 #include "app/net/download/NetworkDataDownloadWrapperManager.h"
 #include "app/net/download/NetworkDataDownloader.h"
 #include "app/net/download/NetworkDataDownloaderWrapper.h"
-#include "app/web/YellowPageSeams.h"
+#include "app/web/WebPagesState.h"
 #include "platform/base/Log.h"
 #include "platform/dispatch/Clock.h"
 #include "platform/dispatch/Pump.h"
@@ -96,7 +96,7 @@ void UpdateService::restartForTesting() {
     start();
 }
 
-std::string UpdateService::getWebSearchPath() { return YellowPageSeams::webWorkSpacePath(); }
+std::string UpdateService::getWebSearchPath() { return WebPagesState::webWorkSpacePath(); }
 
 std::string UpdateService::localTempFile() { return Files::join(tempFolder(), "webpages_temp.zip"); }
 

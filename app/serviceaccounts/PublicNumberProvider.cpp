@@ -10,7 +10,6 @@
 #include <variant>
 
 #include "app/foundation/UserDefaultsCatalogue.h"
-#include "app/foundation/UserDefaultsManager.h"
 #include "app/foundation/database/DataBaseModel.h"
 #include "app/net/CalderFeatureExecutor.h"
 #include "platform/base/Log.h"

@@ -2,7 +2,7 @@
 
 #include "app/foundation/UserDefaultsCatalogue.h"
 #include "app/web/ScriptLiteral.h"
-#include "app/web/YellowPageSeams.h"
+#include "app/web/WebPagesState.h"
 #include "platform/foundation/Json.h"
 #include "platform/web/WebView.h"
 
@@ -39,7 +39,7 @@ std::vector<std::string> split(const std::string& s, char sep) {
 }
 
 void runInRegisteredView(const std::string& script) {
-    if (auto view = YellowPageSeams::lastWebView()) view->evaluateScript(script, nullptr);
+    if (auto view = WebPagesState::lastWebView()) view->evaluateScript(script, nullptr);
 }
 
 }  // namespace

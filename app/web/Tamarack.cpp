@@ -7,11 +7,11 @@
 #include "app/foundation/AppConfiguration.h"
 #include "app/foundation/BuildInfo.h"
 #include "app/foundation/UserDefaultsCatalogue.h"
-#include "app/foundation/UserDefaultsManager.h"
 #include "app/net/CalderFeatureExecutor.h"
 #include "app/web/LocalStorage.h"
 #include "app/web/ScriptLiteral.h"
-#include "app/web/YellowPageSeams.h"
+#include "app/web/WebPagesState.h"
+#include "platform/foundation/Value.h"
 #include "platform/base/Log.h"
 #include "platform/base/Mutex.h"
 #include "platform/dispatch/RunLoop.h"
@@ -197,7 +197,7 @@ bool Tamarack::isTrustedPage(const std::string& url) {
     if (!parsed) return false;
     if (parsed->scheme() == "file") {
         if (!parsed->host().empty() && parsed->host() != "localhost") return false;
-        const std::string deployed = YellowPageSeams::webWorkSpacePath();
+        const std::string deployed = WebPagesState::webWorkSpacePath();
         return parsed->pathIsInside(platform::Files::join(platform::Files::resourcesDirectory(), "webpages")) ||
                (!deployed.empty() && parsed->pathIsInside(deployed));
     }

@@ -7,7 +7,7 @@
 #include "app/foundation/usage/DialerUsageRecord.h"
 #include "app/web/LocalStorage.h"
 #include "app/web/WebPagesClient.h"
-#include "app/web/YellowPageSeams.h"
+#include "app/web/WebPagesState.h"
 #include "platform/dispatch/Clock.h"
 
 using platform::Value;

@@ -12,7 +12,7 @@
 #include "app/localservices/ui/FavouriteRowView.h"
 #include "app/localservices/ui/RecommendCellView.h"
 #include "app/uikit/media/ImageUtils.h"
-#include "app/web/YellowPageSeams.h"
+#include "app/web/WebPagesState.h"
 #include "platform/foundation/Device.h"
 #include "platform/foundation/Files.h"
 #include "platform/foundation/Json.h"
@@ -34,8 +34,8 @@ struct Fixture {
         for (int i = 0; i < kCells; ++i) {
             std::vector<uint32_t> pixels(192 * 192, 0xff000000u | static_cast<uint32_t>(i * 2654435761u >> 8));
             auto png = platform::Image::fromPixels(pixels, 192, 192)->pngData();
-            platform::Files::writeFileAtomically(
-                platform::Files::join(YellowPageSeams::webWorkSpacePath(), iconPath(i)), png.data(), png.size());
+            platform::Files::writeFileAtomically(platform::Files::join(WebPagesState::webWorkSpacePath(), iconPath(i)),
+                                                 png.data(), png.size());
             platform::Files::writeFileAtomically(
                 platform::Files::join(platform::Files::cachesDirectory(), ImageUtils::cacheFileNameForUrl(iconLink(i))),
                 png.data(), png.size());
@@ -100,7 +100,7 @@ void BM_BaselineBindFromMemory(benchmark::State& state) {
     std::map<std::string, std::shared_ptr<platform::Image>> decoded;
     for (int i = 0; i < kCells; ++i)
         decoded[iconPath(i)] = platform::Image::imageWithContentsOfFile(
-            platform::Files::join(YellowPageSeams::webWorkSpacePath(), iconPath(i)));
+            platform::Files::join(WebPagesState::webWorkSpacePath(), iconPath(i)));
     struct Bound {
         std::string title, subTitle;
         std::shared_ptr<platform::Image> icon;

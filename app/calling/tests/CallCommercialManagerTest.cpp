@@ -17,7 +17,7 @@
 #include "app/uikit/testing/FakeBrowserPageClient.h"
 #include "app/web/LocalStorage.h"
 #include "app/web/YellowDetailModel.h"
-#include "app/web/YellowPageSeams.h"
+#include "app/web/WebPagesState.h"
 #include "app/web/testing/FakeWebPagesClient.h"
 #include "platform/dispatch/Clock.h"
 #include "platform/dispatch/Pump.h"

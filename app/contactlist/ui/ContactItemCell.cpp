@@ -8,7 +8,6 @@
 #include "app/contacts/ContactCacheDataModel.h"
 #include "app/contacts/PersonDBA.h"
 #include "app/contacts/PhoneDataModel.h"
-#include "app/foundation/UserDefaultsManager.h"
 #include "app/numbers/FormatPhoneNumber.h"
 #include "app/numbers/PhoneNumber.h"
 #include "app/calllog/ui/FaceSticker.h"

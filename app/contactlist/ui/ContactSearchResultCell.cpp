@@ -10,7 +10,6 @@
 #include "app/contacts/PersonDBA.h"
 #include "app/contacts/PhoneDataModel.h"
 #include "app/foundation/UserDefaultsCatalogue.h"
-#include "app/foundation/UserDefaultsManager.h"
 #include "app/numbers/PhoneNumber.h"
 #include "app/search/SearchItemModel.h"
 #include "app/search/ShownNumber.h"

@@ -7,7 +7,7 @@
 #include "app/foundation/UserDefaultsManager.h"
 #include "app/localservices/IndexJsonUtils.h"
 #include "app/localservices/tests/LocalServicesTestSupport.h"
-#include "app/web/YellowPageSeams.h"
+#include "app/web/WebPagesState.h"
 #include "platform/dispatch/Pump.h"
 #include "platform/dispatch/Queue.h"
 #include "platform/dispatch/RunLoop.h"
@@ -36,7 +36,7 @@ protected:
         platform::NotificationCenter::defaultCenter().removeObserver(this);
         LocalServicesTest::TearDown();
     }
-    static std::string indexFile() { return YellowPageSeams::webWorkSpacePath() + "/index.v2.json"; }
+    static std::string indexFile() { return WebPagesState::webWorkSpacePath() + "/index.v2.json"; }
     // One download on a background queue, the main loop pumped until it is done.
     void download() {
         auto done = std::make_shared<std::atomic<bool>>(false);
@@ -97,7 +97,7 @@ TEST_F(IndexJsonUtilsTest, ConditionalDownloadOfTheIndexFile) {
 
 TEST_F(IndexJsonUtilsTest, TheLocalFileReadsAsNoneUnlessItHoldsAnObject) {
     EXPECT_FALSE(IndexJsonUtils::getDictoryFromLocalFile("index.v2.json").has_value());  // missing
-    ASSERT_TRUE(platform::Files::createDirectories(YellowPageSeams::webWorkSpacePath()));
+    ASSERT_TRUE(platform::Files::createDirectories(WebPagesState::webWorkSpacePath()));
     for (const char* text : {"", "not json", "[1]", "{\"sections\":"}) {
         ASSERT_TRUE(platform::Files::writeFileAtomically(indexFile(), std::string(text)));
         EXPECT_FALSE(IndexJsonUtils::getDictoryFromLocalFile("index.v2.json").has_value()) << text;

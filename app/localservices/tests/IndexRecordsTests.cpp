@@ -5,7 +5,7 @@
 #include "app/localservices/IndexSections.h"
 #include "app/localservices/UIDataManager.h"
 #include "app/localservices/tests/LocalServicesTestSupport.h"
-#include "app/web/YellowPageSeams.h"
+#include "app/web/WebPagesState.h"
 #include "platform/foundation/Files.h"
 
 using platform::Value;
@@ -171,7 +171,7 @@ TEST_F(IndexRecordsTest, HideOnClickAndColourFields) {
 }
 
 TEST_F(IndexRecordsTest, IconPathsStayInsideTheWorkSpace) {
-    const std::string space = YellowPageSeams::webWorkSpacePath();
+    const std::string space = WebPagesState::webWorkSpacePath();
     ASSERT_TRUE(platform::Files::createDirectories(space + "/img"));
     EXPECT_EQ(space + "/img/a.png", LocalServicesFiles::iconFile(std::string("/img/a.png")));
     EXPECT_EQ(space + "/img/a.png", LocalServicesFiles::iconFile(std::string("img/a.png")));

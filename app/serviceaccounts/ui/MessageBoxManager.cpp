@@ -3,11 +3,11 @@
 #include <algorithm>
 
 #include "app/foundation/UserDefaultsCatalogue.h"
-#include "app/foundation/UserDefaultsManager.h"
 #include "app/presentation/PelhamManager.h"
 #include "app/presentation/PresentToast.h"
 #include "app/presentation/PresentationSystem.h"
 #include "app/uikit/ScreenMetrics.h"
+#include "platform/foundation/Value.h"
 #include "platform/base/Mutex.h"
 #include "platform/dispatch/Clock.h"
 #include "platform/dispatch/Queue.h"

@@ -33,7 +33,7 @@
 #include "platform/sip/testing/LoopbackRelay.h"
 #include "app/web/LocalStorage.h"
 #include "app/web/YellowDetailModel.h"
-#include "app/web/YellowPageSeams.h"
+#include "app/web/WebPagesState.h"
 #include "app/web/testing/FakeWebPagesClient.h"
 #include "app/uikit/testing/FakeAppContext.h"
 #include "app/voip/testing/ScopedEdgeSystemLog.h"

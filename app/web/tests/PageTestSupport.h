@@ -10,7 +10,7 @@
 
 #include "app/foundation/AppConfiguration.h"
 #include "app/uikit/ZuviDialerAppDelegate.h"
-#include "app/web/YellowPageSeams.h"
+#include "app/web/WebPagesState.h"
 #include "app/web/WebPageHooks.h"
 #include "app/web/testing/FakeWebPagesClient.h"
 #include "platform/dispatch/Clock.h"
@@ -59,7 +59,7 @@ protected:
     void TearDown() override {
         platform::EventInjector::advanceClock(60);
         platform::ButtonPanel::dismissAllWithoutCallbacks();
-        YellowPageSeams::setLastWebView(nullptr);
+        WebPagesState::setLastWebView(nullptr);
         window->setRootViewController(nullptr);
         navigation.reset();
         root.reset();

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "app/web/LocalStorage.h"
-#include "app/web/YellowPageSeams.h"
+#include "app/web/WebPagesState.h"
 #include "app/web/testing/FakeWebPagesClient.h"
 #include "app/web/YellowDetailModel.h"
 #include "platform/dispatch/Clock.h"

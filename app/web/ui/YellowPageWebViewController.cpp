@@ -13,7 +13,7 @@
 #include "app/web/ui/FennickWebHandler.h"
 #include "app/web/ScriptLiteral.h"
 #include "app/web/Tamarack.h"
-#include "app/web/YellowPageSeams.h"
+#include "app/web/WebPagesState.h"
 #include "app/web/WebPagesClient.h"
 #include "app/web/WebPictureSaver.h"
 #include "platform/dispatch/Queue.h"
@@ -116,7 +116,7 @@ void YellowPageWebViewController::loadView() {
 
     webViewArea()->setHidden(true);
     webViewArea()->setBackgroundColor(platform::Color::whiteColor());
-    YellowPageSeams::setLastWebView(web_view());
+    WebPagesState::setLastWebView(web_view());
     wait_indicator()->setHidden(true);
     setHeaderTitle("");
 

@@ -8,7 +8,7 @@
 #include "app/localservices/UIDataManager.h"
 #include "app/uikit/AppContext.h"
 #include "app/web/LocalStorage.h"
-#include "app/web/YellowPageSeams.h"
+#include "app/web/WebPagesState.h"
 #include "platform/foundation/Files.h"
 #include "platform/foundation/Json.h"
 #include "platform/ui/NavigationController.h"
@@ -24,7 +24,7 @@ enum class CategoryPage { More, SubCategories, Recommended };
 
 // The packaged bundle's icons in the work space, where the pages read them.
 void placeCategoryIcons() {
-    const std::string space = YellowPageSeams::webWorkSpacePath();
+    const std::string space = WebPagesState::webWorkSpacePath();
     for (const char* name :
          {"icons/taxi.png", "icons/food.png", "icons/movie.png", "icons/hotel.png", "icons/express.png",
           "icons/recharge.png", "icons/coupon.png", "res/image/index/item_icon/gengduo.png"}) {

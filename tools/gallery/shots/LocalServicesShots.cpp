@@ -15,7 +15,7 @@
 #include "app/localservices/ui/YPUIView.h"
 #include "app/uikit/AppContext.h"
 #include "app/web/LocalStorage.h"
-#include "app/web/YellowPageSeams.h"
+#include "app/web/WebPagesState.h"
 #include "platform/foundation/Files.h"
 #include "platform/foundation/Json.h"
 #include "platform/ui/NavigationController.h"
@@ -34,7 +34,7 @@ platform::Value homeJson(const std::string& text) { return platform::Json::parse
 // The packaged web bundle's icons and city list, in the work space where the cells read
 // them (the simulator may not have deployed the bundle yet).
 void placeBundleFiles() {
-    const std::string space = YellowPageSeams::webWorkSpacePath();
+    const std::string space = WebPagesState::webWorkSpacePath();
     for (const char* name : {"taxi", "food", "movie", "hotel", "express", "recharge", "coupon"}) {
         const std::string file = std::string("icons/") + name + ".png";
         if (!platform::Files::exists(platform::Files::join(space, file)))

@@ -3,7 +3,6 @@
 #include "app/account/ui/centre/HeadViewMarketIcon.h"
 #include "app/account/ui/centre/base/PersonalCenterUtility.h"
 #include "app/foundation/UserDefaultsCatalogue.h"
-#include "app/foundation/UserDefaultsManager.h"
 #include "app/presentation/PelhamManager.h"
 #include "app/presentation/PresentationSystem.h"
 

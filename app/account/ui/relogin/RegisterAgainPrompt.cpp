@@ -1,7 +1,6 @@
 #include "app/account/ui/relogin/RegisterAgainPrompt.h"
 
 #include "app/foundation/UserDefaultsCatalogue.h"
-#include "app/foundation/UserDefaultsManager.h"
 #include "app/uikit/DefaultUIAlertViewHandler.h"
 #include "platform/foundation/Localization.h"
 

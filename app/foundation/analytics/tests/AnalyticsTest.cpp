@@ -3,7 +3,6 @@
 #include <atomic>
 #include <memory>
 
-#include "app/foundation/UserDefaultsManager.h"
 #include "app/foundation/analytics/UmengEventLogCacheStore.h"
 #include "app/foundation/analytics/ZVAnalyticAgentUmeng.h"
 #include "app/foundation/analytics/ZVAnalyticManager.h"

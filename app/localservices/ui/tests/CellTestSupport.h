@@ -15,7 +15,7 @@
 #include "app/localservices/tests/LocalServicesTestSupport.h"
 #include "app/uikit/media/ImageUtils.h"
 #include "app/uikit/media/testing/ScopedImageFetcher.h"
-#include "app/web/YellowPageSeams.h"
+#include "app/web/WebPagesState.h"
 #include "platform/foundation/Files.h"
 #include "platform/ui/Image.h"
 
@@ -31,7 +31,7 @@ inline void writeIcon(const std::string& path, uint32_t rgb, int width = 4, int 
 }
 
 inline void putBundleIcon(const std::string& iconPath, uint32_t rgb) {
-    writeIcon(platform::Files::join(YellowPageSeams::webWorkSpacePath(), iconPath), rgb);
+    writeIcon(platform::Files::join(WebPagesState::webWorkSpacePath(), iconPath), rgb);
 }
 
 inline void putCachedIcon(const std::string& link, uint32_t rgb) {

@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include "app/uikit/skin/tests/SkinTestSupport.h"
-#include "app/foundation/UserDefaultsManager.h"
 #include "app/uikit/controls/BlockUserView.h"
 #include "app/uikit/sheets/FennickAlertView.h"
 #include "app/uikit/ZuviDialerAppDelegate.h"

@@ -4,7 +4,7 @@
 #include "app/web/ui/FennickWebHandler.h"
 #include "app/web/LocalStorage.h"
 #include "app/web/Tamarack.h"
-#include "app/web/YellowPageSeams.h"
+#include "app/web/WebPagesState.h"
 #include "app/web/testing/ScopedTamarackLogSink.h"
 #include "platform/foundation/Files.h"
 #include "platform/ui/ViewController.h"
@@ -219,7 +219,7 @@ TEST_F(BridgeTest, LoggingRedactsSecretsAndCutsLongText) {
 TEST(TamarackTrust, OnlyPackagedPagesAndServiceHostsOverHttps) {
     AppConfiguration::setServiceHosts({"svc.test"});
     const std::string packaged = "file://" + platform::Files::join(platform::Files::resourcesDirectory(), "webpages");
-    const std::string deployed = "file://" + YellowPageSeams::webWorkSpacePath();
+    const std::string deployed = "file://" + WebPagesState::webWorkSpacePath();
     struct Case {
         std::string url;
         bool trusted;

@@ -32,7 +32,7 @@ protected:
 
 TEST_F(LocalStorageTest, WritesReachTheOpenPageAndEveryNewDocument) {
     load(kPage);
-    YellowPageSeams::setLastWebView(view);
+    WebPagesState::setLastWebView(view);
     LocalStorage::setItemForKey("_city", Value("北京"));
     EXPECT_EQ("北京", UserDefaultsManager::objectForKey("yp_storage_city").stringValue());
     EXPECT_EQ("北京", LocalStorage::getItemWithKey("_city").stringValue());
@@ -62,7 +62,7 @@ TEST_F(LocalStorageTest, RemovalBeforeAnyWriteRecordsNothing) {
 
 TEST_F(LocalStorageTest, QuotesAndLineBreaksArriveIntactAndRunNoScript) {
     load(kPage);
-    YellowPageSeams::setLastWebView(view);
+    WebPagesState::setLastWebView(view);
     const std::string value = "a'); hacked = 1; ('\"\\\n\u2028";
     LocalStorage::setItemForKey("search_term", Value(value));
     EXPECT_EQ("undefined", view->evaluate("typeof hacked"));
@@ -73,7 +73,7 @@ TEST_F(LocalStorageTest, QuotesAndLineBreaksArriveIntactAndRunNoScript) {
 
 TEST_F(LocalStorageTest, PushesGoOnlyToALiveRegisteredView) {
     load(kPage);
-    YellowPageSeams::setLastWebView(view);
+    WebPagesState::setLastWebView(view);
     handler.reset();
     view.reset();
     LocalStorage::setItemForKey("_city", Value("北京"));  // the view is gone: stored only
@@ -115,7 +115,7 @@ TEST_F(LocalStorageTest, AnOlderRunsCityTimeIsMigratedToMillisecondsOnFirstRead)
         {Value("soon"), std::nullopt, Value("soon")},                            // unreadable: kept
     };
     load(kPage);
-    YellowPageSeams::setLastWebView(view);
+    WebPagesState::setLastWebView(view);
     for (const auto& c : cases) {
         UserDefaultsManager::setObjectForKey(c.stored, std::string("yp_storage_") + key.name);
         EXPECT_EQ(c.ms, LocalStorage::readTimeMs(key)) << c.stored.description();

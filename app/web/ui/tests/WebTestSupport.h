@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "app/foundation/AppConfiguration.h"
-#include "app/web/YellowPageSeams.h"
+#include "app/web/WebPagesState.h"
 #include "app/uikit/testing/FakeAppContext.h"
 #include "platform/dispatch/Clock.h"
 #include "platform/dispatch/Pump.h"
@@ -47,7 +47,7 @@ protected:
         view = platform::HeadlessWebView::make();
     }
     void TearDown() override {
-        YellowPageSeams::setLastWebView(nullptr);
+        WebPagesState::setLastWebView(nullptr);
         view.reset();
         platform::HeadlessWebView::clearDocuments();
         platform::ShareKit::resetForTesting();

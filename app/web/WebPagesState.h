@@ -11,7 +11,7 @@ namespace platform {
 class WebView;
 }
 
-class YellowPageSeams {
+class WebPagesState {
 public:
     // The web-page work space: "webpages" in the documents folder.
     static std::string webWorkSpacePath();

@@ -1,4 +1,4 @@
-#include "app/web/YellowPageSeams.h"
+#include "app/web/WebPagesState.h"
 
 #include "platform/base/Mutex.h"
 #include "platform/foundation/Files.h"
@@ -17,17 +17,17 @@ LastWebViewHolder& lastWebViewHolder() {
 
 }  // namespace
 
-std::string YellowPageSeams::webWorkSpacePath() {
+std::string WebPagesState::webWorkSpacePath() {
     return platform::Files::join(platform::Files::documentsDirectory(), "webpages");
 }
 
-std::shared_ptr<platform::WebView> YellowPageSeams::lastWebView() {
+std::shared_ptr<platform::WebView> WebPagesState::lastWebView() {
     auto& holder = lastWebViewHolder();
     platform::MutexLock lock(holder.mutex);
     return holder.view.lock();
 }
 
-void YellowPageSeams::setLastWebView(const std::shared_ptr<platform::WebView>& view) {
+void WebPagesState::setLastWebView(const std::shared_ptr<platform::WebView>& view) {
     auto& holder = lastWebViewHolder();
     platform::MutexLock lock(holder.mutex);
     holder.view = view;
