@@ -437,7 +437,9 @@ TEST(Prompt, SigtermKeepsWhatWasSet) {
     {
         Child sim;
         ASSERT_TRUE(sim.start({PHONESIM_EXECUTABLE, "--no-web", "--manual-clock", "--device", folder}, true));
-        ASSERT_TRUE(sim.write("longpress key=*\nexpect key=\"Q\"\ncall\n"));
+        // The prompt takes input from the first window: the dial pad's keys first, as the
+        // journeys wait for them.
+        ASSERT_TRUE(sim.write("expect key=\"1\"\nlongpress key=*\nexpect key=\"Q\"\ncall\n"));
         auto answered = sim.lineWith("no calls", 120);
         ASSERT_TRUE(answered) << "the prompt did not answer";
         sim.terminate();
