@@ -284,7 +284,7 @@ void HangupCommercialManager::handleClickWithCloseBlock(const Block& close, cons
             target += CalderFeatureExecutor::getToken().value_or("");
         auto link = QXUrl::initWithUrl(target);
         link.addOtherParams();
-        openLinkPage(link);
+        link.startWebView();
         tellClick();
         if (close) close();
         return;

@@ -25,6 +25,9 @@ public:
     // Adds "_=1" (when there is no query), the stored city while it is fresh, and the
     // session token as "auth_token" (unless a token is there already).
     void addOtherParams();
+    // Opens the link in a new local-services page pushed on the application's navigation.
+    // Defined with that page, in app/web/ui/LinkPage.cpp: its callers include LinkPage.h.
+    void startWebView() const;
     bool isValid() const { return url && !url->empty(); }
     // Every character but letters, digits and "-._~" as %XX of its UTF-8 bytes.
     static std::string encodeUrl(const std::string& text);

@@ -23,7 +23,7 @@ void ypOpenLink(const QXUrl& link) {
     if (auto& opener = linkOpenerForTesting())
         opener(link);
     else
-        openLinkPage(link);
+        link.startWebView();
 }
 
 void ypSetLinkOpenerForTesting(std::function<void(const QXUrl&)> opener) { linkOpenerForTesting() = std::move(opener); }

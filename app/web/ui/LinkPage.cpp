@@ -7,9 +7,9 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/View.h"
 
-void openLinkPage(const QXUrl& link) {
+void QXUrl::startWebView() const {
     auto page = std::make_shared<YellowPageWebViewController>();
-    auto address = link.urlWrapper();
+    auto address = urlWrapper();
     page->setUrl_string(address ? QXUrl::escapeAddress(*address) : std::string());
     page->view()->setFrame(platform::Rect(0, 0, screenWidth(), applicationFrameHeight() - 50 + headerBarTopOffset()));
     page->loadURL();

@@ -10,7 +10,7 @@ using LinkPageTest = webtest::PageTest;
 TEST_F(LinkPageTest, OpeningALinkPushesALocalServicesPageWithTheEscapedAddress) {
     platform::HeadlessWebView::registerDocument("https://svc.test/page/x.html?q=%E4%B8%8A", {"X", {}});
     QXUrl link = QXUrl::initWithUrl("https://svc.test/page/x.html?q=上");
-    openLinkPage(link);
+    link.startWebView();
     settle();
     auto page = std::dynamic_pointer_cast<YellowPageWebViewController>(navigation->topViewController());
     ASSERT_TRUE(page);
