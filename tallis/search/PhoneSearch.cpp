@@ -28,8 +28,8 @@ PhoneSearch::PhoneSearch() = default;
 
 void PhoneSearch::file(uint32_t entry) {
     Entry& e = list_[entry];
-    const size_t n = static_cast<size_t>(e.item.digits);
-    const uint8_t* digits = &digits_[e.digitsAt];
+    const size_t n = digitCount(e);
+    const uint8_t* digits = digitsOf(e);
     // The ending's code at each depth up to four, last digit first; each depth's flag set.
     const size_t depths = std::min(n, kBucketDigits);
     size_t code = 0;
@@ -57,24 +57,32 @@ int PhoneSearch::addNumber(long phoneId, long contactId, const std::u16string& n
         reached_.assign(kShortSlots, 0);
     }
     const uint32_t entry = static_cast<uint32_t>(list_.size());
-    Entry e;
-    e.item = {static_cast<int16_t>(n), false, static_cast<int32_t>(phoneId), static_cast<int32_t>(contactId)};
-    e.digitsAt = static_cast<uint32_t>(digits_.append(n));
-    std::copy(taken, taken + n, &digits_[e.digitsAt]);
+    Entry e{static_cast<int32_t>(phoneId), static_cast<int32_t>(contactId), 0};
+    e.digitsAt = static_cast<uint32_t>(digits_.append(n + 1));
+    digits_[e.digitsAt] = static_cast<uint8_t>(n);
+    std::copy(taken, taken + n, &digits_[e.digitsAt + 1]);
     auto [last, added] = lastOfPhone_.tryEmplace(static_cast<int32_t>(phoneId), static_cast<int32_t>(entry));
-    if (!added) e.previousOfPhone = std::exchange(*last, static_cast<int32_t>(entry));
+    if (!added) earlierOfPhone_[static_cast<int32_t>(entry)] = std::exchange(*last, static_cast<int32_t>(entry));
     list_[list_.append(1)] = e;
     file(entry);
     return 1;
 }
 
+int32_t PhoneSearch::earlierOfPhone(int32_t entry) const {
+    const auto it = earlierOfPhone_.find(entry);
+    return it == earlierOfPhone_.end() ? -1 : it->second;
+}
+
 int PhoneSearch::deleteNumber(long phoneId) {
     int32_t* last = lastOfPhone_.find(static_cast<int32_t>(phoneId));
     if (!last) return 1;
-    for (int32_t entry = *last; entry >= 0; entry = list_[static_cast<size_t>(entry)].previousOfPhone) {
-        ListItem& item = list_[static_cast<size_t>(entry)].item;
-        if (!item.deleted) ++deletedCount_;
-        item.deleted = true;
+    for (int32_t entry = *last; entry >= 0;) {
+        uint8_t& count = digits_[list_[static_cast<size_t>(entry)].digitsAt];
+        if (!(count & kDeleted)) ++deletedCount_;
+        count |= kDeleted;
+        const int32_t earlier = earlierOfPhone(entry);
+        if (earlier >= 0) earlierOfPhone_.erase(entry);
+        entry = earlier;
     }
     lastOfPhone_.erase(static_cast<int32_t>(phoneId));
     compactIfNeeded();
@@ -90,17 +98,18 @@ void PhoneSearch::compactIfNeeded() {
     std::fill(heads_.begin(), heads_.end(), -1);
     std::fill(reached_.begin(), reached_.end(), 0);
     lastOfPhone_.clear();
+    earlierOfPhone_.clear();
     deletedCount_ = 0;
     for (size_t at = 0; at < oldList.size(); ++at) {
         const Entry& old = oldList[at];
-        if (old.item.deleted) continue;
+        const uint8_t count = oldDigits[old.digitsAt];
+        if (count & kDeleted) continue;
         const uint32_t entry = static_cast<uint32_t>(list_.size());
-        Entry e;
-        e.item = old.item;
-        e.digitsAt = static_cast<uint32_t>(digits_.append(static_cast<size_t>(old.item.digits)));
-        std::copy_n(&oldDigits[old.digitsAt], old.item.digits, &digits_[e.digitsAt]);
-        auto [last, added] = lastOfPhone_.tryEmplace(old.item.phoneId, static_cast<int32_t>(entry));
-        if (!added) e.previousOfPhone = std::exchange(*last, static_cast<int32_t>(entry));
+        Entry e{old.phoneId, old.contactId, 0};
+        e.digitsAt = static_cast<uint32_t>(digits_.append(size_t{count} + 1));
+        std::copy_n(&oldDigits[old.digitsAt], size_t{count} + 1, &digits_[e.digitsAt]);
+        auto [last, added] = lastOfPhone_.tryEmplace(old.phoneId, static_cast<int32_t>(entry));
+        if (!added) earlierOfPhone_[static_cast<int32_t>(entry)] = std::exchange(*last, static_cast<int32_t>(entry));
         list_[list_.append(1)] = e;
         file(entry);
     }
@@ -110,8 +119,9 @@ void PhoneSearch::compactIfNeeded() {
 // from the fifth on (its last four are its bucket's).
 bool PhoneSearch::spells(uint32_t entry, const int16_t* path, int count) const {
     const Entry& e = list_[entry];
-    if (e.item.digits < count) return false;
-    const uint8_t* last = &digits_[e.digitsAt] + e.item.digits - 1;
+    const size_t n = digitCount(e);
+    if (n < static_cast<size_t>(count)) return false;
+    const uint8_t* last = digitsOf(e) + n - 1;
     for (int i = static_cast<int>(kBucketDigits); i < count; ++i)
         if (*(last - i) != path[i]) return false;
     return true;
@@ -153,7 +163,7 @@ int PhoneSearch::queryNumber(const std::u16string& number, int length, std::vect
         const size_t slot = slotOf(static_cast<size_t>(j), code);
         if (!reached_[slot]) return 0;
         for (int32_t e = heads_[slot]; e >= 0; e = list_[static_cast<size_t>(e)].previousEnding)
-            if (!list_[static_cast<size_t>(e)].item.deleted) found.push_back(static_cast<uint32_t>(e));
+            if (!deleted(list_[static_cast<size_t>(e)])) found.push_back(static_cast<uint32_t>(e));
     } else {
         // Numbers ending in these digits: of exactly j digits below seven, of j or more
         // from seven on. A path exists when some number (even deleted) spells it.
@@ -162,12 +172,12 @@ int PhoneSearch::queryNumber(const std::u16string& number, int length, std::vect
             const Entry& entry = list_[static_cast<size_t>(e)];
             if (!spells(static_cast<uint32_t>(e), path, j)) continue;
             reached = true;
-            if (!entry.item.deleted && (j >= kSuffixQueryDigits || entry.item.digits == j))
+            if (!deleted(entry) && (j >= kSuffixQueryDigits || digitCount(entry) == static_cast<size_t>(j)))
                 found.push_back(static_cast<uint32_t>(e));
         }
         if (!reached) return 0;
     }
-    for (auto it = found.rbegin(); it != found.rend(); ++it) contactIds.push_back(list_[*it].item.contactId);
+    for (auto it = found.rbegin(); it != found.rend(); ++it) contactIds.push_back(list_[*it].contactId);
     return 1;
 }
 

@@ -13,19 +13,13 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
 #include "tallis/search/DenseIdTable.h"
 
 namespace tallis {
-
-struct ListItem {
-    int16_t digits;
-    bool deleted;
-    int32_t phoneId;
-    int32_t contactId;
-};
 
 class PhoneSearch {
 public:
@@ -48,17 +42,25 @@ public:
     // The memory the index holds.
     size_t bytes() const {
         return list_.bytes() + digits_.bytes() + lastOfPhone_.bytes() + heads_.capacity() * sizeof(int32_t) +
-               reached_.capacity();
+               reached_.capacity() + earlierOfPhone_.size() * 2 * sizeof(int32_t);
     }
     size_t liveEntryCount() const { return list_.size() - deletedCount_; }
 
 private:
+    // 16 bytes a number: its digits' count and whether it is deleted are kept with its
+    // digits (see digits_).
     struct Entry {
-        ListItem item;
-        uint32_t digitsAt;             // in digits_
-        int32_t previousEnding = -1;   // the entry before it in the same slot's list
-        int32_t previousOfPhone = -1;  // the entry before it of the same phone id
+        int32_t phoneId;
+        int32_t contactId;
+        uint32_t digitsAt;            // in digits_
+        int32_t previousEnding = -1;  // the entry before it in the same slot's list
     };
+    static_assert(sizeof(Entry) == 16);
+    static constexpr uint8_t kDeleted = 0x80;
+    size_t digitCount(const Entry& e) const { return digits_[e.digitsAt] & ~kDeleted; }
+    bool deleted(const Entry& e) const { return digits_[e.digitsAt] & kDeleted; }
+    // The entry's digits, in the number's order.
+    const uint8_t* digitsOf(const Entry& e) const { return &digits_[e.digitsAt + 1]; }
     // Slots of the endings of one to four digits: ten of one digit, a hundred of two,
     // and so on, each ending's digits read as a number, last digit first.
     static constexpr size_t kBucketDigits = 4;
@@ -93,10 +95,17 @@ private:
     // Lists the entry under its ending; the entry's digits are in digits_.
     void file(uint32_t entry);
     bool spells(uint32_t entry, const int16_t* path, int count) const;
+    // The entry before it of the same phone id, or -1.
+    int32_t earlierOfPhone(int32_t entry) const;
     void compactIfNeeded();
 
     Blocks<Entry, 11> list_;
-    Blocks<uint8_t, 15> digits_;  // each entry's digits, in the number's order, side by side
+    // Each entry's count of digits (with kDeleted once deleted), then its digits in the
+    // number's order, side by side.
+    Blocks<uint8_t, 15> digits_;
+    // Entry to the entry before it of the same phone id, for the few phone ids given more
+    // than one number.
+    std::unordered_map<int32_t, int32_t> earlierOfPhone_;
     // The newest entry of each slot's list (-1 for none): kShortSlots lists of the
     // numbers of exactly that ending, then one bucket per four-digit ending of the
     // longer numbers. Made at the first number.

@@ -87,6 +87,29 @@ TEST(PhoneSearch, DeleteAndReAdd) {
     EXPECT_EQ(1, index.deleteNumber(99));
 }
 
+// A phone id given a second number keeps both; deleting it takes out both, also after
+// the index was rebuilt around them.
+TEST(PhoneSearch, DeletesEveryNumberOfAPhoneId) {
+    for (bool rebuilt : {false, true}) {
+        PhoneSearch index;
+        index.addNumber(2, 7, u"10086");
+        index.addNumber(3, 8, u"10010");
+        index.addNumber(2, 7, u"13800138000");
+        if (rebuilt) {
+            for (long i = 0; i < 3000; ++i) index.addNumber(100 + i, 9, phoneU16(std::to_string(15000000000L + i)));
+            for (long i = 0; i < 3000; ++i) index.deleteNumber(100 + i);
+            ASSERT_LT(index.entryCount(), 3003u);  // rebuilt: the deleted entries are gone
+        }
+        EXPECT_EQ(query(index, "10086"), std::vector<long>{7}) << rebuilt;
+        EXPECT_EQ(query(index, "13800138000"), std::vector<long>{7}) << rebuilt;
+        index.deleteNumber(2);
+        EXPECT_TRUE(query(index, "10086").empty()) << rebuilt;
+        EXPECT_TRUE(query(index, "13800138000").empty()) << rebuilt;
+        EXPECT_EQ(query(index, "10010"), std::vector<long>{8}) << rebuilt;
+        EXPECT_EQ(1u, index.liveEntryCount()) << rebuilt;
+    }
+}
+
 // Positions are not limited to 16 bits and deleted entries are reclaimed.
 TEST(PhoneSearch, GrowsPastSixteenBitPositions) {
     PhoneSearch index;
