@@ -79,12 +79,11 @@ void ContactIndexRecord::buildCharIndexes() {
         },
         [&](int32_t) { ++count; });
     if (count == 0) return finishTokens();
-    tokens_.bytes =
-        std::make_unique_for_overwrite<std::byte[]>(count * sizeof(NameCharIndex) + units * sizeof(char16_t));
-    std::byte* const block = tokens_.bytes.get();
+    tokenBytes_ = std::make_unique_for_overwrite<std::byte[]>(count * sizeof(NameCharIndex) + units * sizeof(char16_t));
+    std::byte* const block = tokenBytes_.get();
     char16_t* text = reinterpret_cast<char16_t*>(block + count * sizeof(NameCharIndex));
     auto keep = [&](const NameCharIndex& token) {
-        if (!token.key().empty()) new (block + tokens_.count++ * sizeof(NameCharIndex)) NameCharIndex(token);
+        if (!token.key().empty()) new (block + tokenCount_.value++ * sizeof(NameCharIndex)) NameCharIndex(token);
     };
     cutName(
         name,

@@ -51,7 +51,8 @@ public:
     // Cuts the name into tokens (the token list is made anew).
     void buildCharIndexes();
     void clearCharIndexes() {
-        tokens_ = {};
+        tokenBytes_.reset();
+        tokenCount_ = {};
         tokensBuilt_ = false;
         hasChinese_ = false;
     }
@@ -60,6 +61,7 @@ public:
     void ensureCharIndexes() {
         if (!tokensBuilt_) buildCharIndexes();
     }
+    bool charIndexesBuilt() const { return tokensBuilt_; }
     // Bulk keys: kinds 0 letters and digits, 1 digits only, 2 letters only.
     void getKeys(KeyList& out, unsigned kinds) const;
     // Strings a record's keys are made in, reused from record to record.
@@ -170,7 +172,7 @@ public:
     ContactRecord& record() { return record_; }
     const ContactRecord& record() const { return record_; }
     std::span<const NameCharIndex> tokens() const {
-        return {std::launder(reinterpret_cast<const NameCharIndex*>(tokens_.bytes.get())), tokens_.count};
+        return {std::launder(reinterpret_cast<const NameCharIndex*>(tokenBytes_.get())), tokenCount_.value};
     }
     bool hasChinese() const { return hasChinese_; }
 
@@ -178,11 +180,26 @@ public:
     // how its keys were made and how many it has there (the store's number of its first
     // key is the name index's, by slot).
     int32_t slot = -1;
-    int keyPath = 0;  // 0 none, 1 bulk kinds, 2 every kind
-    int32_t keyCount = 0;
 
 private:
-    // Members in this order leave no padding (a record per contact).
+    // The tokens' count, kept beside the small fields below so that the record takes 80
+    // bytes (a record per contact); a record moved from keeps none.
+    struct TokenCount {
+        uint32_t value = 0;
+        TokenCount() = default;
+        TokenCount(TokenCount&& other) noexcept : value(std::exchange(other.value, 0)) {}
+        TokenCount& operator=(TokenCount&& other) noexcept {
+            value = std::exchange(other.value, 0);
+            return *this;
+        }
+    } tokenCount_;
+
+public:
+    // A record's keys come from one load or one rename: at most 16 of them.
+    uint16_t keyCount = 0;
+    uint8_t keyPath = 0;  // the paths its keys came from (bits; 0 none)
+
+private:
     bool hasChinese_ = false;
     bool tokensBuilt_ = false;
     uint8_t bulkLetters_[2] = {0, 0};  // see bulkLettersLength
@@ -190,20 +207,10 @@ private:
     // The tokens' keys' lengths, and the tokens marked built.
     void finishTokens();
     ContactRecord record_;  // held in place: one allocation per contact, not two
-    // The tokens, then the digit and letter runs' text they point at, in one allocation;
-    // a record moved from keeps none.
-    struct TokenBlock {
-        std::unique_ptr<std::byte[]> bytes;
-        uint32_t count = 0;
-        TokenBlock() = default;
-        TokenBlock(TokenBlock&& other) noexcept : bytes(std::move(other.bytes)), count(std::exchange(other.count, 0)) {}
-        TokenBlock& operator=(TokenBlock&& other) noexcept {
-            bytes = std::move(other.bytes);
-            count = std::exchange(other.count, 0);
-            return *this;
-        }
-    } tokens_;
+    // The tokens, then the digit and letter runs' text they point at, in one allocation.
+    std::unique_ptr<std::byte[]> tokenBytes_;
 };
+static_assert(sizeof(ContactIndexRecord) == 80);
 static_assert(std::is_trivially_copyable_v<NameCharIndex> && std::is_trivially_destructible_v<NameCharIndex>);
 
 }  // namespace tallis

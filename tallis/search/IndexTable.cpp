@@ -44,9 +44,13 @@ int IndexTable::addKeysOf(ContactIndexRecord& record, int path, bool batched) {
     if (path & kBulkLetters) ok &= store_->addKindKeys(record, 2);
     if (path & kBulkDigits) ok &= store_->addKindKeys(record, 1);
     size_t added = store_->itemCount() - before;
-    record.keyPath |= path;
-    record.keyCount += static_cast<int32_t>(added);
+    record.keyPath = static_cast<uint8_t>(record.keyPath | path);
+    record.keyCount = static_cast<uint16_t>(record.keyCount + added);
     liveKeys_ += added;
+    // The store holds the spelling of every key it made: the few checks that read the
+    // tokens (of one-unit keywords, of names with combining marks) cut the name again,
+    // and a book's tokens are not held beside its keys.
+    record.clearCharIndexes();
     return ok;
 }
 
@@ -106,7 +110,6 @@ int IndexTable::buildKeys(int kind) {
     else
         return 0;
     const std::vector<ContactIndexRecord*> records = recordsById();
-    for (ContactIndexRecord* record : records) record->ensureCharIndexes();
     store_->reserveKindKeys(records, path == kBulkLetters ? 2 : 1);
     for (ContactIndexRecord* record : records) addKeysOf(*record, path);
     (path == kBulkLetters ? lettersBuilt_ : digitsBuilt_) = true;
@@ -148,7 +151,6 @@ size_t IndexTable::addKeysOfInserted() {
     std::vector<ContactIndexRecord*> added;
     for (const auto& record : records_)
         if (record && record->keyPath == 0) added.push_back(record.get());
-    for (ContactIndexRecord* record : added) record->ensureCharIndexes();
     store_->reserveContactKeys(added);
     std::vector<int32_t> failed;
     for (ContactIndexRecord* record : added)

@@ -188,10 +188,11 @@ void SearchEngine::addBit(GramRecord& record, uint32_t entry) {
     }
 }
 
-void EntryList::appendAscending(const uint32_t* entries, size_t count, bool exact, std::vector<uint8_t>& scratch) {
+void EntryList::appendAscending(const uint32_t* entries, size_t count, double scale, std::vector<uint8_t>& scratch) {
     if (count == 0) return;
     // Encoded into the scratch first, so that the list's room is made once at its size
-    // (or, while more batches come, at twice it: fewer moves of the list as it grows).
+    // (or, while more batches come, at the size it is expected to reach: few moves of the
+    // list as it grows, and little room left over).
     if (scratch.size() < 5 * count) scratch.resize(5 * count);
     uint8_t* const first = scratch.data();
     uint8_t* out = first;
@@ -203,13 +204,14 @@ void EntryList::appendAscending(const uint32_t* entries, size_t count, bool exac
         *out++ = static_cast<uint8_t>(gap);
     }
     const size_t need = bytes_.size() + static_cast<size_t>(out - first);
-    if (need > bytes_.capacity()) bytes_.reserve(exact ? need : 2 * need);
+    if (need > bytes_.capacity())
+        bytes_.reserve(std::max(need, static_cast<size_t>(static_cast<double>(need) * scale)));
     bytes_.insert(bytes_.end(), first, out);
     last_ = last;
     size_ += static_cast<uint32_t>(count);
 }
 
-void SearchEngine::appendPostings(GramRecord& record, const uint32_t* entries, size_t count, bool exact) {
+void SearchEngine::appendPostings(GramRecord& record, const uint32_t* entries, size_t count, double scale) {
     // A list keeps bits from the posting on which appendPosting would have made them (the
     // keys then held being the entry's and those before it) on: then they hold every entry.
     const bool hadBits = !record.bits.empty();
@@ -218,10 +220,11 @@ void SearchEngine::appendPostings(GramRecord& record, const uint32_t* entries, s
     if (!hadBits && before + count >= kBitsFrom)
         for (size_t i = kBitsFrom > before + 1 ? kBitsFrom - before - 1 : 0; i < count && !makeBits; ++i)
             makeBits = before + i + 1 >= (size_t{entries[i]} + 1) / 32;
-    record.postings.appendAscending(entries, count, exact, stagedBytes_);
+    record.postings.appendAscending(entries, count, scale, stagedBytes_);
     if (!hadBits && !makeBits) return;
     const size_t words = record.postings.back() / 64 + 1;
-    if (words > record.bits.capacity()) record.bits.reserve(exact ? words : words + words / 4);
+    // While more batches come, room for the bits of every key the load adds.
+    if (words > record.bits.capacity()) record.bits.reserve(scale > 1 ? std::max(words, stagingTo_ / 64 + 1) : words);
     record.bits.resize(words, 0);
     auto set = [&bits = record.bits](uint32_t e) { bits[e / 64] |= uint64_t{1} << (e % 64); };
     if (hadBits)
@@ -233,6 +236,7 @@ void SearchEngine::appendPostings(GramRecord& record, const uint32_t* entries, s
 void SearchEngine::sortStaged(const StagedRun& staged, std::vector<uint32_t>& counts) {
     uint32_t sum = 0;
     for (uint32_t& count : counts) sum += std::exchange(count, sum);  // each list's first place
+    stagedSorted_.reserve(staged.count);                              // exactly: no spare room past the largest batch
     stagedSorted_.resize(staged.count);
     uint32_t* const sorted = stagedSorted_.data();
     uint32_t* const at = counts.data();
@@ -241,12 +245,18 @@ void SearchEngine::sortStaged(const StagedRun& staged, std::vector<uint32_t>& co
 }
 
 void SearchEngine::fileStaged(bool last) {
+    // The lists grow in proportion to the keys: those still to come are the share of the
+    // load not yet staged (with an eighth to spare, so that few lists move again).
+    double scale = 1;
+    if (!last && items_.size() > stagingFrom_ && stagingTo_ > items_.size())
+        scale =
+            1.125 * static_cast<double>(stagingTo_ - stagingFrom_) / static_cast<double>(items_.size() - stagingFrom_);
     if (stagedPostings_.count) {
         sortStaged(stagedPostings_, stagedPostingCounts_);
         uint32_t begin = 0;
         for (size_t l = 0; l < stagedPostingCounts_.size(); ++l) {
             const uint32_t end = std::exchange(stagedPostingCounts_[l], 0);
-            if (end > begin) appendPostings(coded_[l], stagedSorted_.data() + begin, end - begin, last);
+            if (end > begin) appendPostings(coded_[l], stagedSorted_.data() + begin, end - begin, scale);
             begin = end;
         }
         stagedPostings_.count = 0;
@@ -259,7 +269,7 @@ void SearchEngine::fileStaged(bool last) {
             const uint32_t end = std::exchange(stagedStartCounts_[l], 0);
             if (end > begin)
                 (l < pairs ? starting_[l] : startingTriples_[l - pairs])
-                    .appendAscending(stagedSorted_.data() + begin, end - begin, last, stagedBytes_);
+                    .appendAscending(stagedSorted_.data() + begin, end - begin, scale, stagedBytes_);
             begin = end;
         }
         stagedStarts_.count = 0;
@@ -365,7 +375,7 @@ int64_t SearchEngine::insertKey(std::u16string_view key, int32_t item) {
         stagedPostings_.push(static_cast<uint32_t>(head), entry);
     };
     // A key stages at most n + 1 grams (or the limit's) and n - 1 "$" grams.
-    if (staging_) stagedPostings_.makeRoom(n + std::min(n + 1, kKeyGramLimit));
+    if (staging_) stagedPostings_.makeRoom(n + std::min(n + 1, kKeyGramLimit), bulkBatch_);
     // Each unit's place in the alphabet, found once.
     if (positionsScratch_.size() < n) positionsScratch_.resize(n);
     int8_t* const pos = positionsScratch_.data();
@@ -638,7 +648,7 @@ int SearchEngine::addKey(const ContactIndexRecord& record, std::u16string_view k
     if (staging_) {
         const uint32_t entry = static_cast<uint32_t>(item), triples = static_cast<uint32_t>(starting_.size());
         uint32_t* const counts = stagedStartCounts_.data();
-        stagedStarts_.makeRoom(pairLists_.size() + tripleLists_.size());
+        stagedStarts_.makeRoom(pairLists_.size() + tripleLists_.size(), bulkBatch_);
         Staged* const first = stagedStarts_.pairs.data() + stagedStarts_.count;
         Staged* out = first;
         for (uint32_t at : pairLists_) {
@@ -723,12 +733,35 @@ int SearchEngine::addKindKeys(const ContactIndexRecord& record, int kinds) {
     return result;
 }
 
+namespace {
+// A record's tokens while it is measured before a load: cut when it has none, and let go
+// again after, so that a load never holds every record's tokens at once (the keys are
+// made record by record, each cutting its own).
+class TokensCut {
+public:
+    explicit TokensCut(ContactIndexRecord& record) : record_(record), cut_(!record.charIndexesBuilt()) {
+        record.ensureCharIndexes();
+    }
+    ~TokensCut() {
+        if (cut_) record_.clearCharIndexes();
+    }
+    TokensCut(const TokensCut&) = delete;
+    TokensCut& operator=(const TokensCut&) = delete;
+
+private:
+    ContactIndexRecord& record_;
+    bool cut_;
+};
+}  // namespace
+
 void SearchEngine::reserveKindKeys(const std::vector<ContactIndexRecord*>& records, int kinds) {
     // As addKindKeys adds them: two keys (full and initials) of each rendering with one
     // spelling (the words' starts and their end, the words, two units of span a word).
     size_t keys = 0, units = 0;
     int32_t lastSlot = -1;
-    for (const ContactIndexRecord* record : records) {
+    for (ContactIndexRecord* record : records) {
+        // A record's tokens are cut to be measured and let go again (see TokensCut).
+        const TokensCut cut(*record);
         lastSlot = std::max(lastSlot, record->slot);
         auto variant = [&](int v) {
             if (record->bulkLettersLength(v) > ContactIndexRecord::kMaxBulkKey) return;
@@ -755,7 +788,8 @@ void SearchEngine::reserveContactKeys(const std::vector<ContactIndexRecord*>& re
     // each reading variant, the two of a form sharing one spelling.
     size_t keys = 0, units = 0;
     int32_t lastSlot = -1;
-    for (const ContactIndexRecord* record : records) {
+    for (ContactIndexRecord* record : records) {
+        const TokensCut cut(*record);
         lastSlot = std::max(lastSlot, record->slot);
         const int polyphones = record->polyphoneCount();
         const int variants = polyphones >= 2 ? 4 : polyphones == 1 ? 2 : 1;
@@ -781,6 +815,8 @@ void SearchEngine::startStaging(size_t keys, size_t units, int32_t lastSlot) {
     items_.reserve(items_.size() + keys);
     spellings_.reserve(spellings_.size() + units);
     staging_ = true;
+    stagingFrom_ = items_.size();
+    stagingTo_ = items_.size() + keys;
     // Counted per list: every coded gram's (there is at most one list a code), every
     // starting pair's and the starting triples' made so far (a new one adds its count).
     stagedLast_.resize(static_cast<size_t>(base_ * base_), 0);

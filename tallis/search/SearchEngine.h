@@ -154,9 +154,10 @@ public:
     }
     void shrink_to_fit() { bytes_.shrink_to_fit(); }
     // Appends strictly ascending entries above back() at once, as push_back one by one
-    // would; the room is made once, to the exact size with exact, else with as much spare.
+    // would; the room is made once, for the size times `scale` (1: the exact size; more
+    // while a load goes on: the size the list is expected to reach).
     // scratch: room for the encoded bytes, reused between calls.
-    void appendAscending(const uint32_t* entries, size_t count, bool exact, std::vector<uint8_t>& scratch);
+    void appendAscending(const uint32_t* entries, size_t count, double scale, std::vector<uint8_t>& scratch);
 
 private:
     [[gnu::noinline]] void pushGap(uint32_t gap) {
@@ -275,7 +276,7 @@ private:
     // its spelling without spaces, and (as bits of a small hash) the four units
     // a match can begin with (a word's first unit, then each time the same
     // word's next unit or the next word's first).
-    using Quads = std::array<uint32_t, 4>;
+    using Quads = std::array<uint32_t, 2>;
     struct Shape {
         int32_t spelled = 0;
         Quads quads{};
@@ -283,7 +284,7 @@ private:
         bool hasChinese = false;
     };
     static uint32_t quadIndex(const char16_t* u) {
-        return ((((u[0] * 31u + u[1]) * 31u + u[2]) * 31u + u[3]) * 2654435761u) >> 25;  // 0 to 127
+        return ((((u[0] * 31u + u[1]) * 31u + u[2]) * 31u + u[3]) * 2654435761u) >> 26;  // 0 to 63
     }
     static bool hasQuad(const Quads& quads, uint32_t index) { return (quads[index >> 5] >> (index & 31)) & 1; }
     using Triple = std::array<char16_t, 3>;
@@ -325,7 +326,7 @@ private:
     uint64_t shapeGeneration_ = 0;
     int tripleCode(const Triple& t) const;
     // One key; its entry number in the posting lists is its position. Its shape held
-    // flat beside it, packed into 32 bytes (there are five keys or so per contact); its
+    // flat beside it, packed into 24 bytes (there are five keys or so per contact); its
     // contact's id is its slot's (see slotIds_).
     struct Item {
         Quads quads;
@@ -356,7 +357,7 @@ private:
               secondKey(false) {}
         Shape shape() const { return {spelled, quads, words, hasChinese}; }
     };
-    static_assert(sizeof(Item) == 32);
+    static_assert(sizeof(Item) == 24);
     // The key's spelling, given its words' starts in spellings_ (see Item).
     static const char16_t* spelledKey(const Item& item, const char16_t* starts) {
         const size_t n = item.words;
@@ -393,8 +394,11 @@ private:
     struct StagedRun {
         std::vector<Staged> pairs;  // its size is the room made; `count` are in use
         size_t count = 0;
-        void makeRoom(size_t more) {
-            if (count + more > pairs.size()) pairs.resize(std::max(2 * pairs.size(), count + more));
+        // Grown no further than a batch (and the key that passes it) needs.
+        void makeRoom(size_t more, size_t batch) {
+            if (count + more <= pairs.size()) return;
+            pairs.reserve(std::max(count + more, std::min(2 * pairs.size() + 1024, batch + more)));
+            pairs.resize(pairs.capacity());
         }
         void push(uint32_t list, uint32_t entry) { pairs[count++] = {list, entry}; }
     };
@@ -418,7 +422,10 @@ private:
     // becomes the end of list l's entries there.
     void sortStaged(const StagedRun& staged, std::vector<uint32_t>& counts);
     // Appends ascending entries to a posting list, with its bits as appendPosting keeps them.
-    void appendPostings(GramRecord& record, const uint32_t* entries, size_t count, bool exact);
+    void appendPostings(GramRecord& record, const uint32_t* entries, size_t count, double scale);
+    // Keys in the store when staging began, and when the keys reserved are all added: a
+    // batch's lists are made room for as the load's share not yet staged will grow them.
+    size_t stagingFrom_ = 0, stagingTo_ = 0;
     int64_t insertKey(std::u16string_view key, int32_t item);
     // insertKey's staging of a key whose every unit is in the alphabet (pos: their places),
     // the common case of a bulk load, with each list's numbers read once.
