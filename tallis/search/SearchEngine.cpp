@@ -130,6 +130,9 @@ bool digitsOnly(std::u16string_view keyword) {
 }
 // The most keys makeRankedSet keeps room for between sets (1 MiB of scratch).
 constexpr size_t kKeptScratchEntries = 1 << 16;
+// The keys a set lists are gathered in scratch of 8 bytes a key, kept for sets up to this
+// size (the dial pad's sets of one digit, made ahead, list some ten thousand each).
+constexpr size_t kKeptPickedEntries = 1 << 12;
 }  // namespace
 
 SearchEngine::SearchEngine(int alphabetIndex, KeyStoreOwner* owner)
@@ -1265,7 +1268,8 @@ SearchEngine::RankedSet SearchEngine::makeRankedSet(const Query& q, const std::u
     // count is marked with this set's stamp, so that counts of earlier sets read as none
     // and nothing is cleared afterwards.
     if (setHits_.size() < items_.size()) setHits_.resize(items_.size(), 0);
-    if (++setHitStamp_ >= (1u << 24)) {
+    // Two bytes an entry: the stamps run out every 255 sets, and the counts are cleared then.
+    if (++setHitStamp_ >= (1u << 8)) {
         std::fill(setHits_.begin(), setHits_.end(), 0);
         setHitStamp_ = 1;
     }
@@ -1274,7 +1278,7 @@ SearchEngine::RankedSet SearchEngine::makeRankedSet(const Query& q, const std::u
         if (!use.record->bits.empty() && limited) continue;
         for (uint32_t e : use.record->postings) {
             const uint32_t v = setHits_[e];
-            setHits_[e] = ((v & ~0xFFu) == stamp ? v : stamp) + static_cast<uint32_t>(use.times);
+            setHits_[e] = static_cast<uint16_t>(((v & ~0xFFu) == stamp ? v : stamp) + static_cast<uint32_t>(use.times));
         }
     }
     std::vector<int32_t>& bucketOf = bucketOf_;  // by (shared, key length)
@@ -1285,7 +1289,9 @@ SearchEngine::RankedSet SearchEngine::makeRankedSet(const Query& q, const std::u
     FitList& fitting = fitScratch_;
     fitting.entries.clear();
     fitting.next.clear();
-    std::vector<RankedSet::Slotted>& picked = pickedScratch_;
+    // The listed keys and their buckets (a key's slot and kind are read again as it is
+    // filed: the scratch takes 8 bytes a key).
+    std::vector<uint32_t>& picked = pickedScratch_;
     std::vector<uint32_t>& pickedBucket = pickedBucketScratch_;
     std::vector<uint32_t>& bucketSize = bucketSizeScratch_;
     picked.clear();
@@ -1315,7 +1321,7 @@ SearchEngine::RankedSet SearchEngine::makeRankedSet(const Query& q, const std::u
             bucketSize.push_back(0);
         }
         ++bucketSize[static_cast<size_t>(b)];
-        picked.push_back({e, item.slot, 0, item.kind});
+        picked.push_back(e);
         pickedBucket.push_back(static_cast<uint32_t>(b));
     };
     // The keys' items and spellings lie scattered: each is asked for a few keys ahead of
@@ -1334,13 +1340,16 @@ SearchEngine::RankedSet SearchEngine::makeRankedSet(const Query& q, const std::u
     else
         for (uint32_t e : uses[0].record->postings) add(e);
     for (size_t b = 0; b < set.buckets.size(); ++b) set.buckets[b].entries.reserve(bucketSize[b]);
-    for (size_t k = 0; k < picked.size(); ++k) set.buckets[pickedBucket[k]].entries.push_back(picked[k]);
+    for (size_t k = 0; k < picked.size(); ++k) {
+        const Item& item = items_[picked[k]];
+        set.buckets[pickedBucket[k]].entries.push_back({picked[k], item.slot, 0, item.kind});
+    }
     set.size = picked.size();
     set.fitting.entries.assign(fitting.entries.begin(), fitting.entries.end());
     set.fitting.next.assign(fitting.next.begin(), fitting.next.end());
     // The few sets that large (of the shortest keywords, made ahead) keep no scratch that size.
-    if (picked.capacity() > kKeptScratchEntries) {
-        std::vector<RankedSet::Slotted>().swap(picked);
+    if (picked.capacity() > kKeptPickedEntries) {
+        std::vector<uint32_t>().swap(picked);
         std::vector<uint32_t>().swap(pickedBucket);
     }
     if (fitting.entries.capacity() > kKeptScratchEntries) fitting = FitList{};

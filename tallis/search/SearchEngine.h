@@ -656,13 +656,13 @@ private:
     std::vector<int32_t> walkGroupOf_;
     std::vector<std::vector<uint32_t>> walkGroups_;
     std::vector<double> walkGroupScores_;
-    std::vector<uint32_t> setHits_;  // scratch of makeRankedSet: stamp << 8 | shared grams
+    std::vector<uint16_t> setHits_;  // scratch of makeRankedSet: stamp << 8 | shared grams
     uint32_t setHitStamp_ = 0;
     std::vector<int32_t> bucketOf_;     // scratch of makeRankedSet
     std::vector<uint32_t> setEntries_;  // scratch of makeRankedSet: the keys it tests
     // Scratch of makeRankedSet: the fitting keys, and the listed ones with their buckets.
     FitList fitScratch_;
-    std::vector<RankedSet::Slotted> pickedScratch_;
+    std::vector<uint32_t> pickedScratch_;
     std::vector<uint32_t> pickedBucketScratch_, bucketSizeScratch_;
     mutable std::vector<uint64_t> nextMemo_;  // scratch of nextUnits
     mutable std::vector<uint8_t> nextKnown_;
