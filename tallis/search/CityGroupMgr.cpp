@@ -43,41 +43,90 @@ namespace {
 
 bool fits32(long id) { return id >= INT32_MIN && id <= INT32_MAX; }
 
-// A waiting number's text: its length, seven bits a byte, then its bytes.
-size_t textBytes(size_t length) {
-    size_t bytes = 1;
-    for (; length >= 0x80; length >>= 7) ++bytes;
-    return bytes + length;
+// A waiting number's text: its length in bytes, seven bits a byte, then its bytes four
+// bits at a time (a number is mostly digits): a digit, '+', ' ', '-', '(' or ')' as one
+// code, any other byte as the escape code and the byte's two halves.
+constexpr char kPacked[] = "0123456789+ -()";
+constexpr uint8_t kEscape = 15;
+
+int packedCode(char c) {
+    for (int k = 0; k < kEscape; ++k)
+        if (kPacked[k] == c) return k;
+    return -1;
 }
 
-void appendText(std::string& out, std::string_view text) {
+size_t textBytes(std::string_view text) {
+    size_t bytes = 1;
+    for (size_t length = text.size(); length >= 0x80; length >>= 7) ++bytes;
+    size_t halves = 0;
+    for (char c : text) halves += packedCode(c) >= 0 ? 1 : 3;
+    return bytes + (halves + 1) / 2;
+}
+
+void appendText(std::vector<char>& out, std::string_view text) {
     size_t length = text.size();
     for (; length >= 0x80; length >>= 7) out.push_back(static_cast<char>(0x80 | (length & 0x7F)));
     out.push_back(static_cast<char>(length));
-    out.append(text);
+    bool high = true;
+    auto half = [&](uint8_t h) {
+        if (high)
+            out.push_back(static_cast<char>(h << 4));
+        else
+            out.back() = static_cast<char>(static_cast<uint8_t>(out.back()) | h);
+        high = !high;
+    };
+    for (char c : text) {
+        const int code = packedCode(c);
+        if (code >= 0) {
+            half(static_cast<uint8_t>(code));
+        } else {
+            half(kEscape);
+            half(static_cast<uint8_t>(c) >> 4);
+            half(static_cast<uint8_t>(c) & 0xF);
+        }
+    }
 }
 
 }  // namespace
 
-std::string_view CityGroupMgr::waitingNumber(uint32_t group) const {
+const std::string& CityGroupMgr::waitingNumber(uint32_t group) const {
     size_t at = group & ~kWaiting, length = 0;
     for (unsigned shift = 0;; shift += 7) {
         const auto byte = static_cast<uint8_t>(waitingText_[at++]);
         length |= static_cast<size_t>(byte & 0x7F) << shift;
         if (!(byte & 0x80)) break;
     }
-    return std::string_view(waitingText_).substr(at, length);
+    std::string& out = waitingScratch_;
+    out.clear();
+    size_t halfAt = 2 * at;
+    auto half = [&] {
+        const auto byte = static_cast<uint8_t>(waitingText_[halfAt / 2]);
+        return static_cast<uint8_t>(halfAt++ % 2 ? byte & 0xF : byte >> 4);
+    };
+    while (out.size() < length) {
+        const uint8_t code = half();
+        if (code != kEscape) {
+            out.push_back(kPacked[code]);
+        } else {
+            const uint8_t high = half();
+            out.push_back(static_cast<char>(high << 4 | half()));
+        }
+    }
+    return out;
 }
 
 void CityGroupMgr::wait(long contactId, long phoneId, const std::string& number) {
-    const size_t bytes = textBytes(number.size());
+    const size_t bytes = textBytes(number);
     if (fits32(phoneId) && fits32(contactId) && waitingText_.size() + bytes < kWaiting) {
         const Filing filing{static_cast<int32_t>(contactId), kWaiting | static_cast<uint32_t>(waitingText_.size())};
+        // Grown by a quarter, as the other lists a launch fills: little room left over.
+        if (waitingText_.size() + bytes > waitingText_.capacity())
+            waitingText_.reserve(waitingText_.size() + bytes + waitingText_.size() / 4 + 64);
         appendText(waitingText_, number);
         waitingBytes_ += bytes;
         auto [at, added] = filings_.tryEmplace(static_cast<int32_t>(phoneId), filing);
         if (!added) {
-            waitingBytes_ -= textBytes(waitingNumber(at->group).size());
+            waitingBytes_ -= textBytes(waitingNumber(at->group));
             *at = filing;
             compactWaiting();
         } else if (!wideWaiting_.empty()) {
@@ -93,7 +142,7 @@ bool CityGroupMgr::unwait(long phoneId) {
     if (fits32(phoneId)) {
         const int32_t id = static_cast<int32_t>(phoneId);
         if (const Filing* filing = filings_.find(id)) {
-            waitingBytes_ -= textBytes(waitingNumber(filing->group).size());
+            waitingBytes_ -= textBytes(waitingNumber(filing->group));
             filings_.erase(id);
             compactWaiting();
             return true;
@@ -104,10 +153,10 @@ bool CityGroupMgr::unwait(long phoneId) {
 
 void CityGroupMgr::compactWaiting() {
     if (waitingText_.size() <= 2 * waitingBytes_ + 4096) return;
-    std::string text;
+    std::vector<char> text;
     text.reserve(waitingBytes_);
     filings_.forEach([&](int32_t, Filing& filing) {
-        const std::string_view number = waitingNumber(filing.group);
+        const std::string& number = waitingNumber(filing.group);
         filing.group = kWaiting | static_cast<uint32_t>(text.size());
         appendText(text, number);
     });
@@ -175,7 +224,7 @@ void CityGroupMgr::fileWaiting() {
         ++group->phoneCount_;
         filing.group = group->index_;
     });
-    std::string().swap(waitingText_);
+    std::vector<char>().swap(waitingText_);
     waitingBytes_ = 0;
     for (const auto& [phoneId, waiting] : std::exchange(wideWaiting_, {}))
         file(waiting.contact, phoneId, groupOf(waiting.number));

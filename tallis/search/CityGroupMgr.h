@@ -95,7 +95,9 @@ private:
     void wait(long contactId, long phoneId, const std::string& number);
     // Forgets the phone id's waiting number; false when it had none.
     bool unwait(long phoneId);
-    std::string_view waitingNumber(uint32_t group) const;
+    // The number's text, in scratch valid until the next call.
+    const std::string& waitingNumber(uint32_t group) const;
+    mutable std::string waitingScratch_;
     // Writes the waiting numbers' text afresh once most of it is of numbers replaced or deleted.
     void compactWaiting();
     // Files the numbers waiting, once; numbers are filed as they come from then on.
@@ -119,10 +121,10 @@ private:
     CityGroup* lastGroup_ = nullptr;  // the group last filed into: numbers come in runs of one city
     // Whether numbers are filed as they come: once the groups have been asked for, and from
     // the start without a number source (there is nothing to look up). Until then numbers
-    // wait: each one's UTF-8 text, after its length, in one string, with the bytes of the
-    // numbers still waiting counted.
+    // wait: each one's UTF-8 text, after its length, in one string (packed four bits a
+    // character, see wait), with the bytes of the numbers still waiting counted.
     bool asked_;
-    std::string waitingText_;
+    std::vector<char> waitingText_;  // a vector: its room grows as asked, not by doubling
     size_t waitingBytes_ = 0;
     std::map<long, WideWaiting> wideWaiting_;
 };
