@@ -1,5 +1,10 @@
 #include "tallis/number/NumberAttribution.h"
 
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <array>
 #include <atomic>
@@ -24,39 +29,80 @@ constexpr size_t kMaxKeyLength = 20;
 // Largest data file held in memory whole (the generated one is about 470 KB).
 constexpr int64_t kMaxInMemoryLength = int64_t(64) << 20;
 
-// The whole data as a trie in memory (see buildAttributionIndex): a query
-// walks the number's characters and merges the entries of every node on the
-// way, as the library's prefix query does, without decoding bit-packed nodes.
-struct AttrIndex {
-    struct Node {
-        uint32_t firstChild = 0;   // 0: none (the root is never a child)
-        uint32_t nextSibling = 0;  // 0: none
-        uint32_t firstEntry = 0;   // index into entries
-        uint16_t entryCount = 0;
-        char symbol = 0;
-    };
-    std::vector<Node> nodes;        // nodes[0] is the root (the empty key)
-    std::vector<uint32_t> entries;  // offsets into texts, node by node
-    std::string texts;              // "#items" texts, each ended by a NUL, each stored once
-    // What a query that ends at a node collects (the items of every node from the
-    // root to it, merged), made once for every node: records[nodeRecord[n]].
-    // Record 0 is the empty one, of a query that finds no item.
-    struct Record {
-        AttrParts parts;
-        bool found = false;  // an item of any name was found
-    };
-    std::vector<uint32_t> nodeRecord;
-    std::vector<Record> records;
-    // The same trie for the parts' queries, laid out breadth first: a node's
-    // children are neighbours, so a step of the walk reads one or two cache lines.
-    struct Step {
-        uint32_t firstChild = 0;
-        uint32_t record = 0;
-        uint16_t childCount = 0;
-        char symbol = 0;
-    };
-    std::vector<Step> steps;  // steps[0] is the root
+// The whole data as a trie (see buildAttributionIndex): a query walks the
+// number's characters and merges the entries of every node on the way, as the
+// library's prefix query does, without decoding bit-packed nodes. Made in memory
+// (AttrIndex), or mapped from the index file written for the data at build time;
+// queries read either through an IndexView. Every field is laid out as the file
+// holds it (no hidden padding).
+struct IndexNode {
+    uint32_t firstChild = 0;   // 0: none (the root is never a child)
+    uint32_t nextSibling = 0;  // 0: none
+    uint32_t firstEntry = 0;   // index into entries
+    uint16_t entryCount = 0;
+    char symbol = 0;
+    char unused = 0;
 };
+// The same trie for the parts' queries, laid out breadth first: a node's
+// children are neighbours, so a step of the walk reads one or two cache lines.
+struct IndexStep {
+    uint32_t firstChild = 0;
+    uint32_t record = 0;
+    uint16_t childCount = 0;
+    char symbol = 0;
+    char unused = 0;
+};
+// What a query that ends at a node collects (the items of every node from the
+// root to it, merged): each part as a place in the pool of part texts. Record 0
+// is the empty one, of a query that finds no item.
+constexpr size_t kPartCount = 8;  // country, four areas, telecom, area code, yellow page
+struct IndexRecord {
+    uint32_t offset[kPartCount] = {};
+    uint32_t length[kPartCount] = {};
+    uint32_t found = 0;  // an item of any name was found
+};
+static_assert(sizeof(IndexNode) == 16 && sizeof(IndexStep) == 12 && sizeof(IndexRecord) == 68);
+
+struct IndexView {
+    const IndexNode* nodes = nullptr;  // nodes[0] is the root (the empty key)
+    uint32_t nodeCount = 0;
+    const uint32_t* entries = nullptr;  // offsets into texts, node by node
+    uint32_t entryCount = 0;
+    const char* texts = nullptr;  // "#items" texts, each ended by a NUL, each stored once
+    uint32_t textsLength = 0;
+    const IndexStep* steps = nullptr;  // steps[0] is the root
+    uint32_t stepCount = 0;
+    const IndexRecord* records = nullptr;
+    uint32_t recordCount = 0;
+    const char* pool = nullptr;
+    uint32_t poolLength = 0;
+};
+
+struct AttrIndex {
+    using Node = IndexNode;
+    using Step = IndexStep;
+    std::vector<Node> nodes;
+    std::vector<uint32_t> entries;
+    std::string texts;
+    // Each node's record, while the records are made.
+    std::vector<uint32_t> nodeRecord;
+    std::vector<IndexRecord> records;
+    std::string pool;
+    std::vector<Step> steps;
+
+    IndexView view() const {
+        return {nodes.data(),   static_cast<uint32_t>(nodes.size()),   entries.data(),
+                static_cast<uint32_t>(entries.size()), texts.c_str(), static_cast<uint32_t>(texts.size()),
+                steps.data(),   static_cast<uint32_t>(steps.size()),   records.data(),
+                static_cast<uint32_t>(records.size()), pool.data(),   static_cast<uint32_t>(pool.size())};
+    }
+};
+
+// The parts of a record, where the pool holds them.
+AttrPartsView partsAt(const IndexView& index, const IndexRecord& record) {
+    auto part = [&](size_t i) { return std::string_view(index.pool + record.offset[i], record.length[i]); };
+    return {part(0), {part(1), part(2), part(3), part(4)}, part(5), part(6), part(7)};
+}
 
 // The items of the running query, in order of first appearance; entries keep
 // their capacity between queries, so a query allocates nothing once warm. count
@@ -185,11 +231,22 @@ private:
     }
 };
 
+// The index file written for the data, mapped whole and read in place.
+struct MappedIndex {
+    void* base = nullptr;
+    size_t length = 0;
+    IndexView view;
+};
+
 struct Store {
     platform::Mutex mutex;
     // Raised by every open and close: an index built meanwhile is dropped.
     unsigned generation GUARDED_BY(mutex) = 0;
     std::unique_ptr<const AttrIndex> index GUARDED_BY(mutex);
+    MappedIndex mapped GUARDED_BY(mutex);
+    // The whole index queries read, built or mapped; null until one is in place.
+    const IndexView* whole GUARDED_BY(mutex) = nullptr;
+    IndexView wholeView GUARDED_BY(mutex);
     vl_data_source* source GUARDED_BY(mutex) = nullptr;
     vl_handle* handle GUARDED_BY(mutex) = nullptr;
     vl_query_request request GUARDED_BY(mutex){};
@@ -218,6 +275,12 @@ struct Store {
 };
 
 void dropBuckets(Store& s) REQUIRES(s.mutex) { s.buckets.clear(); }
+
+void useWhole(Store& s, const IndexView& view) REQUIRES(s.mutex) {
+    s.wholeView = view;
+    s.whole = &s.wholeView;
+    dropBuckets(s);  // the index answers every number now
+}
 
 // Store::generation, readable without the lock.
 std::atomic<unsigned> gDataGeneration{0};
@@ -351,13 +414,18 @@ void handOver(const DueBuild& due) {
 }
 
 vl_handle* openData(Store& s, FILE* file) REQUIRES(s.mutex);
+void mapIndex(Store& s, const std::string& path) REQUIRES(s.mutex);
+void unmapIndex(Store& s) REQUIRES(s.mutex);
 
 }  // namespace
 
-vl_handle* openAttributionData(FILE* file) {
+vl_handle* openAttributionData(FILE* file, const std::string& indexPath) {
     Store& s = store();
     platform::MutexLock lock(s.mutex);
-    return openData(s, file);
+    if (s.handle) return s.handle;
+    vl_handle* handle = openData(s, file);
+    if (handle && !indexPath.empty()) mapIndex(s, indexPath);
+    return handle;
 }
 
 // Declared for tests in testing/ScopedAttributionIndexScheduler.h.
@@ -414,7 +482,9 @@ void closeAttributionData() {
     Store& s = store();
     platform::MutexLock lock(s.mutex);
     if (!s.handle) return;
+    s.whole = nullptr;
     s.index.reset();
+    unmapIndex(s);
     dropBuckets(s);
     ++s.generation;
     gDataGeneration.fetch_add(1, std::memory_order_acq_rel);
@@ -437,10 +507,10 @@ bool isAttributionDataOpen() {
 namespace {
 
 // Walks the trie along the number (its first 20 characters), visiting every node on the way.
-void walk(const AttrIndex& index, const std::string& number,
-          void (*visit)(const AttrIndex&, const AttrIndex::Node&, void*), void* context) {
+void walk(const IndexView& index, const std::string& number,
+          void (*visit)(const IndexView&, const IndexNode&, void*), void* context) {
     const size_t n = std::min(number.size(), kMaxKeyLength);
-    const AttrIndex::Node* node = &index.nodes[0];
+    const IndexNode* node = &index.nodes[0];
     visit(index, *node, context);
     for (size_t i = 0; i < n; ++i) {
         // Keys are ASCII; the separator never begins a key's next character.
@@ -455,9 +525,9 @@ void walk(const AttrIndex& index, const std::string& number,
 }
 
 // Merges the items of the node's entries into the flat list.
-void mergeNodeItems(const AttrIndex& index, const AttrIndex::Node& node, void* flat) {
+void mergeNodeItems(const IndexView& index, const IndexNode& node, void* flat) {
     for (uint32_t e = 0; e < node.entryCount; ++e)
-        forEachItem(index.texts.c_str() + index.entries[node.firstEntry + e],
+        forEachItem(index.texts + index.entries[node.firstEntry + e],
                     [flat](std::string_view item) { mergeFlat(*static_cast<FlatItems*>(flat), item); });
 }
 
@@ -467,8 +537,8 @@ bool runQuery(Store& s, const std::string& number) REQUIRES(s.mutex) {
     s.flat.count = 0;
     if (!s.handle) return false;
     const size_t n = std::min(number.size(), kMaxKeyLength);
-    if (s.index) {
-        walk(*s.index, number, mergeNodeItems, &s.flat);
+    if (s.whole) {
+        walk(*s.whole, number, mergeNodeItems, &s.flat);
         return true;
     }
     uint16_t key[kMaxKeyLength];
@@ -633,6 +703,7 @@ void mergeNodeParts(const AttrIndex& index, const AttrIndex::Node& node, Collect
 // Builds the records: equal answers share one record.
 struct RecordMaker {
     AttrIndex& index;
+    std::vector<Collected> records;
     std::unordered_map<std::string, uint32_t> known;
     // A parent's record and a node's one entry text give the same record
     // wherever they meet (most nodes have one entry, under few distinct parents).
@@ -648,8 +719,8 @@ struct RecordMaker {
         key.push_back(c.found ? '1' : '0');
         auto found = known.find(key);
         if (found != known.end()) return found->second;
-        const uint32_t id = static_cast<uint32_t>(index.records.size());
-        index.records.push_back({c.parts, c.found});
+        const uint32_t id = static_cast<uint32_t>(records.size());
+        records.push_back(c);
         known.emplace(key, id);
         return id;
     }
@@ -662,8 +733,7 @@ struct RecordMaker {
             auto found = derived.find(memo);
             if (found != derived.end()) return found->second;
         }
-        collected.parts = index.records[parent].parts;
-        collected.found = index.records[parent].found;
+        collected = records[parent];
         mergeNodeParts(index, node, collected);
         const uint32_t id = recordOf(collected);
         if (node.entryCount == 1) derived.emplace(memo, id);
@@ -693,7 +763,7 @@ void makeSteps(AttrIndex& index) {
 void makeRecords(AttrIndex& index) {
     index.nodeRecord.assign(index.nodes.size(), 0);
     index.records.clear();
-    RecordMaker maker{index, {}, {}, {}, {}};
+    RecordMaker maker{index, {}, {}, {}, {}, {}};
     maker.recordOf(Collected{});  // record 0: nothing found
     index.nodeRecord[0] = maker.recordAt(index.nodes[0], 0);
     std::vector<uint32_t> pending{0};
@@ -705,7 +775,26 @@ void makeRecords(AttrIndex& index) {
             if (index.nodes[child].firstChild) pending.push_back(child);
         }
     }
-    index.records.shrink_to_fit();
+    // Each record's parts into the pool, each distinct text once.
+    std::unordered_map<std::string_view, uint32_t> placed;
+    index.pool.clear();
+    for (const Collected& c : maker.records)
+        for (const std::string* part : {&c.parts.country, &c.parts.area[0], &c.parts.area[1], &c.parts.area[2],
+                                        &c.parts.area[3], &c.parts.telecom, &c.parts.areaCode, &c.parts.yellowPage})
+            if (placed.emplace(*part, static_cast<uint32_t>(index.pool.size())).second) index.pool.append(*part);
+    index.records.clear();
+    index.records.reserve(maker.records.size());
+    for (const Collected& c : maker.records) {
+        IndexRecord& r = index.records.emplace_back();
+        size_t i = 0;
+        for (const std::string* part : {&c.parts.country, &c.parts.area[0], &c.parts.area[1], &c.parts.area[2],
+                                        &c.parts.area[3], &c.parts.telecom, &c.parts.areaCode, &c.parts.yellowPage}) {
+            r.offset[i] = placed.at(*part);
+            r.length[i] = static_cast<uint32_t>(part->size());
+            ++i;
+        }
+        r.found = c.found ? 1 : 0;
+    }
     makeSteps(index);
 }
 
@@ -779,12 +868,12 @@ size_t keyLength(const std::string& number) {
 
 // Walks the index along the number's characters from `read` (of n) on, from the
 // step given; returns the last step reached, and whether the walk ended early.
-const AttrIndex::Step* walkSteps(const AttrIndex& index, const AttrIndex::Step* step, const std::string& number,
+const IndexStep* walkSteps(const IndexView& index, const IndexStep* step, const std::string& number,
                                  size_t read, size_t n, bool* stopped) {
     for (size_t i = read; i < n; ++i) {
         const char c = number[i];
-        const AttrIndex::Step* child = &index.steps[step->firstChild];
-        const AttrIndex::Step* end = child + step->childCount;
+        const IndexStep* child = &index.steps[step->firstChild];
+        const IndexStep* end = child + step->childCount;
         while (child != end && child->symbol != c) ++child;
         if (child == end) {
             if (stopped) *stopped = true;
@@ -797,14 +886,14 @@ const AttrIndex::Step* walkSteps(const AttrIndex& index, const AttrIndex::Step* 
 
 // What a query collects through an index: the record of the last node its walk
 // reaches (the walk as runQuery's).
-const AttrIndex::Record& recordOf(const AttrIndex& index, const std::string& number) {
+const IndexRecord& recordOf(const IndexView& index, const std::string& number) {
     return index.records[walkSteps(index, &index.steps[0], number, 0, keyLength(number), nullptr)->record];
 }
 
 // The same through a bucket, from where its walk stands.
-const AttrIndex::Record& recordOf(const BucketStart& start, const std::string& number) {
-    const AttrIndex& index = *start.index;
-    const AttrIndex::Step* step = &index.steps[start.step];
+const IndexRecord& recordOf(const BucketStart& start, const std::string& number) {
+    const IndexView index = start.index->view();
+    const IndexStep* step = &index.steps[start.step];
     if (!start.stopped) step = walkSteps(index, step, number, start.read, keyLength(number), nullptr);
     return index.records[step->record];
 }
@@ -843,8 +932,8 @@ const BucketStart* bucketFor(Store& s, const std::string& number, DueBuild& due)
     }
     std::unique_ptr<AttrIndex> index = makeIndex(texts);
     BucketStart start;
-    start.step = static_cast<uint32_t>(walkSteps(*index, &index->steps[0], key, 0, key.size(), &start.stopped) -
-                                       index->steps.data());
+    start.step = static_cast<uint32_t>(
+        walkSteps(index->view(), &index->steps[0], key, 0, key.size(), &start.stopped) - index->steps.data());
     start.read = static_cast<uint32_t>(key.size());
     // The parts' queries read the steps and records, the items' queries the
     // nodes, entries and texts (through walk): the rest goes.
@@ -860,7 +949,7 @@ bool buildIndex(Store& s, const unsigned* forGeneration) {
     {
         platform::MutexLock lock(s.mutex);
         if (forGeneration && *forGeneration != s.generation) return false;
-        if (!s.handle || s.index || s.source->kind != VL_SOURCE_MEMORY) return s.index != nullptr;
+        if (!s.handle || s.whole || s.source->kind != VL_SOURCE_MEMORY) return s.whole != nullptr;
         const auto* data = static_cast<const uint8_t*>(s.source->handle);
         bytes.assign(data, data + s.source->length);
         generation = s.generation;
@@ -875,19 +964,243 @@ bool buildIndex(Store& s, const unsigned* forGeneration) {
     std::unique_ptr<AttrIndex> index = makeIndex(texts);
     platform::MutexLock lock(s.mutex);
     if (s.generation != generation || !s.handle) return false;
-    if (!s.index) s.index = std::move(index);
-    dropBuckets(s);  // the index answers every number now
+    if (!s.whole) {
+        s.index = std::move(index);
+        useWhole(s, s.index->view());
+    }
     return true;
 }
 
+
+// The index file: a header, then the index's arrays as queries read them, each
+// from a multiple of eight bytes. The header names the data the index was made
+// from (its length and hash) and the hash of everything after it: an index of
+// other data, of another layout or damaged is never used.
+constexpr char kIndexMagic[8] = {'N', 'A', 'T', 'T', 'R', 'I', 'D', 'X'};
+constexpr uint32_t kIndexVersion = 1;
+constexpr uint32_t kIndexLayout = sizeof(IndexNode) << 16 | sizeof(IndexStep) << 8 | sizeof(IndexRecord);
+
+struct IndexFileHeader {
+    char magic[8] = {};
+    uint32_t version = 0;
+    uint32_t layout = 0;
+    uint64_t dataLength = 0;
+    uint64_t dataHash = 0;
+    uint32_t counts[6] = {};  // nodes, entries, texts, steps, records, pool
+    uint64_t bodyHash = 0;
+};
+static_assert(sizeof(IndexFileHeader) == 64);
+
+uint64_t rotl(uint64_t x, int r) { return x << r | x >> (64 - r); }
+
+// A 64-bit hash of the bytes, four words a round: a few hundred microseconds
+// for the application's index.
+uint64_t hashBytes(const void* data, size_t length) {
+    const auto* p = static_cast<const unsigned char*>(data);
+    constexpr uint64_t k1 = 0x9E3779B185EBCA87ull, k2 = 0xC2B2AE3D27D4EB4Full;
+    uint64_t lanes[4] = {k1 + k2, k2, 0, 0 - k1};
+    size_t at = 0;
+    for (; at + 32 <= length; at += 32) {
+        for (int l = 0; l < 4; ++l) {
+            uint64_t word;
+            std::memcpy(&word, p + at + 8 * l, 8);
+            lanes[l] = rotl(lanes[l] + word * k2, 31) * k1;
+        }
+    }
+    uint64_t h = rotl(lanes[0], 1) + rotl(lanes[1], 7) + rotl(lanes[2], 12) + rotl(lanes[3], 18) + length;
+    for (; at < length; ++at) h = rotl(h ^ (p[at] * k1), 11) * k2;
+    h ^= h >> 33;
+    h *= k2;
+    h ^= h >> 29;
+    return h;
+}
+
+size_t alignedUp(size_t n) { return (n + 7) & ~size_t(7); }
+
+// The places of the arrays in a file of the header's counts, and the file's length.
+struct IndexFileLayout {
+    size_t offsets[6] = {};
+    size_t length = 0;
+};
+
+IndexFileLayout layoutOf(const IndexFileHeader& header) {
+    const size_t sizes[6] = {sizeof(IndexNode), sizeof(uint32_t), 1, sizeof(IndexStep), sizeof(IndexRecord), 1};
+    IndexFileLayout layout;
+    size_t at = sizeof(IndexFileHeader);
+    for (int i = 0; i < 6; ++i) {
+        layout.offsets[i] = at;
+        at = alignedUp(at + size_t(header.counts[i]) * sizes[i]);
+    }
+    layout.length = at;
+    return layout;
+}
+
+IndexView viewAt(const char* base, const IndexFileHeader& header, const IndexFileLayout& layout) {
+    IndexView v;
+    v.nodes = reinterpret_cast<const IndexNode*>(base + layout.offsets[0]);
+    v.nodeCount = header.counts[0];
+    v.entries = reinterpret_cast<const uint32_t*>(base + layout.offsets[1]);
+    v.entryCount = header.counts[1];
+    v.texts = base + layout.offsets[2];
+    v.textsLength = header.counts[2];
+    v.steps = reinterpret_cast<const IndexStep*>(base + layout.offsets[3]);
+    v.stepCount = header.counts[3];
+    v.records = reinterpret_cast<const IndexRecord*>(base + layout.offsets[4]);
+    v.recordCount = header.counts[4];
+    v.pool = base + layout.offsets[5];
+    v.poolLength = header.counts[5];
+    return v;
+}
+
+// Whether every link of the index stays inside it and every walk ends: a child
+// and a next sibling always come after their node, the texts end with a NUL.
+bool holdsTogether(const IndexView& v) {
+    if (v.nodeCount == 0 || v.stepCount == 0 || v.recordCount == 0) return false;
+    if (v.entryCount && (v.textsLength == 0 || v.texts[v.textsLength - 1] != '\0')) return false;
+    for (uint32_t n = 0; n < v.nodeCount; ++n) {
+        const IndexNode& node = v.nodes[n];
+        if ((node.firstChild && (node.firstChild <= n || node.firstChild >= v.nodeCount)) ||
+            (node.nextSibling && (node.nextSibling <= n || node.nextSibling >= v.nodeCount)) ||
+            uint64_t(node.firstEntry) + node.entryCount > v.entryCount)
+            return false;
+    }
+    for (uint32_t e = 0; e < v.entryCount; ++e)
+        if (v.entries[e] >= v.textsLength) return false;
+    for (uint32_t n = 0; n < v.stepCount; ++n) {
+        const IndexStep& step = v.steps[n];
+        if (uint64_t(step.firstChild) + step.childCount > v.stepCount || step.record >= v.recordCount) return false;
+    }
+    for (uint32_t r = 0; r < v.recordCount; ++r)
+        for (size_t i = 0; i < kPartCount; ++i)
+            if (uint64_t(v.records[r].offset[i]) + v.records[r].length[i] > v.poolLength) return false;
+    return true;
+}
+
+void unmapIndex(Store& s) REQUIRES(s.mutex) {
+    if (s.whole == &s.wholeView && !s.index) s.whole = nullptr;
+    if (s.mapped.base) munmap(s.mapped.base, s.mapped.length);
+    s.mapped = MappedIndex{};
+}
+
+// Maps the index file at path for the open data (read whole into memory) and
+// puts it in place; leaves it aside when it is not the open data's, whole.
+void mapIndex(Store& s, const std::string& path) REQUIRES(s.mutex) {
+    if (!s.handle || s.whole || s.source->kind != VL_SOURCE_MEMORY) return;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return;
+    struct stat info {};
+    void* base = MAP_FAILED;
+    size_t length = 0;
+    if (::fstat(fd, &info) == 0 && info.st_size >= static_cast<off_t>(sizeof(IndexFileHeader))) {
+        length = static_cast<size_t>(info.st_size);
+        base = ::mmap(nullptr, length, PROT_READ, MAP_PRIVATE, fd, 0);
+    }
+    ::close(fd);
+    if (base == MAP_FAILED) return;
+    const char* bytes = static_cast<const char*>(base);
+    IndexFileHeader header;
+    std::memcpy(&header, bytes, sizeof(header));
+    const IndexFileLayout layout = layoutOf(header);
+    const bool usable = std::memcmp(header.magic, kIndexMagic, sizeof(kIndexMagic)) == 0 &&
+                        header.version == kIndexVersion && header.layout == kIndexLayout &&
+                        header.dataLength == static_cast<uint64_t>(s.source->length) && layout.length == length &&
+                        header.dataHash == hashBytes(s.source->handle, static_cast<size_t>(s.source->length)) &&
+                        header.bodyHash == hashBytes(bytes + sizeof(header), length - sizeof(header)) &&
+                        holdsTogether(viewAt(bytes, header, layout));
+    if (!usable) {
+        munmap(base, length);
+        return;
+    }
+    s.mapped = {base, length, viewAt(bytes, header, layout)};
+    useWhole(s, s.mapped.view);
+}
+
+// The index as its file holds it.
+std::string indexFileOf(const AttrIndex& index, const void* data, size_t dataLength) {
+    IndexFileHeader header;
+    std::memcpy(header.magic, kIndexMagic, sizeof(kIndexMagic));
+    header.version = kIndexVersion;
+    header.layout = kIndexLayout;
+    header.dataLength = dataLength;
+    header.dataHash = hashBytes(data, dataLength);
+    const size_t counts[6] = {index.nodes.size(), index.entries.size(),  index.texts.size(),
+                              index.steps.size(), index.records.size(), index.pool.size()};
+    for (int i = 0; i < 6; ++i) header.counts[i] = static_cast<uint32_t>(counts[i]);
+    const IndexFileLayout layout = layoutOf(header);
+    std::string file(layout.length, '\0');
+    const void* arrays[6] = {index.nodes.data(), index.entries.data(), index.texts.data(),
+                             index.steps.data(), index.records.data(), index.pool.data()};
+    const size_t sizes[6] = {sizeof(IndexNode), sizeof(uint32_t), 1, sizeof(IndexStep), sizeof(IndexRecord), 1};
+    for (int i = 0; i < 6; ++i)
+        if (counts[i]) std::memcpy(file.data() + layout.offsets[i], arrays[i], counts[i] * sizes[i]);
+    header.bodyHash = hashBytes(file.data() + sizeof(header), file.size() - sizeof(header));
+    std::memcpy(file.data(), &header, sizeof(header));
+    return file;
+}
+
 }  // namespace
+
+bool writeAttributionIndex(const std::string& dataPath, const std::string& indexPath, std::string* error) {
+    auto fail = [error](std::string why) {
+        if (error) *error = std::move(why);
+        return false;
+    };
+    std::string data;
+    {
+        FILE* in = std::fopen(dataPath.c_str(), "rb");
+        if (!in) return fail("cannot open " + dataPath);
+        char buffer[1 << 16];
+        size_t n;
+        while ((n = std::fread(buffer, 1, sizeof(buffer), in)) > 0) data.append(buffer, n);
+        const bool readError = std::ferror(in) != 0;
+        std::fclose(in);
+        if (readError) return fail("cannot read " + dataPath);
+    }
+    vl_data_source source{};
+    source.kind = VL_SOURCE_MEMORY;
+    source.length = static_cast<int64_t>(data.size());
+    source.handle = data.data();
+    EntryTexts texts;
+    if (data.empty() || !enumerateEntries(&source, texts)) return fail(dataPath + " is not attribution data");
+    std::unique_ptr<AttrIndex> index = makeIndex(texts);
+    if (index->nodes.size() > UINT32_MAX || index->steps.size() > UINT32_MAX || index->pool.size() > UINT32_MAX)
+        return fail(dataPath + " is too large for an index file");
+    const std::string file = indexFileOf(*index, data.data(), data.size());
+    const std::string temporary = indexPath + ".part";
+    FILE* out = std::fopen(temporary.c_str(), "wb");
+    if (!out) return fail("cannot write " + temporary);
+    const bool written = std::fwrite(file.data(), 1, file.size(), out) == file.size();
+    if (std::fclose(out) != 0 || !written || std::rename(temporary.c_str(), indexPath.c_str()) != 0) {
+        std::remove(temporary.c_str());
+        return fail("cannot write " + indexPath);
+    }
+    return true;
+}
+
+AttrPartsView viewOf(const AttrParts& parts) {
+    return {parts.country,
+            {parts.area[0], parts.area[1], parts.area[2], parts.area[3]},
+            parts.telecom,
+            parts.areaCode,
+            parts.yellowPage};
+}
+
+AttrParts partsOf(const AttrPartsView& view) {
+    AttrParts parts;
+    parts.country = view.country;
+    for (int i = 0; i < 4; ++i) parts.area[i] = view.area[i];
+    parts.telecom = view.telecom;
+    parts.areaCode = view.areaCode;
+    parts.yellowPage = view.yellowPage;
+    return parts;
+}
 
 bool buildAttributionIndex() { return buildIndex(store(), nullptr); }
 
 bool isAttributionIndexBuilt() {
     Store& s = store();
     platform::MutexLock lock(s.mutex);
-    return s.index != nullptr;
+    return s.whole != nullptr;
 }
 
 bool queryNumberAttribution(const std::string& number, AttrResult& result) {
@@ -897,10 +1210,10 @@ bool queryNumberAttribution(const std::string& number, AttrResult& result) {
     {
         platform::MutexLock lock(s.mutex);
         // The index's walk, or until it is built, the same walk through the number's bucket.
-        const BucketStart* bucket = s.handle && !s.index ? bucketFor(s, number, due) : nullptr;
+        const BucketStart* bucket = s.handle && !s.whole ? bucketFor(s, number, due) : nullptr;
         if (bucket) {
             s.flat.count = 0;
-            walk(*bucket->index, number, mergeNodeItems, &s.flat);
+            walk(bucket->index->view(), number, mergeNodeItems, &s.flat);
         }
         if (bucket || runQuery(s, number)) {
             for (size_t i = 0; i < s.flat.count; ++i)
@@ -911,25 +1224,27 @@ bool queryNumberAttribution(const std::string& number, AttrResult& result) {
     return !result.items.empty();
 }
 
-bool withAttributionParts(const std::string& number, void (*use)(const AttrParts& parts, bool found, void* context),
-                          void* context) {
+bool withAttributionParts(const std::string& number,
+                          void (*use)(const AttrPartsView& parts, bool found, void* context), void* context) {
     Store& s = store();
     DueBuild due;
     bool found = false;
     {
         platform::MutexLock lock(s.mutex);
-        // The index's answer, or until it is built, its bucket's (the same).
-        const BucketStart* bucket = s.handle && !s.index ? bucketFor(s, number, due) : nullptr;
-        if (s.handle && (s.index || bucket)) {
-            const AttrIndex::Record& record = s.index ? recordOf(*s.index, number) : recordOf(*bucket, number);
-            found = record.found;
-            use(record.parts, found, context);
+        // The index's answer, or until one is in place, its bucket's (the same).
+        const BucketStart* bucket = s.handle && !s.whole ? bucketFor(s, number, due) : nullptr;
+        if (s.handle && (s.whole || bucket)) {
+            const IndexView bucketView = bucket ? bucket->index->view() : IndexView{};
+            const IndexView& index = s.whole ? *s.whole : bucketView;
+            const IndexRecord& record = s.whole ? recordOf(*s.whole, number) : recordOf(*bucket, number);
+            found = record.found != 0;
+            use(partsAt(index, record), found, context);
         } else {
             if (!runQuery(s, number)) s.flat.count = 0;
             thread_local AttrParts parts;
             assignParts(s.flat, parts);
             found = s.flat.count > 0;
-            use(parts, found, context);
+            use(viewOf(parts), found, context);
         }
     }
     handOver(due);

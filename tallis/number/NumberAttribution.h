@@ -13,7 +13,9 @@
 #include <cstddef>
 #include <cstdio>
 #include <functional>
+#include <map>
 #include <string>
+#include <string_view>
 
 #include "tallis/number/AttrResult.h"
 
@@ -24,7 +26,16 @@ namespace tallis {
 // Opens the data over an open stream and returns its handle; when the data is
 // already open, returns the existing handle and leaves the stream unused. A null
 // stream or a file the library cannot read leaves the data closed (null).
-vl_handle* openAttributionData(FILE* file);
+// With indexPath, the index file written for this data (writeAttributionIndex,
+// run by the build beside the data file) is mapped and answers every query at
+// once: nothing is built. A file that is missing, damaged, of another version or
+// written for other data is left aside, and queries run as without it (buckets,
+// then an index built in the background).
+vl_handle* openAttributionData(FILE* file, const std::string& indexPath = std::string());
+// Writes the index file of the data file at dataPath to indexPath (through a
+// file beside it, renamed into place). False, with the reason in `error`, when
+// the data cannot be read or the file cannot be written.
+bool writeAttributionIndex(const std::string& dataPath, const std::string& indexPath, std::string* error);
 // Reads the open data whole into a trie in memory, through which queries then
 // run (the same answers, several times faster). Takes a while (a fifth of a
 // second for the application's data): call it off the main thread. Until it is
@@ -32,6 +43,7 @@ vl_handle* openAttributionData(FILE* file);
 // made when a number first needs it: a fraction of a millisecond), with the
 // same answers; closing or reopening the data meanwhile drops the new index.
 // True when the index is in place.
+// True when the index (built or mapped from its file) is in place.
 bool buildAttributionIndex();
 bool isAttributionIndexBuilt();
 // When the whole index pays: once the open data has had this many buckets made
@@ -64,11 +76,21 @@ struct AttrParts {
     std::string areaCode;
     std::string yellowPage;
 };
+// The same parts where the index holds them; valid while `use` runs.
+struct AttrPartsView {
+    std::string_view country;
+    std::string_view area[4];
+    std::string_view telecom;
+    std::string_view areaCode;
+    std::string_view yellowPage;
+};
+AttrPartsView viewOf(const AttrParts& parts);
+AttrParts partsOf(const AttrPartsView& view);
 // As queryNumberAttribution, handing the parts to `use` where they are (absent items
 // empty); `use` runs under the store's lock and must not query the data itself. Returns
 // whether the query found any item, also one of another name (`use`'s `found`).
-bool withAttributionParts(const std::string& number, void (*use)(const AttrParts& parts, bool found, void* context),
-                          void* context);
+bool withAttributionParts(const std::string& number,
+                          void (*use)(const AttrPartsView& parts, bool found, void* context), void* context);
 // Merges the items of one entry text into the map.
 void collectAttributionItems(const char* entryText, std::map<std::string, std::string>& items);
 

@@ -269,7 +269,7 @@ std::string PhoneNumber::getAttribution(int kind) const {
     // The text is made from the parts where they are, without a copy of them.
     withAttributionParts(
         key,
-        [](const AttrParts& parts, bool found, void* context) {
+        [](const AttrPartsView& parts, bool found, void* context) {
             auto& r = *static_cast<Request*>(context);
             if (found) r.text = r.number->attributionTextOf(parts, *r.network, r.kind);
         },
@@ -277,9 +277,9 @@ std::string PhoneNumber::getAttribution(int kind) const {
     return std::move(request.text);
 }
 
-std::string PhoneNumber::attributionTextOf(const AttrParts& parts, const OperatorInfo& network, int kind) const {
-    const std::string& yellowPage = parts.yellowPage;
-    const std::string* area = parts.area;
+std::string PhoneNumber::attributionTextOf(const AttrPartsView& parts, const OperatorInfo& network, int kind) const {
+    const std::string_view yellowPage = parts.yellowPage;
+    const std::string_view* area = parts.area;
     const bool noArea = area[0].empty() && area[1].empty() && area[2].empty() && area[3].empty();
     const bool showCountry = numberRule_->getIsoCode() != network.isoCode || (yellowPage.empty() && noArea);
     std::string out;
@@ -301,7 +301,7 @@ std::string PhoneNumber::attributionTextOf(const AttrParts& parts, const Operato
             if (i < 3 && !area[i].empty() && !area[i + 1].empty()) out.push_back('/');
         }
         return out;
-    case 2: return parts.areaCode;
+    case 2: return std::string(parts.areaCode);
     case 3: {
         if (!yellowPage.empty()) return out.append(yellowPage);
         if (china) {

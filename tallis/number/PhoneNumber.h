@@ -12,7 +12,7 @@
 
 namespace tallis {
 
-struct AttrParts;
+struct AttrPartsView;
 struct OperatorInfo;
 
 class PhoneNumber : public IPhoneNumber {
@@ -57,7 +57,7 @@ public:
 
 private:
     // The text of the given kind from the query's parts (as getAttribution answers once found).
-    std::string attributionTextOf(const AttrParts& parts, const OperatorInfo& network, int kind) const;
+    std::string attributionTextOf(const AttrPartsView& parts, const OperatorInfo& network, int kind) const;
 
     // The normalised form by the given rules, with no side effects.
     static std::string normalizedForm(const std::string& original, const IPhoneRule& homeRule,

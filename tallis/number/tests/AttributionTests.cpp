@@ -32,7 +32,9 @@ using Items = std::map<std::string, std::string>;
 // The parts of a query, copied out.
 bool queryAttributionParts(const std::string& number, AttrParts& parts) {
     return withAttributionParts(
-        number, [](const AttrParts& found, bool, void* context) { *static_cast<AttrParts*>(context) = found; }, &parts);
+        number,
+        [](const AttrPartsView& found, bool, void* context) { *static_cast<AttrParts*>(context) = partsOf(found); },
+        &parts);
 }
 
 Items collect(const std::vector<const char*>& entries) {
