@@ -20,6 +20,10 @@
 
 namespace {
 
+// The package's attribution data and the index the build makes of it.
+constexpr const char* kAttributionDataFile = "numberAttr.img";
+constexpr const char* kAttributionIndexFile = "numberAttr.idx";
+
 tallis::Option& options() { return *tallis::Option::getInstance()->getInstancePointer(); }
 tallis::RuleProfileManager& store() { return *tallis::RuleProfileManager::getInstance(); }
 tallis::PhoneRuleManager& rules() { return *tallis::PhoneRuleManager::getInstance(); }
@@ -380,15 +384,18 @@ std::string MagicUltis::getMainOperateByMnc(const std::string& operatorCode) {
 }
 
 // A missing or unreadable file leaves the attribution data closed: attributions are empty.
-// A stream the data does not take (it is open already) is closed at once.
+// A stream the data does not take (it is open already) is closed at once. The package's
+// index of the data, made by the build beside it, is mapped with it; without a usable one
+// the number core makes its own.
 void MagicUltis::initAttr() {
-    std::string path = platform::Files::pathForResource("numberAttr.img");
+    std::string path = platform::Files::pathForResource(kAttributionDataFile);
     if (path.empty()) return;
     FILE* file = std::fopen(path.c_str(), "r");
     if (!file) return;
     platform::MutexLock lock(mutex_);
     bool wasOpen = tallis::isAttributionDataOpen();
-    bool taken = options().initAttr(file) != nullptr && !wasOpen;
+    bool taken =
+        options().initAttr(file, platform::Files::pathForResource(kAttributionIndexFile)) != nullptr && !wasOpen;
     if (!taken) {
         std::fclose(file);
         return;

@@ -17,8 +17,9 @@
 // Chinese description of the same texts; with the index built and before it is.
 //
 // First sight: other numbers typed the same ways, each asked once in a fresh state (the
-// number layer's caches emptied; libphonenumber's geocoder made anew), with the index built
-// and, as after launch, before it is.
+// number layer's caches emptied; libphonenumber's geocoder made anew), with the index built;
+// from launch, the data opened as the application opens it (with what it reads beside the
+// data), the opening timed too; and without any index (the data opened alone).
 #include <benchmark/benchmark.h>
 #include <phonenumbers/geocoding/phonenumber_offline_geocoder.h>
 #include <phonenumbers/phonenumberutil.h>
@@ -35,6 +36,7 @@
 
 #include "app/numbers/testing/FakeNumberContactsClient.h"
 #include "bench/support/AnswerCheck.h"
+#include "app/numbers/MagicUltis.h"
 #include "app/numbers/PhoneNumber.h"
 #include "platform/foundation/Device.h"
 #include "platform/foundation/Files.h"
@@ -452,7 +454,7 @@ void BM_AttributionTyped_App_FirstSight(benchmark::State& state) {
     askEachAfterClearing(state, heldOutTypedNumbers());
 }
 
-// After launch: the data opened anew without an index, as the application opens it, and
+// After launch without any index: the data opened anew alone (no index beside it), and
 // the first state.range(0) held-out numbers asked; the index build the bucket table may hand
 // over is held back, so that each pass times the buckets the first numbers make.
 void BM_AttributionTyped_App_FirstSightAfterLaunch(benchmark::State& state) {
@@ -468,6 +470,54 @@ void BM_AttributionTyped_App_FirstSightAfterLaunch(benchmark::State& state) {
         tallis::clearPhoneNumberCache();
         if (!reopenWithoutIndex(state)) break;
         state.ResumeTiming();
+        for (const std::string& n : list) benchmark::DoNotOptimize(facade->getDialPadAttribution(n));
+    }
+    state.SetItemsProcessed(state.iterations() * list.size());
+    tallis::buildAttributionIndex();
+}
+
+// The number layer's opening of the attribution data, as at launch (after its set-up has
+// closed it), with the number caches emptied: what the application pays for attribution
+// before the first key press.
+void BM_AttributionOpen_App(benchmark::State& state) {
+    setUpCore();
+    ScopedAttributionIndexScheduler noIndexBuild(nullptr);
+    auto numbers = MagicUltis::instance();
+    for (auto _ : state) {
+        state.PauseTiming();
+        numbers->clearCache();
+        state.ResumeTiming();
+        numbers->initAttr();
+    }
+    tallis::buildAttributionIndex();
+}
+
+// From launch: the data opened as the application opens it (the number layer's opening,
+// timed), then the first state.range(0) held-out numbers, each asked once. The first pass
+// also checks that every answer is the built index's.
+void BM_AttributionTyped_App_FirstSightFromLaunch(benchmark::State& state) {
+    setUpCore();
+    ScopedAttributionIndexScheduler noIndexBuild(nullptr);
+    const std::vector<std::string> list(heldOutTypedNumbers().begin(),
+                                        heldOutTypedNumbers().begin() + static_cast<size_t>(state.range(0)));
+    auto facade = PhoneNumber::sharedInstance();
+    auto numbers = MagicUltis::instance();
+    if (!reopenWithoutIndex(state)) return;
+    tallis::buildAttributionIndex();
+    tallis::clearPhoneNumberCache();
+    std::vector<std::optional<std::string>> indexed;
+    indexed.reserve(list.size());
+    for (const std::string& n : list) indexed.push_back(facade->getDialPadAttribution(n).attribution);
+    numbers->clearCache();
+    numbers->initAttr();
+    for (size_t i = 0; i < list.size(); ++i)
+        bench::checkSameAnswer(facade->getDialPadAttribution(list[i]).attribution, indexed[i],
+                               "the attribution from launch and the built index's, " + list[i]);
+    for (auto _ : state) {
+        state.PauseTiming();
+        numbers->clearCache();
+        state.ResumeTiming();
+        numbers->initAttr();
         for (const std::string& n : list) benchmark::DoNotOptimize(facade->getDialPadAttribution(n));
     }
     state.SetItemsProcessed(state.iterations() * list.size());
@@ -528,5 +578,7 @@ BENCHMARK(BM_AttributionTyped_App_FirstSightAfterLaunch)->Arg(1000)->Unit(benchm
 BENCHMARK(BM_AttributionTyped_LibphonenumberGeocoderParsed_FirstSightAfterLaunch)
     ->Arg(1000)
     ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AttributionOpen_App)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_AttributionTyped_App_FirstSightFromLaunch)->Arg(1000)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -91,10 +91,12 @@ struct AttrIndex {
     std::vector<Step> steps;
 
     IndexView view() const {
-        return {nodes.data(),   static_cast<uint32_t>(nodes.size()),   entries.data(),
-                static_cast<uint32_t>(entries.size()), texts.c_str(), static_cast<uint32_t>(texts.size()),
-                steps.data(),   static_cast<uint32_t>(steps.size()),   records.data(),
-                static_cast<uint32_t>(records.size()), pool.data(),   static_cast<uint32_t>(pool.size())};
+        return {nodes.data(),   static_cast<uint32_t>(nodes.size()),
+                entries.data(), static_cast<uint32_t>(entries.size()),
+                texts.c_str(),  static_cast<uint32_t>(texts.size()),
+                steps.data(),   static_cast<uint32_t>(steps.size()),
+                records.data(), static_cast<uint32_t>(records.size()),
+                pool.data(),    static_cast<uint32_t>(pool.size())};
     }
 };
 
@@ -507,8 +509,8 @@ bool isAttributionDataOpen() {
 namespace {
 
 // Walks the trie along the number (its first 20 characters), visiting every node on the way.
-void walk(const IndexView& index, const std::string& number,
-          void (*visit)(const IndexView&, const IndexNode&, void*), void* context) {
+void walk(const IndexView& index, const std::string& number, void (*visit)(const IndexView&, const IndexNode&, void*),
+          void* context) {
     const size_t n = std::min(number.size(), kMaxKeyLength);
     const IndexNode* node = &index.nodes[0];
     visit(index, *node, context);
@@ -868,8 +870,8 @@ size_t keyLength(const std::string& number) {
 
 // Walks the index along the number's characters from `read` (of n) on, from the
 // step given; returns the last step reached, and whether the walk ended early.
-const IndexStep* walkSteps(const IndexView& index, const IndexStep* step, const std::string& number,
-                                 size_t read, size_t n, bool* stopped) {
+const IndexStep* walkSteps(const IndexView& index, const IndexStep* step, const std::string& number, size_t read,
+                           size_t n, bool* stopped) {
     for (size_t i = read; i < n; ++i) {
         const char c = number[i];
         const IndexStep* child = &index.steps[step->firstChild];
@@ -932,8 +934,8 @@ const BucketStart* bucketFor(Store& s, const std::string& number, DueBuild& due)
     }
     std::unique_ptr<AttrIndex> index = makeIndex(texts);
     BucketStart start;
-    start.step = static_cast<uint32_t>(
-        walkSteps(index->view(), &index->steps[0], key, 0, key.size(), &start.stopped) - index->steps.data());
+    start.step = static_cast<uint32_t>(walkSteps(index->view(), &index->steps[0], key, 0, key.size(), &start.stopped) -
+                                       index->steps.data());
     start.read = static_cast<uint32_t>(key.size());
     // The parts' queries read the steps and records, the items' queries the
     // nodes, entries and texts (through walk): the rest goes.
@@ -970,7 +972,6 @@ bool buildIndex(Store& s, const unsigned* forGeneration) {
     }
     return true;
 }
-
 
 // The index file: a header, then the index's arrays as queries read them, each
 // from a multiple of eight bytes. The header names the data the index was made
@@ -1123,7 +1124,7 @@ std::string indexFileOf(const AttrIndex& index, const void* data, size_t dataLen
     header.layout = kIndexLayout;
     header.dataLength = dataLength;
     header.dataHash = hashBytes(data, dataLength);
-    const size_t counts[6] = {index.nodes.size(), index.entries.size(),  index.texts.size(),
+    const size_t counts[6] = {index.nodes.size(), index.entries.size(), index.texts.size(),
                               index.steps.size(), index.records.size(), index.pool.size()};
     for (int i = 0; i < 6; ++i) header.counts[i] = static_cast<uint32_t>(counts[i]);
     const IndexFileLayout layout = layoutOf(header);
@@ -1185,16 +1186,6 @@ AttrPartsView viewOf(const AttrParts& parts) {
             parts.yellowPage};
 }
 
-AttrParts partsOf(const AttrPartsView& view) {
-    AttrParts parts;
-    parts.country = view.country;
-    for (int i = 0; i < 4; ++i) parts.area[i] = view.area[i];
-    parts.telecom = view.telecom;
-    parts.areaCode = view.areaCode;
-    parts.yellowPage = view.yellowPage;
-    return parts;
-}
-
 bool buildAttributionIndex() { return buildIndex(store(), nullptr); }
 
 bool isAttributionIndexBuilt() {
@@ -1224,8 +1215,8 @@ bool queryNumberAttribution(const std::string& number, AttrResult& result) {
     return !result.items.empty();
 }
 
-bool withAttributionParts(const std::string& number,
-                          void (*use)(const AttrPartsView& parts, bool found, void* context), void* context) {
+bool withAttributionParts(const std::string& number, void (*use)(const AttrPartsView& parts, bool found, void* context),
+                          void* context) {
     Store& s = store();
     DueBuild due;
     bool found = false;

@@ -85,12 +85,11 @@ struct AttrPartsView {
     std::string_view yellowPage;
 };
 AttrPartsView viewOf(const AttrParts& parts);
-AttrParts partsOf(const AttrPartsView& view);
 // As queryNumberAttribution, handing the parts to `use` where they are (absent items
 // empty); `use` runs under the store's lock and must not query the data itself. Returns
 // whether the query found any item, also one of another name (`use`'s `found`).
-bool withAttributionParts(const std::string& number,
-                          void (*use)(const AttrPartsView& parts, bool found, void* context), void* context);
+bool withAttributionParts(const std::string& number, void (*use)(const AttrPartsView& parts, bool found, void* context),
+                          void* context);
 // Merges the items of one entry text into the map.
 void collectAttributionItems(const char* entryText, std::map<std::string, std::string>& items);
 

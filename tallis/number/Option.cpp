@@ -92,7 +92,7 @@ int Option::getSimMode() const {
     return simMode_;
 }
 
-vl_handle* Option::initAttr(FILE* file) { return openAttributionData(file); }
+vl_handle* Option::initAttr(FILE* file, const std::string& indexPath) { return openAttributionData(file, indexPath); }
 
 void Option::clearAttr() { closeAttributionData(); }
 

@@ -80,9 +80,10 @@ public:
     // derived from them holds until it moves. No two instances share a value.
     uint64_t operatorVersion() const { return operatorVersion_.load(std::memory_order_acquire); }
 
-    // Attribution data over an open stream ("r"); the existing handle when the
-    // data is already open. A null stream opens nothing and gives null.
-    vl_handle* initAttr(FILE* file);
+    // Attribution data over an open stream ("r"), with the index file written for
+    // it when indexPath names one (see openAttributionData); the existing handle
+    // when the data is already open. A null stream opens nothing and gives null.
+    vl_handle* initAttr(FILE* file, const std::string& indexPath = std::string());
     // Closes the attribution data; the caller closes its stream afterwards.
     void clearAttr();
 

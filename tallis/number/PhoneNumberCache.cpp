@@ -110,6 +110,18 @@ PhoneNumberPtr cachedOrBuilt(const std::string& number, int numberType) {
 // copies the slot (a sequence lock), and treats a slot being written as a miss.
 // A table that grows is replaced, and the old one is kept for readers still in it.
 constexpr size_t kSlotWords = 6;  // the key's words, then the form's bytes
+
+// The probing of the open-addressed tables here (the forms' and the dial pad's):
+// the slots from the key's home on, each after the one before and round to the
+// first, until `ends` says a slot ends the search; that slot, or kNoSlot when
+// every slot was seen.
+constexpr size_t kNoSlot = SIZE_MAX;
+template <class Ends>
+inline __attribute__((always_inline)) size_t probeSlots(size_t home, size_t mask, Ends ends) {
+    for (size_t i = home & mask, seen = 0; seen <= mask; i = (i + 1) & mask, ++seen)
+        if (ends(i)) return i;
+    return kNoSlot;
+}
 constexpr size_t kSlotBytes = kSlotWords * 8;
 
 struct alignas(64) FormSlot {         // one cache line
@@ -294,23 +306,24 @@ size_t slotIndex(uint64_t header, size_t mask) { return static_cast<size_t>(head
 bool findForm(const FormTable& table, const FormKey& key, uint64_t generation, uint64_t (&words)[kSlotWords],
               size_t& formLength) {
     const uint64_t live = stampOf(generation);
-    for (size_t i = slotIndex(key.header, table.mask), probes = 0; probes <= table.mask;
-         i = (i + 1) & table.mask, ++probes) {
+    bool found = false;
+    probeSlots(slotIndex(key.header, table.mask), table.mask, [&](size_t i) {
         const FormSlot& slot = table.slots[i];
         const uint64_t stamp = slot.stamp.load(std::memory_order_acquire);
-        if (stamp != live) return false;  // free, or being written: the key is not further on
+        if (stamp != live) return true;  // free, or being written: the key is not further on
         const uint64_t header = slot.header.load(std::memory_order_relaxed);
-        if ((header & ~uint64_t(0xFF)) != key.header) continue;
+        if ((header & ~uint64_t(0xFF)) != key.header) return false;
         for (size_t w = 0; w < kSlotWords; ++w) words[w] = slot.words[w].load(std::memory_order_relaxed);
         std::atomic_thread_fence(std::memory_order_acquire);
-        if (slot.stamp.load(std::memory_order_relaxed) != stamp) return false;
+        if (slot.stamp.load(std::memory_order_relaxed) != stamp) return true;
         uint64_t differ = 0;
         for (size_t w = 0; w < kSlotWords - 1; ++w) differ |= w < key.wordCount ? words[w] ^ key.words[w] : 0;
-        if (differ) continue;
+        if (differ) return false;
         formLength = header & 0xFF;
+        found = true;
         return true;
-    }
-    return false;
+    });
+    return found;
 }
 
 // Writes the slot (writers' lock held); the form already fits.
@@ -324,15 +337,17 @@ void writeSlot(FormSlot& slot, uint64_t stamp, uint64_t header, const uint64_t* 
 
 // The free slot for the header in the table, or null when the key is there already.
 FormSlot* freeSlotFor(FormTable& table, uint64_t header, const uint64_t* keyWords, size_t keyWordCount, uint64_t live) {
-    for (size_t i = slotIndex(header, table.mask);; i = (i + 1) & table.mask) {
-        FormSlot& slot = table.slots[i];
-        if (slot.stamp.load(std::memory_order_relaxed) != live) return &slot;
-        if ((slot.header.load(std::memory_order_relaxed) & ~uint64_t(0xFF)) != (header & ~uint64_t(0xFF))) continue;
+    bool free = false;
+    const size_t at = probeSlots(slotIndex(header, table.mask), table.mask, [&](size_t i) {
+        const FormSlot& slot = table.slots[i];
+        if (slot.stamp.load(std::memory_order_relaxed) != live) return free = true;
+        if ((slot.header.load(std::memory_order_relaxed) & ~uint64_t(0xFF)) != (header & ~uint64_t(0xFF))) return false;
         bool same = true;
         for (size_t w = 0; w < keyWordCount && same; ++w)
             same = slot.words[w].load(std::memory_order_relaxed) == keyWords[w];
-        if (same) return nullptr;
-    }
+        return same;
+    });
+    return free ? &table.slots[at] : nullptr;
 }
 
 void rememberForm(const FormKey& key, uint64_t generation, const std::string& form) {
@@ -692,22 +707,21 @@ void freshen(DialTable& t, uint64_t generation, unsigned dataGeneration) REQUIRE
 }
 
 // The key's slot: its entry's, or the free one where it goes.
+// The table is never full (at most half its slots are in use): a free slot ends every search.
 size_t dialSlot(const DialTable& t, const char (&key)[kDialKeyLength], size_t length, uint32_t hash) REQUIRES(t.mutex) {
-    const size_t mask = t.tags.size() - 1;
     const uint16_t tag = dialTag(hash);
-    for (size_t i = hash & mask;; i = (i + 1) & mask) {
+    return probeSlots(hash, t.tags.size() - 1, [&](size_t i) NO_THREAD_SAFETY_ANALYSIS {
         const uint16_t at = t.tags[i];
-        if (at == 0) return i;
-        if (at != tag) continue;
+        if (at == 0) return true;
+        if (at != tag) return false;
         const DialEntry& e = t.entries[t.entryOf[i]];
-        if (e.keyLength == length && std::memcmp(e.key, key, length) == 0) return i;
-    }
+        return e.keyLength == length && std::memcmp(e.key, key, length) == 0;
+    });
 }
 
 void placeDialEntry(DialTable& t, uint32_t entry, uint32_t hash) REQUIRES(t.mutex) {
-    const size_t mask = t.tags.size() - 1;
-    size_t i = hash & mask;
-    while (t.tags[i]) i = (i + 1) & mask;
+    const size_t i =
+        probeSlots(hash, t.tags.size() - 1, [&](size_t at) NO_THREAD_SAFETY_ANALYSIS { return t.tags[at] == 0; });
     t.tags[i] = dialTag(hash);
     t.entryOf[i] = entry;
 }
@@ -730,20 +744,28 @@ DialPadForms getCachedDialPadForms(const std::string& number, int numberType) {
     // Read before the object is made: forms derived under older values are not kept.
     const uint64_t generation = gGeneration.load(std::memory_order_acquire);
     const unsigned dataGeneration = attributionDataGeneration();
-    // Held while a number first seen is made (its object never asks for the dial pad's forms).
+    {
+        platform::MutexLock lock(t.mutex);
+        freshen(t, generation, dataGeneration);
+        if (!t.tags.empty()) {
+            const size_t at = dialSlot(t, key, length, hash);
+            if (t.tags[at]) return t.entries[t.entryOf[at]].forms;
+        }
+    }
+    // A number first seen is made without the lock: other threads' look-ups go on meanwhile.
+    // Made anew rather than fetched from the object cache: the same object, without a second look-up.
+    DialPadForms forms = formsOf(*build(number, numberType));
     platform::MutexLock lock(t.mutex);
+    if (generation != gGeneration.load(std::memory_order_acquire) || dataGeneration != attributionDataGeneration())
+        return forms;
     freshen(t, generation, dataGeneration);
     if (t.tags.empty()) {
         t.tags.assign(kDialFirstSlots, 0);
         t.entryOf.assign(kDialFirstSlots, 0);
     }
+    // Another thread may have kept the same number meanwhile: its forms are the same.
     const size_t at = dialSlot(t, key, length, hash);
-    if (t.tags[at]) return t.entries[t.entryOf[at]].forms;
-    // Made anew rather than fetched from the object cache: the same object, without a second look-up.
-    DialPadForms forms = formsOf(*build(number, numberType));
-    if (generation != gGeneration.load(std::memory_order_acquire) || dataGeneration != attributionDataGeneration() ||
-        t.entries.size() >= kDialMaxEntries)
-        return forms;
+    if (t.tags[at] || t.entries.size() >= kDialMaxEntries) return forms;
     DialEntry& e = t.entries.emplace_back();
     e.keyLength = static_cast<uint8_t>(length);
     std::memcpy(e.key, key, kDialKeyLength);

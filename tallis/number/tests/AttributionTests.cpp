@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <functional>
 #include <map>
 #include <memory>
@@ -28,6 +30,16 @@ namespace tallis {
 namespace {
 
 using Items = std::map<std::string, std::string>;
+
+AttrParts partsOf(const AttrPartsView& view) {
+    AttrParts parts;
+    parts.country = view.country;
+    for (int i = 0; i < 4; ++i) parts.area[i] = view.area[i];
+    parts.telecom = view.telecom;
+    parts.areaCode = view.areaCode;
+    parts.yellowPage = view.yellowPage;
+    return parts;
+}
 
 // The parts of a query, copied out.
 bool queryAttributionParts(const std::string& number, AttrParts& parts) {
@@ -198,49 +210,58 @@ std::pair<bool, Items> libraryAnswer(FILE* file, const std::string& number) {
     return {!seen.items.empty(), seen.items};
 }
 
+// Entries that lead into one another, replace and append, end early and run long.
+const std::vector<datafile_writer::Record>& libraryCaseRecords() {
+    static const std::vector<datafile_writer::Record> records = {{"+86", "c:中国"},
+                                                                 {"+8610", "a1:北京;ac:8610"},
+                                                                 {"+861012", "+a1:X;tc:T"},
+                                                                 {"+8613", "tc:移动"},
+                                                                 {"+86138", "a1:;a2:;ac:"},
+                                                                 {"+8613800", "a1:北京;ac:8610"},
+                                                                 {"+861380012", "a2:Deep"},
+                                                                 {"+8613801", "a2:Eight"},
+                                                                 {"+86138011", "+a2:Nine"},
+                                                                 {"+8610123456789012345", "a1:Long"},
+                                                                 {"+86101234567890123456", "a1:Longer"},
+                                                                 {"10086", "yp:客服"},
+                                                                 {"+1", "c:美国"}};
+    return records;
+}
+
+// Numbers that meet those entries in every way a walk can.
+const char* const kLibraryCaseNumbers[] = {"+861012345678",
+                                           "+861012",
+                                           "+8610",
+                                           "+86",
+                                           "+8",
+                                           "",
+                                           "+8613800138000",
+                                           "+8613800123456",
+                                           "+861380012",
+                                           "+86138001",
+                                           "+8613800",
+                                           "+8613801",
+                                           "+861380112345",
+                                           "+861380199999",
+                                           "+8613812345678",
+                                           "+861012345678901234567890",
+                                           "10086",
+                                           "100861",
+                                           "1008",
+                                           "62345678",
+                                           "6",
+                                           "+12125551234",
+                                           "+86#10",
+                                           "+86\xe4\xb8\xad",
+                                           "+852123",
+                                           "+85",
+                                           "+861012#a1:Z"};
+
 // Both queries answer as the library's own walk does: through the pieces made
 // on first need before the index is built, and through the index.
 TEST_F(AttributionDataTest, IndexAnswersAsTheLibraryDoes) {
-    open({{"+86", "c:中国"},
-          {"+8610", "a1:北京;ac:8610"},
-          {"+861012", "+a1:X;tc:T"},
-          {"+8613", "tc:移动"},
-          {"+86138", "a1:;a2:;ac:"},
-          {"+8613800", "a1:北京;ac:8610"},
-          {"+861380012", "a2:Deep"},
-          {"+8613801", "a2:Eight"},
-          {"+86138011", "+a2:Nine"},
-          {"+8610123456789012345", "a1:Long"},
-          {"+86101234567890123456", "a1:Longer"},
-          {"10086", "yp:客服"},
-          {"+1", "c:美国"}});
-    const char* numbers[] = {"+861012345678",
-                             "+861012",
-                             "+8610",
-                             "+86",
-                             "+8",
-                             "",
-                             "+8613800138000",
-                             "+8613800123456",
-                             "+861380012",
-                             "+86138001",
-                             "+8613800",
-                             "+8613801",
-                             "+861380112345",
-                             "+861380199999",
-                             "+8613812345678",
-                             "+861012345678901234567890",
-                             "10086",
-                             "100861",
-                             "1008",
-                             "62345678",
-                             "6",
-                             "+12125551234",
-                             "+86#10",
-                             "+86\xe4\xb8\xad",
-                             "+852123",
-                             "+85",
-                             "+861012#a1:Z"};
+    open(libraryCaseRecords());
+    const auto& numbers = kLibraryCaseNumbers;
     std::vector<std::pair<bool, Items>> before;
     for (const char* number : numbers) before.push_back(libraryAnswer(file_, number));
     // Twice, in the opposite order the second time, each number through both
@@ -283,6 +304,117 @@ TEST_F(AttributionDataTest, IndexAnswersAsTheLibraryDoes) {
     EXPECT_FALSE(isAttributionIndexBuilt());
     EXPECT_FALSE(buildAttributionIndex());
     EXPECT_FALSE(queryNumberAttribution("+861012345678", r));
+}
+
+// The index file the build writes beside the data: opened with the data, it answers
+// every query at once, as the library does, and nothing is built or handed over.
+class AttributionIndexFileTest : public AttributionDataTest {
+protected:
+    void SetUp() override {
+        AttributionDataTest::SetUp();
+        open(libraryCaseRecords());
+        for (const char* number : kLibraryCaseNumbers) before_.push_back(libraryAnswer(file_, number));
+        indexPath_ = data_->path() + ".idx";
+    }
+    void TearDown() override {
+        std::filesystem::remove(indexPath_);
+        AttributionDataTest::TearDown();
+    }
+    // Opens the data again, with the index file.
+    void reopenWithIndex() {
+        closeAttributionData();
+        ASSERT_NE(openAttributionData(file_, indexPath_), nullptr);
+    }
+    void expectLibraryAnswers() {
+        for (size_t i = 0; i < std::size(kLibraryCaseNumbers); ++i) {
+            const char* number = kLibraryCaseNumbers[i];
+            AttrResult r;
+            AttrParts parts;
+            EXPECT_EQ(queryNumberAttribution(number, r), before_[i].first) << number;
+            EXPECT_EQ(r.items, before_[i].second) << number;
+            EXPECT_EQ(queryAttributionParts(number, parts), before_[i].first) << number;
+            EXPECT_EQ(partsTuple(parts), partsTuple(partsOfItems(before_[i].second))) << number;
+        }
+    }
+    std::vector<std::pair<bool, Items>> before_;
+    std::string indexPath_;
+};
+
+TEST_F(AttributionIndexFileTest, AnswersAtOnceAsTheLibraryDoes) {
+    std::string error;
+    ASSERT_TRUE(writeAttributionIndex(data_->path(), indexPath_, &error)) << error;
+    int handedOver = 0;
+    ScopedAttributionIndexScheduler counting([&handedOver](std::function<void()>) { ++handedOver; });
+    reopenWithIndex();
+    EXPECT_TRUE(isAttributionIndexBuilt());
+    expectLibraryAnswers();
+    EXPECT_TRUE(buildAttributionIndex());  // in place already
+    EXPECT_EQ(handedOver, 0);
+    closeAttributionData();  // the mapping goes with the data
+    EXPECT_FALSE(isAttributionIndexBuilt());
+    AttrResult r;
+    EXPECT_FALSE(queryNumberAttribution("+861012345678", r));
+}
+
+// An index file that is not this data's, whole, is left aside: the answers are the
+// library's, and the index is built as without the file.
+TEST_F(AttributionIndexFileTest, UnusableFileIsLeftAside) {
+    std::string error;
+    const std::string goodPath = indexPath_ + ".good";
+    ASSERT_TRUE(writeAttributionIndex(data_->path(), goodPath, &error)) << error;
+    const std::string otherData = indexPath_ + ".other.img";
+    ASSERT_TRUE(datafile_writer::writeFiles({{"+8610", "a1:上海"}}, {}, otherData, error)) << error;
+    const std::string otherIndex = indexPath_ + ".other";
+    ASSERT_TRUE(writeAttributionIndex(otherData, otherIndex, &error)) << error;
+    auto read = [](const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    const std::string good = read(goodPath);
+    ASSERT_GT(good.size(), 64u);
+    auto changed = [&good](size_t at, char by) {
+        std::string bytes = good;
+        bytes[at] = static_cast<char>(bytes[at] ^ by);
+        return bytes;
+    };
+    struct Case {
+        const char* name;
+        std::optional<std::string> bytes;  // none: no file
+    };
+    const Case cases[] = {
+        {"no file", std::nullopt},
+        {"empty", std::string()},
+        {"made for other data", read(otherIndex)},
+        {"a damaged byte", changed(good.size() / 2, 0x40)},
+        {"cut short", good.substr(0, good.size() - 8)},
+        {"longer", good + std::string(8, '\0')},
+        {"another version", changed(8, 0x01)},
+        {"a header alone", good.substr(0, 64)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(indexPath_);
+        if (c.bytes) std::ofstream(indexPath_, std::ios::binary) << *c.bytes;
+        ScopedAttributionIndexScheduler noBuild(nullptr);
+        reopenWithIndex();
+        EXPECT_FALSE(isAttributionIndexBuilt());
+        expectLibraryAnswers();
+        ASSERT_TRUE(buildAttributionIndex());  // built as without the file
+        expectLibraryAnswers();
+    }
+    for (const std::string& path : {goodPath, otherData, otherIndex}) std::filesystem::remove(path);
+}
+
+TEST_F(AttributionIndexFileTest, WritingFailsOnWhatIsNotData) {
+    std::string error;
+    EXPECT_FALSE(writeAttributionIndex(indexPath_ + ".missing", indexPath_, &error));
+    EXPECT_NE(error.find("cannot open"), std::string::npos) << error;
+    std::ofstream(indexPath_ + ".text") << "not attribution data";
+    error.clear();
+    EXPECT_FALSE(writeAttributionIndex(indexPath_ + ".text", indexPath_, &error));
+    EXPECT_NE(error.find("is not attribution data"), std::string::npos) << error;
+    EXPECT_FALSE(std::filesystem::exists(indexPath_));
+    std::filesystem::remove(indexPath_ + ".text");
 }
 
 // Before any index, answers follow the open data: what was made for data that is

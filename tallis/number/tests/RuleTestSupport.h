@@ -73,6 +73,7 @@ public:
     AttributionFile(const AttributionFile&) = delete;
     AttributionFile& operator=(const AttributionFile&) = delete;
     FILE* file() const { return file_; }
+    std::string path() const { return path_.string(); }
 
 private:
     std::filesystem::path path_;
