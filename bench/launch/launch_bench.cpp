@@ -8,11 +8,12 @@
 // - "found_ms": until a dial-pad search finds the book's last person: the T9 digits of
 //   their name are set as the dial pad's input (again whenever an answer comes without
 //   them) and the answer must list them; "found_cpu_ms" is the process's CPU time by then;
-// - "index_ms": until the number attribution's whole index is in place, or -1 when it is
-//   not within 2 s of the search's answer, as in every launch here: the index is built
-//   only once 2,048 of its small pieces (kAttributionBucketsBeforeIndex) have been made
-//   for numbers asked, which a launch does not reach; until then each number is answered
-//   from its piece, made from the loaded data. -1 is the expected reading, not a failure;
+// - "index_ms": until the number attribution's whole index is in place: mapped at launch
+//   from the index file the build writes beside the data, with the data's opening in the
+//   start-up load. -1 when it is not within 2 s of the search's answer (a package without
+//   a usable index file: the index is then built only once 2,048 of its small pieces
+//   (kAttributionBucketsBeforeIndex) have been made for numbers asked, which a launch does
+//   not reach);
 // - "main_ms": until this program's main() begins (the system loading the program and
 //   its shared libraries), the part of each figure above that precedes the application.
 // BM_SimulatorLaunch times the same launches through the phone simulator as a person meets
@@ -151,9 +152,9 @@ int launchChild(const std::string& home, int size, int32_t lastID, long long sta
     const double foundMs = msSinceTicks(startTicks);
     const double cpuMs = processCpuMs();
     if (!found) return 1;
-    // The index is built on a background queue that does not wake the main loop: looked at
-    // every 0.1 ms, for at most 2 s (-1: not built by then, as expected of a launch, which
-    // asks too few numbers for the index to be built; see "index_ms" above).
+    // Without its file, the index is built on a background queue that does not wake the main
+    // loop: looked at every 0.1 ms, for at most 2 s (-1: not in place by then; see "index_ms"
+    // above).
     for (int i = 0; i < 20'000 && indexMs < 0; ++i) {
         seeIndex();
         if (indexMs < 0) usleep(100);
@@ -279,7 +280,7 @@ void launches(benchmark::State& state, const char* mode) {
         state.counters[n + "_found_cpu_ms"] = bench::percentile(cpu[later], 0.5);
         state.counters[n + "_index_ms"] = bench::percentile(index[later], 0.5);
         if (bench::percentile(index[later], 0.5) < 0)
-            state.SetLabel("index_ms -1: the attribution index is not built in a launch (expected)");
+            state.SetLabel("index_ms -1: the attribution index was not in place (no usable index file)");
         state.counters[n + "_main_ms"] = bench::percentile(mainAt[later], 0.5);
     }
 }

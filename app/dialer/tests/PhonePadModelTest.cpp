@@ -18,6 +18,7 @@
 #include "app/numbers/MagicUltis.h"
 #include "platform/dispatch/Queue.h"
 #include "platform/foundation/Device.h"
+#include "platform/foundation/Files.h"
 #include "platform/foundation/Localization.h"
 #include "tallis/number/NumberAttribution.h"
 
@@ -143,16 +144,17 @@ TEST_F(PhonePadModelTest, AttributionTypeFollowsTheNormalisedForm) {
     EXPECT_FALSE(model_->number_attr().has_value());
 }
 
-// Until the attribution index is built (once the numbers asked for show it
-// pays), the number field's attribution, and the items caller identification
-// and city groups ask for, come from small pieces of it made on first need: the
-// same as the index's, for every form a person types or pastes.
-TEST_F(PhonePadModelTest, AttributionBeforeTheIndexIsTheIndexs) {
-    // The data closed, as in a fresh process, and opened again from the package's own data.
-    platform::Device::setPackageDataDirectory("");
+// From a package without the index file the build makes beside the data, until an
+// index is built (once the numbers asked for show it pays), the number field's
+// attribution, and the items caller identification and city groups ask for, come
+// from small pieces of the index made on first need: the same as the package's
+// index gives, for every form a person types or pastes.
+TEST_F(PhonePadModelTest, AttributionWithoutTheIndexFileIsTheIndexs) {
+    const std::string generated = platform::Device::packageDataDirectory();  // the build's data and index
+    // The data closed, as in a fresh process, and opened again from a package of the data alone.
+    platform::Files::copyFile(generated + "/numberAttr.img", packageDir_ + "/numberAttr.img");
     MagicUltis::instance()->clearCache();
     MagicUltis::instance()->initAttr();
-    platform::Device::setPackageDataDirectory(packageDir_);
     ASSERT_TRUE(tallis::isAttributionDataOpen());
     ASSERT_FALSE(tallis::isAttributionIndexBuilt());
     const char* typed[] = {
@@ -190,7 +192,12 @@ TEST_F(PhonePadModelTest, AttributionBeforeTheIndexIsTheIndexs) {
     };
     const auto before = shown();
     ASSERT_FALSE(tallis::isAttributionIndexBuilt());
-    ASSERT_TRUE(tallis::buildAttributionIndex());
+    // The package as the build makes it: the data with its index, in place at once.
+    platform::Device::setPackageDataDirectory("");
+    MagicUltis::instance()->clearCache();
+    MagicUltis::instance()->initAttr();
+    platform::Device::setPackageDataDirectory(packageDir_);
+    ASSERT_TRUE(tallis::isAttributionIndexBuilt());
     const auto after = shown();
     int placed = 0, itemsFound = 0;
     for (size_t i = 0; i < std::size(typed); ++i) {

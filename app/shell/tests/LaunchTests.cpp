@@ -44,6 +44,7 @@
 #include "platform/kits/AnalyticsKit.h"
 #include "platform/dispatch/RunLoop.h"
 #include "platform/foundation/BackupMarks.h"
+#include "platform/foundation/Device.h"
 #include "platform/foundation/Files.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/UserDefaults.h"
@@ -395,15 +396,30 @@ TEST_F(LaunchTest, TheStartUpLoadLoadsTheStoredProductUsers) {
     ZuviMembersManager::resetForTesting();
 }
 
-// Launch opens the attribution data and builds no index: numbers are answered
-// through small pieces of it, until enough numbers were asked for to fill their
-// table; the whole index is then built off the main thread.
-TEST_F(LaunchTest, TheAttributionIndexIsBuiltOnceTheNumbersAskedForFillTheBuckets) {
+// Launch opens the attribution data with the index the build made beside it: the index is
+// in place before the first number is asked for, and nothing is built. From a package
+// without a usable index file, numbers are answered through small pieces of the index,
+// until enough numbers were asked for to fill their table; the whole index is then built
+// off the main thread.
+TEST_F(LaunchTest, TheAttributionIndexIsInPlaceAtLaunchOrBuiltOnceTheBucketsFill) {
     MagicUltis::instance()->clearCache();  // as on a fresh process: the data closed
     ASSERT_FALSE(tallis::isAttributionDataOpen());
     auto d = launch();
     ASSERT_TRUE(d);
     EXPECT_TRUE(tallis::isAttributionDataOpen());
+    EXPECT_TRUE(tallis::isAttributionIndexBuilt());
+    EXPECT_EQ("江苏常州移动", PhoneNumber::sharedInstance()->getNumberAttribution(std::string("13912345678")));
+
+    // A package whose index file was made for other data: it is left aside.
+    const std::string generated = platform::Device::packageDataDirectory();
+    const std::string package = platform::Files::join(platform::Files::homeDirectory(), "package-stale-index");
+    platform::Files::createDirectories(package);
+    platform::Files::copyFile(generated + "/numberAttr.img", package + "/numberAttr.img");
+    ASSERT_TRUE(
+        platform::Files::writeFileAtomically(package + "/numberAttr.idx", std::string("an index of other data")));
+    platform::Device::setPackageDataDirectory(package);
+    MagicUltis::instance()->clearCache();
+    MagicUltis::instance()->initAttr();
     ASSERT_TRUE(platform::pumpUntilIdle());
     EXPECT_FALSE(tallis::isAttributionIndexBuilt());
     EXPECT_EQ("江苏常州移动", PhoneNumber::sharedInstance()->getNumberAttribution(std::string("13912345678")));
@@ -421,6 +437,7 @@ TEST_F(LaunchTest, TheAttributionIndexIsBuiltOnceTheNumbersAskedForFillTheBucket
     ASSERT_TRUE(platform::pumpUntilIdle());
     EXPECT_FALSE(tallis::isAttributionIndexBuilt());
     EXPECT_EQ("江苏常州移动", PhoneNumber::sharedInstance()->getNumberAttribution(std::string("13912345678")));
+    platform::Device::setPackageDataDirectory("");  // the build's package again
 }
 
 // A launch by a local notification: the launch's scheduler performs it after the start-up
