@@ -25,6 +25,7 @@
 #include <phonenumbers/phonenumberutil.h>
 #include <unicode/locid.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -32,6 +33,7 @@
 #include <optional>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/numbers/testing/FakeNumberContactsClient.h"
@@ -476,33 +478,70 @@ void BM_AttributionTyped_App_FirstSightAfterLaunch(benchmark::State& state) {
     tallis::buildAttributionIndex();
 }
 
+// Waits, at most a second, until the attribution index is in place: the application puts
+// what it reads beside the data in place off the opening's thread. False when none comes;
+// at once when the package holds nothing beside the data.
+bool waitForIndex() {
+    static const bool indexFile = !platform::Files::pathForResource("numberAttr.idx").empty();
+    if (!indexFile) return tallis::isAttributionIndexBuilt();
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+    while (!tallis::isAttributionIndexBuilt()) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        std::this_thread::yield();
+    }
+    return true;
+}
+
 // The number layer's opening of the attribution data, as at launch (after its set-up has
-// closed it), with the number caches emptied: what the application pays for attribution
-// before the first key press.
+// closed it), with the number caches emptied: what the start-up load pays for attribution.
 void BM_AttributionOpen_App(benchmark::State& state) {
     setUpCore();
-    ScopedAttributionIndexScheduler noIndexBuild(nullptr);
     auto numbers = MagicUltis::instance();
     for (auto _ : state) {
         state.PauseTiming();
         numbers->clearCache();
         state.ResumeTiming();
         numbers->initAttr();
+        state.PauseTiming();
+        waitForIndex();  // nothing left running into the next pass
+        state.ResumeTiming();
+    }
+    tallis::buildAttributionIndex();
+}
+
+// The same until the whole index is in place, on the real clock: the work done off the
+// start-up load's thread too (none when the index is not put in place at all).
+void BM_AttributionOpenUntilIndex_App(benchmark::State& state) {
+    setUpCore();
+    auto numbers = MagicUltis::instance();
+    for (auto _ : state) {
+        state.PauseTiming();
+        numbers->clearCache();
+        state.ResumeTiming();
+        numbers->initAttr();
+        if (!waitForIndex()) {
+            state.SkipWithError("no index put in place at the opening");
+            break;
+        }
     }
     tallis::buildAttributionIndex();
 }
 
 // From launch: the data opened as the application opens it (the number layer's opening,
-// timed), then the first state.range(0) held-out numbers, each asked once. The first pass
-// also checks that every answer is the built index's.
+// timed), then, once what the application puts in place in the background is there (at
+// most a second, not timed: a person's first key press comes later), the first
+// state.range(0) held-out numbers, each asked once. The first pass also checks that every
+// answer is the built index's.
 void BM_AttributionTyped_App_FirstSightFromLaunch(benchmark::State& state) {
     setUpCore();
-    ScopedAttributionIndexScheduler noIndexBuild(nullptr);
     const std::vector<std::string> list(heldOutTypedNumbers().begin(),
                                         heldOutTypedNumbers().begin() + static_cast<size_t>(state.range(0)));
     auto facade = PhoneNumber::sharedInstance();
     auto numbers = MagicUltis::instance();
-    if (!reopenWithoutIndex(state)) return;
+    {
+        ScopedAttributionIndexScheduler noIndexBuild(nullptr);
+        if (!reopenWithoutIndex(state)) return;
+    }
     tallis::buildAttributionIndex();
     tallis::clearPhoneNumberCache();
     std::vector<std::optional<std::string>> indexed;
@@ -510,6 +549,7 @@ void BM_AttributionTyped_App_FirstSightFromLaunch(benchmark::State& state) {
     for (const std::string& n : list) indexed.push_back(facade->getDialPadAttribution(n).attribution);
     numbers->clearCache();
     numbers->initAttr();
+    waitForIndex();
     for (size_t i = 0; i < list.size(); ++i)
         bench::checkSameAnswer(facade->getDialPadAttribution(list[i]).attribution, indexed[i],
                                "the attribution from launch and the built index's, " + list[i]);
@@ -518,6 +558,9 @@ void BM_AttributionTyped_App_FirstSightFromLaunch(benchmark::State& state) {
         numbers->clearCache();
         state.ResumeTiming();
         numbers->initAttr();
+        state.PauseTiming();
+        waitForIndex();
+        state.ResumeTiming();
         for (const std::string& n : list) benchmark::DoNotOptimize(facade->getDialPadAttribution(n));
     }
     state.SetItemsProcessed(state.iterations() * list.size());
@@ -579,6 +622,7 @@ BENCHMARK(BM_AttributionTyped_LibphonenumberGeocoderParsed_FirstSightAfterLaunch
     ->Arg(1000)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AttributionOpen_App)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_AttributionOpenUntilIndex_App)->UseRealTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_AttributionTyped_App_FirstSightFromLaunch)->Arg(1000)->Unit(benchmark::kMillisecond);
 
 }  // namespace

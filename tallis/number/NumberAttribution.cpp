@@ -416,17 +416,31 @@ void handOver(const DueBuild& due) {
 }
 
 vl_handle* openData(Store& s, FILE* file) REQUIRES(s.mutex);
-void mapIndex(Store& s, const std::string& path) REQUIRES(s.mutex);
+void mapIndex(Store& s, const std::string& path, unsigned generation);
 void unmapIndex(Store& s) REQUIRES(s.mutex);
 
 }  // namespace
 
 vl_handle* openAttributionData(FILE* file, const std::string& indexPath) {
     Store& s = store();
-    platform::MutexLock lock(s.mutex);
-    if (s.handle) return s.handle;
-    vl_handle* handle = openData(s, file);
-    if (handle && !indexPath.empty()) mapIndex(s, indexPath);
+    AttributionIndexScheduler scheduler;
+    unsigned generation = 0;
+    vl_handle* handle = nullptr;
+    {
+        platform::MutexLock lock(s.mutex);
+        if (s.handle) return s.handle;
+        handle = openData(s, file);
+        if (!handle || indexPath.empty()) return handle;
+        scheduler = s.scheduler;
+        generation = s.generation;
+    }
+    // The index file is mapped and checked off the caller's thread (at launch, off the
+    // start-up load's path); without a scheduler, at once.
+    auto map = [&s, indexPath, generation] { mapIndex(s, indexPath, generation); };
+    if (scheduler)
+        scheduler(map);
+    else
+        map();
     return handle;
 }
 
@@ -994,22 +1008,24 @@ static_assert(sizeof(IndexFileHeader) == 64);
 
 uint64_t rotl(uint64_t x, int r) { return x << r | x >> (64 - r); }
 
-// A 64-bit hash of the bytes, four words a round: a few hundred microseconds
-// for the application's index.
+// A 64-bit hash of the bytes, eight words a round, one multiplication a word (the
+// lanes run side by side): a fraction of a millisecond for the application's index.
 uint64_t hashBytes(const void* data, size_t length) {
     const auto* p = static_cast<const unsigned char*>(data);
     constexpr uint64_t k1 = 0x9E3779B185EBCA87ull, k2 = 0xC2B2AE3D27D4EB4Full;
-    uint64_t lanes[4] = {k1 + k2, k2, 0, 0 - k1};
+    uint64_t lanes[8];
+    for (int l = 0; l < 8; ++l) lanes[l] = k1 * uint64_t(l + 1);
     size_t at = 0;
-    for (; at + 32 <= length; at += 32) {
-        for (int l = 0; l < 4; ++l) {
+    for (; at + 64 <= length; at += 64) {
+        for (int l = 0; l < 8; ++l) {
             uint64_t word;
             std::memcpy(&word, p + at + 8 * l, 8);
-            lanes[l] = rotl(lanes[l] + word * k2, 31) * k1;
+            lanes[l] = rotl((lanes[l] ^ word) * k2, 29);
         }
     }
-    uint64_t h = rotl(lanes[0], 1) + rotl(lanes[1], 7) + rotl(lanes[2], 12) + rotl(lanes[3], 18) + length;
-    for (; at < length; ++at) h = rotl(h ^ (p[at] * k1), 11) * k2;
+    uint64_t h = length * k1;
+    for (int l = 0; l < 8; ++l) h = rotl((h ^ lanes[l]) * k2, 31);
+    for (; at < length; ++at) h = rotl((h ^ p[at]) * k1, 11);
     h ^= h >> 33;
     h *= k2;
     h ^= h >> 29;
@@ -1083,10 +1099,11 @@ void unmapIndex(Store& s) REQUIRES(s.mutex) {
     s.mapped = MappedIndex{};
 }
 
-// Maps the index file at path for the open data (read whole into memory) and
-// puts it in place; leaves it aside when it is not the open data's, whole.
-void mapIndex(Store& s, const std::string& path) REQUIRES(s.mutex) {
-    if (!s.handle || s.whole || s.source->kind != VL_SOURCE_MEMORY) return;
+// Maps the index file at path for the data of the generation given (read whole
+// into memory) and puts it in place; leaves it aside when that data is closed, an
+// index is in place already, or the file is not that data's, whole. The file is
+// read and checked without the store's lock: queries go on meanwhile.
+void mapIndex(Store& s, const std::string& path, unsigned generation) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return;
     struct stat info {};
@@ -1094,7 +1111,8 @@ void mapIndex(Store& s, const std::string& path) REQUIRES(s.mutex) {
     size_t length = 0;
     if (::fstat(fd, &info) == 0 && info.st_size >= static_cast<off_t>(sizeof(IndexFileHeader))) {
         length = static_cast<size_t>(info.st_size);
-        base = ::mmap(nullptr, length, PROT_READ, MAP_PRIVATE, fd, 0);
+        // Every page at once: the checks below read them all.
+        base = ::mmap(nullptr, length, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
     }
     ::close(fd);
     if (base == MAP_FAILED) return;
@@ -1102,18 +1120,21 @@ void mapIndex(Store& s, const std::string& path) REQUIRES(s.mutex) {
     IndexFileHeader header;
     std::memcpy(&header, bytes, sizeof(header));
     const IndexFileLayout layout = layoutOf(header);
-    const bool usable = std::memcmp(header.magic, kIndexMagic, sizeof(kIndexMagic)) == 0 &&
-                        header.version == kIndexVersion && header.layout == kIndexLayout &&
-                        header.dataLength == static_cast<uint64_t>(s.source->length) && layout.length == length &&
-                        header.dataHash == hashBytes(s.source->handle, static_cast<size_t>(s.source->length)) &&
-                        header.bodyHash == hashBytes(bytes + sizeof(header), length - sizeof(header)) &&
-                        holdsTogether(viewAt(bytes, header, layout));
-    if (!usable) {
-        munmap(base, length);
-        return;
+    bool usable = std::memcmp(header.magic, kIndexMagic, sizeof(kIndexMagic)) == 0 && header.version == kIndexVersion &&
+                  header.layout == kIndexLayout && layout.length == length &&
+                  header.bodyHash == hashBytes(bytes + sizeof(header), length - sizeof(header)) &&
+                  holdsTogether(viewAt(bytes, header, layout));
+    if (usable) {
+        platform::MutexLock lock(s.mutex);
+        usable = s.generation == generation && s.handle && !s.whole && s.source->kind == VL_SOURCE_MEMORY &&
+                 header.dataLength == static_cast<uint64_t>(s.source->length) &&
+                 header.dataHash == hashBytes(s.source->handle, static_cast<size_t>(s.source->length));
+        if (usable) {
+            s.mapped = {base, length, viewAt(bytes, header, layout)};
+            useWhole(s, s.mapped.view);
+        }
     }
-    s.mapped = {base, length, viewAt(bytes, header, layout)};
-    useWhole(s, s.mapped.view);
+    if (!usable) munmap(base, length);
 }
 
 // The index as its file holds it.

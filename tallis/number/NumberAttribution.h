@@ -27,10 +27,13 @@ namespace tallis {
 // already open, returns the existing handle and leaves the stream unused. A null
 // stream or a file the library cannot read leaves the data closed (null).
 // With indexPath, the index file written for this data (writeAttributionIndex,
-// run by the build beside the data file) is mapped and answers every query at
-// once: nothing is built. A file that is missing, damaged, of another version or
+// run by the build beside the data file) is mapped, checked and put in place on
+// the background queue (a millisecond or two; until then queries run through the
+// buckets, with the same answers); the index then answers every query, and
+// nothing is built. A file that is missing, damaged, of another version or
 // written for other data is left aside, and queries run as without it (buckets,
-// then an index built in the background).
+// then an index built in the background). Tests: the mapping goes to the
+// scheduler of ScopedAttributionIndexScheduler; without one it is done at once.
 vl_handle* openAttributionData(FILE* file, const std::string& indexPath = std::string());
 // Writes the index file of the data file at dataPath to indexPath (through a
 // file beside it, renamed into place). False, with the reason in `error`, when

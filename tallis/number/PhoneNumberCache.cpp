@@ -744,12 +744,17 @@ DialPadForms getCachedDialPadForms(const std::string& number, int numberType) {
     // Read before the object is made: forms derived under older values are not kept.
     const uint64_t generation = gGeneration.load(std::memory_order_acquire);
     const unsigned dataGeneration = attributionDataGeneration();
+    // The free slot the key would go to, and the table's state when it was found.
+    size_t freeSlot = kNoSlot;
+    size_t entriesThen = 0;
     {
         platform::MutexLock lock(t.mutex);
         freshen(t, generation, dataGeneration);
         if (!t.tags.empty()) {
             const size_t at = dialSlot(t, key, length, hash);
             if (t.tags[at]) return t.entries[t.entryOf[at]].forms;
+            freeSlot = at;
+            entriesThen = t.entries.size();
         }
     }
     // A number first seen is made without the lock: other threads' look-ups go on meanwhile.
@@ -763,8 +768,10 @@ DialPadForms getCachedDialPadForms(const std::string& number, int numberType) {
         t.tags.assign(kDialFirstSlots, 0);
         t.entryOf.assign(kDialFirstSlots, 0);
     }
-    // Another thread may have kept the same number meanwhile: its forms are the same.
-    const size_t at = dialSlot(t, key, length, hash);
+    // Another thread may have kept the same number meanwhile (its forms are the same): the
+    // slot is looked for again when any entry was added or the table emptied.
+    const bool unchanged = freeSlot != kNoSlot && t.entries.size() == entriesThen;
+    const size_t at = unchanged ? freeSlot : dialSlot(t, key, length, hash);
     if (t.tags[at] || t.entries.size() >= kDialMaxEntries) return forms;
     DialEntry& e = t.entries.emplace_back();
     e.keyLength = static_cast<uint8_t>(length);

@@ -192,12 +192,12 @@ TEST_F(PhonePadModelTest, AttributionWithoutTheIndexFileIsTheIndexs) {
     };
     const auto before = shown();
     ASSERT_FALSE(tallis::isAttributionIndexBuilt());
-    // The package as the build makes it: the data with its index, in place at once.
+    // The package as the build makes it: the data with its index, mapped in the background.
     platform::Device::setPackageDataDirectory("");
     MagicUltis::instance()->clearCache();
     MagicUltis::instance()->initAttr();
     platform::Device::setPackageDataDirectory(packageDir_);
-    ASSERT_TRUE(tallis::isAttributionIndexBuilt());
+    ASSERT_TRUE(platform::pumpUntil([] { return tallis::isAttributionIndexBuilt(); }));
     const auto after = shown();
     int placed = 0, itemsFound = 0;
     for (size_t i = 0; i < std::size(typed); ++i) {

@@ -397,7 +397,7 @@ TEST_F(LaunchTest, TheStartUpLoadLoadsTheStoredProductUsers) {
 }
 
 // Launch opens the attribution data with the index the build made beside it: the index is
-// in place before the first number is asked for, and nothing is built. From a package
+// mapped off the start-up load's path and put in place, and nothing is built. From a package
 // without a usable index file, numbers are answered through small pieces of the index,
 // until enough numbers were asked for to fill their table; the whole index is then built
 // off the main thread.
@@ -407,7 +407,7 @@ TEST_F(LaunchTest, TheAttributionIndexIsInPlaceAtLaunchOrBuiltOnceTheBucketsFill
     auto d = launch();
     ASSERT_TRUE(d);
     EXPECT_TRUE(tallis::isAttributionDataOpen());
-    EXPECT_TRUE(tallis::isAttributionIndexBuilt());
+    EXPECT_TRUE(platform::pumpUntil([] { return tallis::isAttributionIndexBuilt(); }));
     EXPECT_EQ("江苏常州移动", PhoneNumber::sharedInstance()->getNumberAttribution(std::string("13912345678")));
 
     // A package whose index file was made for other data: it is left aside.

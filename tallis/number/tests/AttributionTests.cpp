@@ -343,13 +343,25 @@ protected:
 TEST_F(AttributionIndexFileTest, AnswersAtOnceAsTheLibraryDoes) {
     std::string error;
     ASSERT_TRUE(writeAttributionIndex(data_->path(), indexPath_, &error)) << error;
-    int handedOver = 0;
-    ScopedAttributionIndexScheduler counting([&handedOver](std::function<void()>) { ++handedOver; });
+    std::vector<std::function<void()>> handedOver;
+    ScopedAttributionIndexScheduler held([&handedOver](std::function<void()> job) { handedOver.push_back(job); });
     reopenWithIndex();
+    // The mapping is handed over; until it has run, the buckets answer.
+    ASSERT_EQ(handedOver.size(), 1u);
+    EXPECT_FALSE(isAttributionIndexBuilt());
+    expectLibraryAnswers();
+    handedOver[0]();
     EXPECT_TRUE(isAttributionIndexBuilt());
     expectLibraryAnswers();
     EXPECT_TRUE(buildAttributionIndex());  // in place already
-    EXPECT_EQ(handedOver, 0);
+    EXPECT_EQ(handedOver.size(), 1u);      // nothing built
+    // A mapping that runs after its data was closed, or opened again, puts nothing in place.
+    reopenWithIndex();
+    ASSERT_EQ(handedOver.size(), 2u);
+    closeAttributionData();
+    ASSERT_NE(openAttributionData(file_), nullptr);
+    handedOver[1]();
+    EXPECT_FALSE(isAttributionIndexBuilt());
     closeAttributionData();  // the mapping goes with the data
     EXPECT_FALSE(isAttributionIndexBuilt());
     AttrResult r;
