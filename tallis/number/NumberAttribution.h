@@ -1,7 +1,8 @@
 #pragma once
 // The attribution store: the process-wide attribution data (numberAttr.img,
-// read through the offline data library) and the prefix query that collects
-// the items of every entry whose key is a leading part of a number.
+// read through the offline data library, with its index numberAttr.idx made by
+// the build) and the prefix query that collects the items of every entry whose
+// key is a leading part of a number.
 //
 // Entry texts are "key" followed by items separated by "#" or ";"; an item is
 // name ":" value, and an item whose name begins with "+" appends its value to
@@ -45,8 +46,7 @@ bool writeAttributionIndex(const std::string& dataPath, const std::string& index
 // in place, queries run through small pieces of the same trie ("buckets", each
 // made when a number first needs it: a fraction of a millisecond), with the
 // same answers; closing or reopening the data meanwhile drops the new index.
-// True when the index is in place.
-// True when the index (built or mapped from its file) is in place.
+// True when the index (built, or mapped from its file) is in place.
 bool buildAttributionIndex();
 bool isAttributionIndexBuilt();
 // When the whole index pays: once the open data has had this many buckets made

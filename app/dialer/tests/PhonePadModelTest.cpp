@@ -150,7 +150,9 @@ TEST_F(PhonePadModelTest, AttributionTypeFollowsTheNormalisedForm) {
 // from small pieces of the index made on first need: the same as the package's
 // index gives, for every form a person types or pastes.
 TEST_F(PhonePadModelTest, AttributionWithoutTheIndexFileIsTheIndexs) {
+    platform::Device::setPackageDataDirectory("");
     const std::string generated = platform::Device::packageDataDirectory();  // the build's data and index
+    platform::Device::setPackageDataDirectory(packageDir_);
     // The data closed, as in a fresh process, and opened again from a package of the data alone.
     platform::Files::copyFile(generated + "/numberAttr.img", packageDir_ + "/numberAttr.img");
     MagicUltis::instance()->clearCache();
