@@ -15,12 +15,20 @@ jobs=${JOBS:-$(nproc)}
 no_threads=(vellum_tests tallis_yellow_tests platform_kits_tests app_gesture_recognizer_tests
             tools_abfixture_tests tools_calleriddb_tests tools_datafile_writer_tests tools_gesturegen_tests
             tools_numberattr_tests tools_tones_tests)
-# Not run under the sanitizer: the WebKit view's program. WebKitGTK and GLib take and drop
-# their read-write locks in uninstrumented code (some drops are tail jumps from WebKit's own
-# frames), so the sanitizer sees locks held that are not and reports races and lock-order
-# inversions inside the web engine, in frames without symbols that no suppression can name.
-# The program runs in the test command under AddressSanitizer; our code in it is single-threaded
-# glue on the main thread.
+# Not run under the sanitizer: the WebKit view's program. WebKitGTK and its script engine are
+# stripped (no symbols beyond their public calls, none packaged), and hand memory between their
+# threads under locks of their own (WTF's atomics and parking lot). Watched, their own C library
+# calls read as about a hundred races a run, in some forty stack shapes, both sides inside the
+# engine (its IPC threads' memcpy, recvmsg and close, its allocator's free) in nameless frames:
+# no suppression can name them, and one naming the library would also hide our callbacks, whose
+# stacks pass through it. Ignored (as tsan.supp does for the script engine alone), their pthread
+# calls go too: GObject's type calls tail-jump into g_rw_lock_writer_unlock, which tail-jumps into
+# pthread_rwlock_unlock, so an unlock WebKit's type set-up makes looks made by WebKit and is
+# dropped while its lock is kept (a read lock of a write-locked lock, lock-order inversions), and
+# a WebKit thread's end, its join dropped, does not order the main thread's freeing of the GLib
+# blocks that thread made (g_main_context_unref and nameless GLib frames against g_malloc):
+# naming those would silence our own races on blocks GLib makes. The program runs in the test
+# command under AddressSanitizer; our code in it is single-threaded glue on the main thread.
 not_under_tsan=(app_web_webkit_tests)
 
 "$root/scripts/setup.sh"
@@ -52,6 +60,14 @@ export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 history_size=4 supp
 # view's type set-up on the main thread, reads as a race): plain malloc and free instead.
 export G_SLICE=always-malloc
 export DIALER_SOURCE_DIR="$root"
+# JavaScriptCore's concurrent collector stops the main thread with a signal and waits for its
+# answer. The sanitizer holds a signal back until the thread next calls into it, and the
+# engine's own calls are not watched (see tsan.supp): a main thread waiting inside the engine
+# never takes the signal, and both wait for ever. Collected on the thread that asks instead,
+# no thread is stopped by a signal; our code runs as it always does. Set for every program:
+# this build loads the engine when the first web view is made, so no program's libraries
+# show which programs use it.
+export JSC_useConcurrentGC=0
 logs="$build/logs"; mkdir -p "$logs"
 
 # The sanitizer must still see races in our code under these options and suppressions: a
@@ -63,15 +79,15 @@ logs="$build/logs"; mkdir -p "$logs"
 clang++ $flags -O1 -g1 -Wno-deprecated-declarations $first_stdcxx "$root/scripts/tsan_sighted.cpp" \
   -o "$build/tsan_sighted" $(pkg-config --cflags --libs glib-2.0 cpp-httplib javascriptcoregtk-4.1 pangocairo fontconfig)
 blind=()
-for shape in plain libc string loop glib wakeup httplib jsc pango; do
-  # The engine's collector as the test programs run it (see run_one).
-  JSC_useConcurrentGC=0 "$build/tsan_sighted" $shape >"$logs/tsan_sighted-$shape.log" 2>&1 || true
+for shape in plain libc string loop glib wakeup httplib jsc pango time; do
+  "$build/tsan_sighted" $shape >"$logs/tsan_sighted-$shape.log" 2>&1 || true
   grep -q 'WARNING: ThreadSanitizer: data race' "$logs/tsan_sighted-$shape.log" || blind+=("$shape")
 done
 # Where a silenced report of the library comes first (the descriptor's creation, fontconfig's
-# copies), the one seen must be ours.
+# copies, the zone's name), the one seen must be ours.
 grep -q "::wakeValue'" "$logs/tsan_sighted-wakeup.log" || blind+=("wakeup (our value)")
 grep -q "::layoutText'" "$logs/tsan_sighted-pango.log" || blind+=("pango (our text)")
+grep -q "::brokenDown'" "$logs/tsan_sighted-time.log" || blind+=("time (our time)")
 if [ ${#blind[@]} -gt 0 ]; then
   echo "tsan: a race in our code went unreported (shapes: ${blind[*]}; scripts/tsan_sighted.cpp);" \
     "an option or suppression hides our code"
@@ -85,14 +101,7 @@ run_one() {
   bin=$(sed -n "s|^build \([^ :]*/$name\): CXX_EXECUTABLE_LINKER.*|\1|p" "$build/build.ninja" | head -n 1)
   bin=${bin:+$build/$bin}
   if [ -z "$bin" ] || [ ! -x "$bin" ]; then echo "tsan: $name was not built" >"$logs/$name.log"; return 1; fi
-  # JavaScriptCore's concurrent collector stops the main thread with a signal and waits for
-  # its answer. The sanitizer holds a signal back until the thread next calls into it, and
-  # the engine's own calls are not watched (see tsan.supp): a main thread waiting inside the
-  # engine never takes the signal, and both wait for ever. Collected on the thread that
-  # asks instead, no thread is stopped by a signal; our code runs as it always does.
-  local engine=()
-  if ldd "$bin" | grep -q libjavascriptcoregtk; then engine=(env JSC_useConcurrentGC=0); fi
-  (cd "$(dirname "$bin")" && "${engine[@]}" "$bin" >"$logs/$name.log" 2>&1)
+  (cd "$(dirname "$bin")" && "$bin" >"$logs/$name.log" 2>&1)
 }
 export -f run_one
 export build logs

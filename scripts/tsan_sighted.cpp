@@ -1,11 +1,12 @@
 // A deliberate data race in each shape our code takes, one shape a run. scripts/tsan.sh builds
 // it as the tests are built and runs it under the tests' sanitizer options: every shape must be
 // reported, so no option or suppression can leave the sanitizer blind to our code.
-//   tsan_sighted SHAPE      SHAPE: plain, libc, string, loop, glib, wakeup, httplib, jsc, pango
-// The last four meet what tsan.supp silences: a GLib main context made on one thread and woken
+//   tsan_sighted SHAPE      SHAPE: plain, libc, string, loop, glib, wakeup, httplib, jsc, pango, time
+// The last five meet what tsan.supp silences: a GLib main context made on one thread and woken
 // from another (its descriptor's first use), a loopback server's handler on one of its worker
-// threads and a script engine's native function (libraries whose own calls are ignored), and
-// text laid out while pango's font threads match fonts (their copies into fontconfig patterns).
+// threads and a script engine's native function (libraries whose own calls are ignored), text
+// laid out while pango's font threads match fonts (their copies into fontconfig patterns), and a
+// time broken down in the local zone (the C library's copies of the zone's name).
 #include <JavaScriptCore/JavaScript.h>
 #include <fontconfig/fontconfig.h>
 #include <glib.h>
@@ -15,6 +16,7 @@
 #include <atomic>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <functional>
 #include <string>
 #include <thread>
@@ -31,6 +33,7 @@ int handlerValue;
 int engineValue;
 int wakeValue;
 char layoutText[64] = "Call 通话";
+std::tm brokenDown;
 std::atomic<GMainContext*> wokenContext{nullptr};
 
 // The two accesses come one after the other, the second thread waiting on relaxed atomics,
@@ -161,6 +164,14 @@ int main(int argc, char** argv) {
         {"jsc", runScriptOnce, runScriptOnce},
         // Our text written while pango lays it out.
         {"pango", [] { inTurn([] { layoutText[0] = 'c'; }); }, layOut},
+        // Our time, broken down in the local zone (the zone read first, as a log stamp does),
+        // written meanwhile.
+        {"time",
+         [] {
+             const std::time_t now = std::time(nullptr);
+             localtime_r(&now, &brokenDown);
+         },
+         [] { brokenDown.tm_year = 1; }},
     };
     for (const Shape& shape : shapes) {
         if (argc != 2 || std::strcmp(argv[1], shape.name) != 0) continue;
@@ -178,10 +189,10 @@ int main(int argc, char** argv) {
         one.join();
         two.join();
         // Read afterwards, so no store above is optimised away.
-        std::printf("%d %c %d %c %d %d %d %c\n", plainValue, libcBuffer[0], loopValue, glibBuffer[0], handlerValue,
-                    engineValue, wakeValue, layoutText[0]);
+        std::printf("%d %c %d %c %d %d %d %c %d\n", plainValue, libcBuffer[0], loopValue, glibBuffer[0], handlerValue,
+                    engineValue, wakeValue, layoutText[0], brokenDown.tm_year);
         return 0;
     }
-    std::fprintf(stderr, "usage: tsan_sighted plain|libc|string|loop|glib|wakeup|httplib|jsc|pango\n");
+    std::fprintf(stderr, "usage: tsan_sighted plain|libc|string|loop|glib|wakeup|httplib|jsc|pango|time\n");
     return 2;
 }
