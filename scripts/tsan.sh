@@ -77,17 +77,19 @@ logs="$build/logs"; mkdir -p "$logs"
 # copies made inside the C++ library and GLib reading our data all go unseen.)
 # It links every library that tsan.supp names, as the test programs do, in their order.
 clang++ $flags -O1 -g1 -Wno-deprecated-declarations $first_stdcxx "$root/scripts/tsan_sighted.cpp" \
-  -o "$build/tsan_sighted" $(pkg-config --cflags --libs glib-2.0 cpp-httplib javascriptcoregtk-4.1 pangocairo fontconfig)
+  -o "$build/tsan_sighted" $(pkg-config --cflags --libs glib-2.0 cpp-httplib javascriptcoregtk-4.1 pangocairo fontconfig) \
+  -l:libpulse.so.0
 blind=()
-for shape in plain libc string loop glib wakeup httplib jsc pango time; do
+for shape in plain libc string loop glib wakeup httplib jsc pango time pulse; do
   "$build/tsan_sighted" $shape >"$logs/tsan_sighted-$shape.log" 2>&1 || true
   grep -q 'WARNING: ThreadSanitizer: data race' "$logs/tsan_sighted-$shape.log" || blind+=("$shape")
 done
 # Where a silenced report of the library comes first (the descriptor's creation, fontconfig's
-# copies, the zone's name), the one seen must be ours.
+# copies, the zone's name, PulseAudio's mutexes), the one seen must be ours.
 grep -q "::wakeValue'" "$logs/tsan_sighted-wakeup.log" || blind+=("wakeup (our value)")
 grep -q "::layoutText'" "$logs/tsan_sighted-pango.log" || blind+=("pango (our text)")
 grep -q "::brokenDown'" "$logs/tsan_sighted-time.log" || blind+=("time (our time)")
+grep -q "::pulseValue'" "$logs/tsan_sighted-pulse.log" || blind+=("pulse (our value)")
 if [ ${#blind[@]} -gt 0 ]; then
   echo "tsan: a race in our code went unreported (shapes: ${blind[*]}; scripts/tsan_sighted.cpp);" \
     "an option or suppression hides our code"

@@ -1,12 +1,14 @@
 // A deliberate data race in each shape our code takes, one shape a run. scripts/tsan.sh builds
 // it as the tests are built and runs it under the tests' sanitizer options: every shape must be
 // reported, so no option or suppression can leave the sanitizer blind to our code.
-//   tsan_sighted SHAPE      SHAPE: plain, libc, string, loop, glib, wakeup, httplib, jsc, pango, time
-// The last five meet what tsan.supp silences: a GLib main context made on one thread and woken
+//   tsan_sighted SHAPE
+//   SHAPE: plain, libc, string, loop, glib, wakeup, httplib, jsc, pango, time, pulse
+// The last six meet what tsan.supp silences: a GLib main context made on one thread and woken
 // from another (its descriptor's first use), a loopback server's handler on one of its worker
 // threads and a script engine's native function (libraries whose own calls are ignored), text
-// laid out while pango's font threads match fonts (their copies into fontconfig patterns), and a
-// time broken down in the local zone (the C library's copies of the zone's name).
+// laid out while pango's font threads match fonts (their copies into fontconfig patterns), a
+// time broken down in the local zone (the C library's copies of the zone's name), and a callback
+// on PulseAudio's threaded loop (its own mutexes' first locks there).
 #include <JavaScriptCore/JavaScript.h>
 #include <fontconfig/fontconfig.h>
 #include <glib.h>
@@ -21,6 +23,20 @@
 #include <string>
 #include <thread>
 
+// PulseAudio's threaded loop, declared here: the test programs load the library through the
+// media stack's sound cards, and its development headers are not installed.
+extern "C" {
+struct pa_threaded_mainloop;
+pa_threaded_mainloop* pa_threaded_mainloop_new();
+int pa_threaded_mainloop_start(pa_threaded_mainloop* loop);
+void pa_threaded_mainloop_lock(pa_threaded_mainloop* loop);
+void pa_threaded_mainloop_unlock(pa_threaded_mainloop* loop);
+void pa_threaded_mainloop_once_unlocked(pa_threaded_mainloop* loop,
+                                        void (*callback)(pa_threaded_mainloop* loop, void* data), void* data);
+void pa_threaded_mainloop_stop(pa_threaded_mainloop* loop);
+void pa_threaded_mainloop_free(pa_threaded_mainloop* loop);
+}
+
 namespace {
 
 int plainValue;
@@ -34,6 +50,8 @@ int engineValue;
 int wakeValue;
 char layoutText[64] = "Call 通话";
 std::tm brokenDown;
+int pulseValue;
+std::atomic<bool> pulseCalled{false};
 std::atomic<GMainContext*> wokenContext{nullptr};
 
 // The two accesses come one after the other, the second thread waiting on relaxed atomics,
@@ -137,6 +155,24 @@ void layOut() {
     g_object_unref(map);
 }
 
+// A callback of ours on PulseAudio's loop thread, as the sound cards' callbacks run.
+void runPulseLoopOnce() {
+    pa_threaded_mainloop* loop = pa_threaded_mainloop_new();
+    pa_threaded_mainloop_start(loop);
+    pa_threaded_mainloop_lock(loop);
+    pa_threaded_mainloop_once_unlocked(
+        loop,
+        [](pa_threaded_mainloop*, void*) {
+            inTurn([] { pulseValue++; });
+            pulseCalled.store(true, std::memory_order_relaxed);
+        },
+        nullptr);
+    pa_threaded_mainloop_unlock(loop);
+    while (!pulseCalled.load(std::memory_order_relaxed)) std::this_thread::yield();
+    pa_threaded_mainloop_stop(loop);
+    pa_threaded_mainloop_free(loop);
+}
+
 struct Shape {
     const char* name;
     std::function<void()> first, second;
@@ -172,12 +208,14 @@ int main(int argc, char** argv) {
              localtime_r(&now, &brokenDown);
          },
          [] { brokenDown.tm_year = 1; }},
+        // Our callback on PulseAudio's loop thread, against a plain write of ours.
+        {"pulse", [] { inTurn([] { pulseValue = 7; }); }, runPulseLoopOnce},
     };
     for (const Shape& shape : shapes) {
         if (argc != 2 || std::strcmp(argv[1], shape.name) != 0) continue;
         // These shapes' callbacks take their turn themselves.
         bool ownTurn = false;
-        for (const char* own : {"loop", "wakeup", "httplib", "jsc", "pango"})
+        for (const char* own : {"loop", "wakeup", "httplib", "jsc", "pango", "pulse"})
             ownTurn |= std::strcmp(shape.name, own) == 0;
         auto run = [ownTurn](const std::function<void()>& access) {
             if (ownTurn)
@@ -189,10 +227,10 @@ int main(int argc, char** argv) {
         one.join();
         two.join();
         // Read afterwards, so no store above is optimised away.
-        std::printf("%d %c %d %c %d %d %d %c %d\n", plainValue, libcBuffer[0], loopValue, glibBuffer[0], handlerValue,
-                    engineValue, wakeValue, layoutText[0], brokenDown.tm_year);
+        std::printf("%d %c %d %c %d %d %d %c %d %d\n", plainValue, libcBuffer[0], loopValue, glibBuffer[0],
+                    handlerValue, engineValue, wakeValue, layoutText[0], brokenDown.tm_year, pulseValue);
         return 0;
     }
-    std::fprintf(stderr, "usage: tsan_sighted plain|libc|string|loop|glib|wakeup|httplib|jsc|pango|time\n");
+    std::fprintf(stderr, "usage: tsan_sighted plain|libc|string|loop|glib|wakeup|httplib|jsc|pango|time|pulse\n");
     return 2;
 }
