@@ -24,10 +24,11 @@ no_threads=(vellum_tests tallis_yellow_tests platform_kits_tests app_gesture_rec
 # stacks pass through it. Ignored (as tsan.supp does for the script engine alone), their pthread
 # calls go too: GObject's type calls tail-jump into g_rw_lock_writer_unlock, which tail-jumps into
 # pthread_rwlock_unlock, so an unlock WebKit's type set-up makes looks made by WebKit and is
-# dropped while its lock is kept (a read lock of a write-locked lock, lock-order inversions), and
-# a WebKit thread's end, its join dropped, does not order the main thread's freeing of the GLib
-# blocks that thread made (g_main_context_unref and nameless GLib frames against g_malloc):
-# naming those would silence our own races on blocks GLib makes. The program runs in the test
+# dropped while its lock is kept (a read lock of a write-locked lock, lock-order inversions); and
+# with those unlocks seen, a WebKit thread's end, known only through the engine's own calls, does
+# not order the main thread's freeing of the GLib blocks that thread made (g_main_context_unref
+# and nameless GLib frames against g_malloc): naming those would silence our own races on blocks
+# GLib makes. The program runs in the test
 # command under AddressSanitizer; our code in it is single-threaded glue on the main thread.
 not_under_tsan=(app_web_webkit_tests)
 
