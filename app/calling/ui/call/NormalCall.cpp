@@ -41,7 +41,10 @@ std::string percentEscape(const std::string& text) {
 
 }  // namespace
 
-void ZVCallActionController::makeCallAfterVoipChoice(const std::shared_ptr<CallLogDataModel>& record, bool) {
+void ZVCallActionController::makeCallAfterVoipChoice(const std::shared_ptr<CallLogDataModel>& record,
+                                                     bool isGestureCall) {
+    // The IP-rule sheet's cancel answer reads it.
+    isGestureCall_ = isGestureCall;
     const std::string number = numberOf(record);
     SmartDailerSettingModel here;
     std::vector<std::shared_ptr<RuleModel>> suggestions;

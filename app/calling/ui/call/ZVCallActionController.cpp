@@ -55,7 +55,6 @@ namespace {
 
 platform::Mutex gSourceMutex;
 std::string gCurrentSource GUARDED_BY(gSourceMutex);
-std::atomic<bool> gFreeCallPlaced{false};
 platform::Mutex gSuggestionsMutex;
 ZVCallActionController::SuggestionsSource gSuggestions GUARDED_BY(gSuggestionsMutex);
 
@@ -136,7 +135,7 @@ ZVCallActionController::SuggestionsSource call_action::exchangeSuggestionsSource
     return source;
 }
 
-bool ZVCallActionController::freeCallPlaced() { return gFreeCallPlaced.load(); }
+bool ZVCallActionController::freeCallPlaced() { return controller()->freeCallPlaced_.load(); }
 
 void ZVCallActionController::setCallLog(const std::shared_ptr<CallLogDataModel>& record) {
     callLog_ = record ? record->copyWithZone() : nullptr;
@@ -165,7 +164,6 @@ void ZVCallActionController::resetForTesting() {
     c->defaultNaviController_ = AppContext::get().navigationController();
     c->popUpView_.reset();
     c->voipPass_ = false;
-    c->directVoipCall_ = false;
     c->callLog_.reset();
     c->phoneNumebrGoingToBeCalled_.clear();
     {
@@ -173,7 +171,7 @@ void ZVCallActionController::resetForTesting() {
         c->callStatus_.clear();
         c->callFromOurApp_ = false;
     }
-    gFreeCallPlaced = false;
+    c->freeCallPlaced_ = false;
     {
         platform::MutexLock lock(gSourceMutex);
         gCurrentSource.clear();
@@ -222,6 +220,76 @@ void ZVCallActionController::releasePopupSheetBlock() {
 }
 
 // ---- the free-call decision ----
+//
+// Each step gets the call's CallDecision and answers with what follows. The steps that need
+// the person answer with their screen (AskAlert, AskOffer, AskChooser); runDecision puts it
+// up, and each of its answers runs the step it leads to with the state the screen was shown
+// with.
+
+// The answers of the first-call offer or the chooser shown for one call: each runs the step
+// it leads to with the state the screen was shown with.
+class DecisionAnswers : public VoipFirstCallViewDelegate, public VoipCallPopUpViewDelegate {
+public:
+    using Controller = ZVCallActionController;
+    DecisionAnswers(Controller* owner, Controller::CallDecision state) : owner_(owner), state_(std::move(state)) {}
+    void clickRegisterButton() override { resume(&Controller::clickRegisterButton); }
+    void clickNoInterestButton() override { resume(&Controller::clickNoInterestButton); }
+    void onClickFreeCallButton(const std::string& number) override {
+        auto state = state_;
+        state.chosen = number;
+        owner_->runDecision(Controller::Next{&Controller::onClickFreeCallButton, std::move(state)});
+    }
+    void onClickNormalCallButton() override { resume(&Controller::onClickNormalCallButton); }
+    void onClickCancelButton() override { resume(&Controller::onClickCancelButton); }
+    void onClickInviteButton() override { resume(&Controller::onClickInviteButton); }
+
+private:
+    void resume(Controller::StepFunction step) { owner_->runDecision(Controller::Next{step, state_}); }
+
+    Controller* owner_;  // the shared controller, kept for the life of the process
+    Controller::CallDecision state_;
+};
+
+namespace {
+
+constexpr const char* kMainlandNumberQuestion = "您拨打的是一个国内号码吗?";
+
+}  // namespace
+
+void ZVCallActionController::runDecision(DecisionStep step) {
+    while (auto* next = std::get_if<Next>(&step)) {
+        Next now = std::move(*next);
+        step = (this->*now.step)(std::move(now.state));
+    }
+    if (auto* ask = std::get_if<AskAlert>(&step)) show(*ask);
+    if (auto* ask = std::get_if<AskOffer>(&step)) show(*ask);
+    if (auto* ask = std::get_if<AskChooser>(&step)) show(*ask);
+    if (auto* ask = std::get_if<AwaitAdvertisement>(&step)) await(*ask);
+}
+
+void ZVCallActionController::show(const AskAlert& ask) {
+    DefaultUIAlertViewHandler::showAlertView(
+        platform::L(ask.title), std::nullopt, platform::L(ask.cancel), platform::L(ask.ok),
+        [this, next = ask.onOk] { runDecision(next); }, [this, next = ask.onCancel] { runDecision(next); });
+}
+
+void ZVCallActionController::show(const AskOffer& ask) {
+    auto offer = std::make_shared<VoipFirstCallView>(fullScreen());
+    offer->keepDelegate(std::make_shared<DecisionAnswers>(this, ask.state));
+    showOnTopPage(offer);
+}
+
+void ZVCallActionController::show(const AskChooser& ask) {
+    popUpView_ = std::make_shared<VoipCallPopUpView>(fullScreen(), ask.state.record, ask.state.type);
+    popUpView_->show();
+    showOnTopPage(popUpView_);
+    popUpView_->keepDelegate(std::make_shared<DecisionAnswers>(this, ask.state));
+}
+
+void ZVCallActionController::await(const AwaitAdvertisement& ask) {
+    CallCommercialManager::instance().prepareCommercialFor(numberOfRecord(ask.then.state.record),
+                                                           [this, next = ask.then] { runDecision(next); });
+}
 
 void ZVCallActionController::makeCallInternal(const std::shared_ptr<CallLogDataModel>& record, bool isGestureCall,
                                               bool fromCallKey) {
@@ -232,116 +300,115 @@ void ZVCallActionController::makeCallInternal(const std::shared_ptr<CallLogDataM
         TestSupport::executeTestCommand(number);
         return;
     }
-    gFreeCallPlaced = false;
+    freeCallPlaced_ = false;
     setCallLog(record);
-    isGestureCall_ = isGestureCall;
+    CallDecision decision{.record = record, .callLog = callLog_, .gesture = isGestureCall};
 
     const bool offerDue = !flag(UserDefaultsCatalogue::kVoipFirstCall) &&
                           !(UserDefaultsCatalogue::read(UserDefaultsCatalogue::kZuviUserHasLogin) &&
                             UserDefaultsCatalogue::read(UserDefaultsCatalogue::kIsVoipOn)) &&
-                          getCallNumberTypeCustion(numberOfRecord(callLog_)) == kMainland;
+                          getCallNumberTypeCustion(numberOfRecord(decision.callLog)) == kMainland;
     if (offerDue) {
-        auto offer = std::make_shared<VoipFirstCallView>(fullScreen());
-        offer->setDelegate(this);
-        showOnTopPage(offer);
+        runDecision(AskOffer{std::move(decision)});
         return;
     }
-    checkOverSea(record);
+    runDecision(Next{&ZVCallActionController::checkOverSea, std::move(decision)});
 }
 
-void ZVCallActionController::checkOverSea(const std::shared_ptr<CallLogDataModel>& record) {
-    const std::string number = numberOfRecord(record);
-    if (FunctionUtilityNet::isInChina() || number.starts_with("+") || hasMainlandIPPrefix(number)) {
-        prepareCallCommercial(record);
-        return;
-    }
-    const std::string title = platform::L("您拨打的是一个国内号码吗?");
-    auto normal = [this, record] { makeCallAfterVoipChoice(record, isGestureCall_); };
-    if (UserDefaultsCatalogue::read(UserDefaultsCatalogue::kIsVoipOn)) {
-        DefaultUIAlertViewHandler::showAlertView(
-            title, std::nullopt, platform::L("否"), platform::L("是"),
-            [this, record] { prepareCallCommercial(record); }, normal);
-        return;
-    }
+// The region check: abroad, the person may be asked whether the number is a mainland one.
+ZVCallActionController::DecisionStep ZVCallActionController::checkOverSea(CallDecision d) {
+    const std::string number = numberOfRecord(d.record);
+    if (FunctionUtilityNet::isInChina() || number.starts_with("+") || hasMainlandIPPrefix(number))
+        return Next{&ZVCallActionController::prepareCallCommercial, std::move(d)};
+    const Next normal{&ZVCallActionController::normalCall, d};
+    if (UserDefaultsCatalogue::read(UserDefaultsCatalogue::kIsVoipOn))
+        return AskAlert{
+            kMainlandNumberQuestion, "否", "是", {&ZVCallActionController::prepareCallCommercial, d}, normal};
     if (UserDefaultsCatalogue::read(UserDefaultsCatalogue::kZuviUserHasLogin) &&
-        !flag(UserDefaultsCatalogue::kVoipCallOverseaRemind)) {
-        DefaultUIAlertViewHandler::showAlertView(
-            title, std::nullopt, platform::L("否"), platform::L("是"),
-            [this, record] {
-                setFlag(UserDefaultsCatalogue::kVoipCallOverseaRemind);
-                alertUserTurnOnVoip(record);
-            },
-            normal);
-        return;
-    }
-    makeCallAfterVoipChoice(record, isGestureCall_);
+        !flag(UserDefaultsCatalogue::kVoipCallOverseaRemind))
+        return AskAlert{
+            kMainlandNumberQuestion, "否", "是", {&ZVCallActionController::rememberOverseaAnswer, d}, normal};
+    return normal;
 }
 
-void ZVCallActionController::alertUserTurnOnVoip(const std::shared_ptr<CallLogDataModel>& record) {
-    DefaultUIAlertViewHandler::showAlertView(
-        platform::L("打回国很贵哦！要开启免费电话吗？"), std::nullopt, platform::L("不要"), platform::L("要"),
-        [record] {
-            // Through the settings record, which announces and mirrors the switch.
-            AppSettingsModel::appSettings()->setSettingValueForKey(platform::Value(true),
-                                                                   UserDefaultsCatalogue::kIsVoipOn.name);
-            VOIPCall::makeCall(numberOfRecord(record));
-        },
-        [this, record] { makeCallAfterVoipChoice(record, isGestureCall_); });
+ZVCallActionController::DecisionStep ZVCallActionController::rememberOverseaAnswer(CallDecision d) {
+    setFlag(UserDefaultsCatalogue::kVoipCallOverseaRemind);
+    return alertUserTurnOnVoip(std::move(d));
 }
 
-void ZVCallActionController::prepareCallCommercial(const std::shared_ptr<CallLogDataModel>& record) {
-    CallCommercialManager::instance().prepareCommercialFor(numberOfRecord(record),
-                                                           [this, record] { checkVoipCall(record); });
+ZVCallActionController::DecisionStep ZVCallActionController::alertUserTurnOnVoip(CallDecision d) {
+    return AskAlert{"打回国很贵哦！要开启免费电话吗？",
+                    "不要",
+                    "要",
+                    {&ZVCallActionController::turnOnFreeCallsAndCall, d},
+                    {&ZVCallActionController::normalCall, d}};
 }
 
-void ZVCallActionController::checkVoipCall(const std::shared_ptr<CallLogDataModel>& given) {
+// No pending record and no free-call mark on this route.
+ZVCallActionController::DecisionStep ZVCallActionController::turnOnFreeCallsAndCall(CallDecision d) {
+    // Through the settings record, which announces and mirrors the switch.
+    AppSettingsModel::appSettings()->setSettingValueForKey(platform::Value(true),
+                                                           UserDefaultsCatalogue::kIsVoipOn.name);
+    VOIPCall::makeCall(numberOfRecord(d.record));
+    return Stop{};
+}
+
+ZVCallActionController::DecisionStep ZVCallActionController::prepareCallCommercial(CallDecision d) {
+    return AwaitAdvertisement{{&ZVCallActionController::checkVoipCall, std::move(d)}};
+}
+
+// The free-call check: the number's class decides between the chooser, a free call at once
+// and the normal call.
+ZVCallActionController::DecisionStep ZVCallActionController::checkVoipCall(CallDecision d) {
     const bool on = UserDefaultsCatalogue::read(UserDefaultsCatalogue::kIsVoipOn);
     const bool ad = CallCommercialManager::instance().getCommercialModel() != nullptr;
-    if (!on && !ad) {
-        makeCallAfterVoipChoice(given, isGestureCall_);
-        return;
-    }
+    if (!on && !ad) return Next{&ZVCallActionController::normalCall, std::move(d)};
     // A service-number substitution changes this call's copy, never the caller's record.
-    auto record = given ? given->copyWithZone() : std::make_shared<CallLogDataModel>();
-    const auto service = isServiceNumber(numberOfRecord(callLog_));
-    int type = kNotFree;
-    voipPass_ = false;
+    d.record = d.record ? d.record->copyWithZone() : std::make_shared<CallLogDataModel>();
+    const std::string ownNumber = numberOfRecord(d.callLog);
+    const auto service = isServiceNumber(ownNumber);
+    d.type = kNotFree;
+    d.pass = false;
     if (on) {
         if (service) {
-            record->number = *service;
-            type = kMainland;
+            d.record->number = *service;
+            d.type = kMainland;
         } else {
-            type = getCallNumberTypeCustion(numberOfRecord(callLog_));
+            d.type = getCallNumberTypeCustion(ownNumber);
+            const int type = d.type;
             if (!ad &&
                 (type == kNotFree || (type == kXinjiangTibet && flag(UserDefaultsCatalogue::kVoipCallErrorXinjiang)) ||
                  (type == kAbroad && flag(UserDefaultsCatalogue::kVoipCallErrorOversea)) ||
                  (type == kService && flag(UserDefaultsCatalogue::kVoipCallService)))) {
-                voipPass_ = true;
-                makeCallAfterVoipChoice(record, isGestureCall_);
-                return;
+                d.pass = true;
+                return Next{&ZVCallActionController::normalCall, std::move(d)};
             }
         }
-        if (type == kAbroad) setFlag(UserDefaultsCatalogue::kVoipCallErrorOversea);
-        if (type == kXinjiangTibet) setFlag(UserDefaultsCatalogue::kVoipCallErrorXinjiang);
-        if (type == kService) setFlag(UserDefaultsCatalogue::kVoipCallService);
+        if (d.type == kAbroad) setFlag(UserDefaultsCatalogue::kVoipCallErrorOversea);
+        if (d.type == kXinjiangTibet) setFlag(UserDefaultsCatalogue::kVoipCallErrorXinjiang);
+        if (d.type == kService) setFlag(UserDefaultsCatalogue::kVoipCallService);
     }
-    if (!directVoipCall_) {
-        popUpView_ = std::make_shared<VoipCallPopUpView>(fullScreen(), record, type);
-        popUpView_->show();
-        showOnTopPage(popUpView_);
-        popUpView_->setDelegate(this);
-        return;
-    }
-    directVoipCall_ = false;
-    placeFreeCall(numberOfRecord(record));
+    if (!d.direct) return AskChooser{std::move(d)};
+    d.chosen = numberOfRecord(d.record);
+    return Next{&ZVCallActionController::placeFreeCall, std::move(d)};
 }
 
-void ZVCallActionController::placeFreeCall(const std::string& number) {
-    if (!callLog_) callLog_ = std::make_shared<CallLogDataModel>();
-    callLog_->number = mainlandFormUnlessCNSim(number);
-    CallLog::addPendingCallLog(callLog_);
-    VOIPCall::makeCall(numberOfRecord(callLog_));
-    gFreeCallPlaced = true;
+// The free call to the chosen number, with the call's pending record.
+ZVCallActionController::DecisionStep ZVCallActionController::placeFreeCall(CallDecision d) {
+    if (!d.callLog) d.callLog = std::make_shared<CallLogDataModel>();
+    d.callLog->number = mainlandFormUnlessCNSim(d.chosen);
+    CallLog::addPendingCallLog(d.callLog);
+    VOIPCall::makeCall(numberOfRecord(d.callLog));
+    freeCallPlaced_ = true;
+    return Stop{};
+}
+
+// The decision hands the call to the normal call; what its IP-rule sheet and hand-off read
+// is kept from here.
+ZVCallActionController::DecisionStep ZVCallActionController::normalCall(CallDecision d) {
+    voipPass_ = d.pass;
+    makeCallAfterVoipChoice(d.record, d.gesture);
+    return Stop{};
 }
 
 void ZVCallActionController::showOnTopPage(const std::shared_ptr<platform::View>& view) {
@@ -354,44 +421,51 @@ void ZVCallActionController::showOnTopPage(const std::shared_ptr<platform::View>
 
 // ---- first-call offer ----
 
-void ZVCallActionController::clickRegisterButton() {
-    if (UserDefaultsCatalogue::read(UserDefaultsCatalogue::kZuviUserHasLogin)) {
-        UserDefaultsCatalogue::write(UserDefaultsCatalogue::kIsVoipOn, true);
-        directVoipCall_ = true;
+ZVCallActionController::DecisionStep ZVCallActionController::clickRegisterButton(CallDecision d) {
+    if (!UserDefaultsCatalogue::read(UserDefaultsCatalogue::kZuviUserHasLogin)) {
         setFlag(UserDefaultsCatalogue::kVoipFirstCall);
-        checkOverSea(callLog_);
-        return;
+        // The call is dropped.
+        LoginController::checkLoginWithDelegate(FreeCallLoginController::withOrigin("voip_first_call_register"));
+        return Stop{};
     }
+    UserDefaultsCatalogue::write(UserDefaultsCatalogue::kIsVoipOn, true);
     setFlag(UserDefaultsCatalogue::kVoipFirstCall);
-    LoginController::checkLoginWithDelegate(FreeCallLoginController::withOrigin("voip_first_call_register"));
+    d.direct = true;
+    d.record = d.callLog;
+    return Next{&ZVCallActionController::checkOverSea, std::move(d)};
 }
 
-void ZVCallActionController::clickNoInterestButton() {
-    makeCallAfterVoipChoice(callLog_, isGestureCall_);
+ZVCallActionController::DecisionStep ZVCallActionController::clickNoInterestButton(CallDecision d) {
+    d.record = d.callLog;
+    auto handedOn = normalCall(std::move(d));
     setFlag(UserDefaultsCatalogue::kVoipFirstCall);
+    return handedOn;
 }
 
 // ---- free-call chooser ----
 
-void ZVCallActionController::onClickFreeCallButton(const std::string& number) {
-    if (!UserDefaultsCatalogue::read(UserDefaultsCatalogue::kIsVoipOn)) {
-        onClickNormalCallButton();
-        return;
-    }
-    placeFreeCall(number);
+ZVCallActionController::DecisionStep ZVCallActionController::onClickFreeCallButton(CallDecision d) {
+    if (!UserDefaultsCatalogue::read(UserDefaultsCatalogue::kIsVoipOn))
+        return Next{&ZVCallActionController::onClickNormalCallButton, std::move(d)};
+    return Next{&ZVCallActionController::placeFreeCall, std::move(d)};
 }
 
-void ZVCallActionController::onClickNormalCallButton() { makeCallAfterVoipChoice(callLog_, isGestureCall_); }
-
-void ZVCallActionController::onClickCancelButton() {
-    if (!isGestureCall_) return;
-    isGestureCall_ = false;
-    platform::NotificationCenter::defaultCenter().post(N_CANCEL_CALL_CLICK);
+// The normal call with the number first given, without a service-number substitution.
+ZVCallActionController::DecisionStep ZVCallActionController::onClickNormalCallButton(CallDecision d) {
+    d.record = d.callLog;
+    return Next{&ZVCallActionController::normalCall, std::move(d)};
 }
 
-void ZVCallActionController::onClickInviteButton() {
+// Only a gesture call tells the dial pad, which clears its input.
+ZVCallActionController::DecisionStep ZVCallActionController::onClickCancelButton(CallDecision d) {
+    if (d.gesture) platform::NotificationCenter::defaultCenter().post(N_CANCEL_CALL_CLICK);
+    return Stop{};
+}
+
+ZVCallActionController::DecisionStep ZVCallActionController::onClickInviteButton(CallDecision d) {
     auto share = VoipShareAllView::initWithFrame(fullScreen());
-    share->setMsgPhone(numberOfRecord(callLog_));
+    share->setMsgPhone(numberOfRecord(d.callLog));
     share->setFromWhere("dial_view");
     showOnTopPage(share);
+    return Stop{};
 }

@@ -11,12 +11,13 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <variant>
 #include <vector>
 
-#include "app/calling/ui/popups/FreeCallDelegates.h"
 #include "platform/base/Mutex.h"
 
 class CallLogDataModel;
+class DecisionAnswers;
 class FennickPopUpSheetDelegate;
 class VoipCallPopUpView;
 class RuleModel;
@@ -31,7 +32,7 @@ class NavigationController;
 // IP-rule sheet; the dial pad clears its input.
 inline constexpr const char* N_CANCEL_CALL_CLICK = "N_CANCEL_CALL_CLICK";
 
-class ZVCallActionController : public VoipFirstCallViewDelegate, public VoipCallPopUpViewDelegate {
+class ZVCallActionController {
 public:
     // Number classes of a dialled number for free calls.
     enum NumberClass {
@@ -77,14 +78,6 @@ public:
     // list; none when the list does not hold it.
     static std::optional<std::string> isServiceNumber(const std::string& number);
 
-    // ---- first-call offer and free-call chooser ----
-    void clickRegisterButton() override;
-    void clickNoInterestButton() override;
-    void onClickFreeCallButton(const std::string& number) override;
-    void onClickNormalCallButton() override;
-    void onClickCancelButton() override;
-    void onClickInviteButton() override;
-
     // ---- normal call ----
     void makeCallAfterVoipChoice(const std::shared_ptr<CallLogDataModel>& record, bool isGestureCall);
     // The hand-off with the dial string of the chosen rule ("" for none).
@@ -119,27 +112,101 @@ public:
     static void resetForTesting();
 
 private:
+    friend class DecisionAnswers;
     ZVCallActionController();
-    ~ZVCallActionController() override;
+    ~ZVCallActionController();
 
+    // ---- the free-call decision, step by step ----
+    // One call's way through the decision, handed from step to step; nothing of it is kept
+    // by the controller.
+    struct CallDecision {
+        std::shared_ptr<CallLogDataModel> record;   // the record the next step works on
+        std::shared_ptr<CallLogDataModel> callLog;  // the call's own copy, taken at the start
+        bool gesture = false;                       // started by a dialling gesture
+        bool direct = false;                        // the free call starts without the chooser (the offer was taken up)
+        bool pass = false;                          // the number's class passed the call on to a normal call
+        int type = kNotFree;                        // the number's class, as the chooser explains it
+        std::string chosen;                         // the number the chooser's free-call button gave
+    };
+    struct Next;
+    struct AskAlert;
+    struct AskOffer;
+    struct AskChooser;
+    struct AwaitAdvertisement;
+    // Nothing follows now: the call was placed or handed to the normal call, or dropped.
+    struct Stop {};
+    // What a step leads to: the next step, the person asked on a screen (each answer runs
+    // the step it leads to), the advertisement awaited, or nothing more.
+    using DecisionStep = std::variant<Stop, Next, AskAlert, AskOffer, AskChooser, AwaitAdvertisement>;
+    using StepFunction = DecisionStep (ZVCallActionController::*)(CallDecision);
+    struct Next {
+        StepFunction step;
+        CallDecision state;
+    };
+    // An alert with its title and buttons (string-table keys).
+    struct AskAlert {
+        const char* title;
+        const char* cancel;
+        const char* ok;
+        Next onOk, onCancel;
+    };
+    // The first-call offer; its answers run clickRegisterButton or clickNoInterestButton.
+    struct AskOffer {
+        CallDecision state;
+    };
+    // The free-call chooser for the state's record and class; its answers run
+    // onClickFreeCallButton, onClickNormalCallButton, onClickCancelButton or onClickInviteButton.
+    struct AskChooser {
+        CallDecision state;
+    };
+    // The advertisement for the record's number is prepared; then `then` runs.
+    struct AwaitAdvertisement {
+        Next then;
+    };
+    // Runs steps until one stops or waits on the person or the advertisement.
+    void runDecision(DecisionStep step);
+
+    // Steps without a screen.
     void makeCallInternal(const std::shared_ptr<CallLogDataModel>& record, bool isGestureCall, bool fromCallKey);
-    void checkOverSea(const std::shared_ptr<CallLogDataModel>& record);
-    void alertUserTurnOnVoip(const std::shared_ptr<CallLogDataModel>& record);
-    void prepareCallCommercial(const std::shared_ptr<CallLogDataModel>& record);
-    void checkVoipCall(const std::shared_ptr<CallLogDataModel>& record);
-    void placeFreeCall(const std::string& number);
+    DecisionStep checkOverSea(CallDecision decision);
+    DecisionStep rememberOverseaAnswer(CallDecision decision);
+    DecisionStep turnOnFreeCallsAndCall(CallDecision decision);
+    DecisionStep prepareCallCommercial(CallDecision decision);
+    DecisionStep checkVoipCall(CallDecision decision);
+    DecisionStep placeFreeCall(CallDecision decision);
+    DecisionStep normalCall(CallDecision decision);
+    // The answers of the first-call offer and of the free-call chooser.
+    DecisionStep clickRegisterButton(CallDecision decision);
+    DecisionStep clickNoInterestButton(CallDecision decision);
+    DecisionStep onClickFreeCallButton(CallDecision decision);
+    DecisionStep onClickNormalCallButton(CallDecision decision);
+    DecisionStep onClickCancelButton(CallDecision decision);
+    DecisionStep onClickInviteButton(CallDecision decision);
+    // Steps that need the person: each returns its screen.
+    DecisionStep alertUserTurnOnVoip(CallDecision decision);
+    void show(const AskAlert& ask);
+    void show(const AskOffer& ask);
+    void show(const AskChooser& ask);
+    void await(const AwaitAdvertisement& ask);
+
     void showOnTopPage(const std::shared_ptr<platform::View>& view);
     void initializeCallCenter();
     void onCallEvent(const platform::CTCall& call);
 
+    // What outlives the decision of one call: the normal call's IP-rule sheet is answered
+    // after the decision has handed the call on, and reads the call's gesture flag, record
+    // and pass (which the hand-off's confirmation rule reads too).
     std::function<void()> willAppearPopupSheet_;
     std::function<void()> willDisappearPopupSheet_;
     bool isGestureCall_ = false;
     std::weak_ptr<platform::NavigationController> defaultNaviController_;
+    // The chooser last shown.
     std::shared_ptr<VoipCallPopUpView> popUpView_;
     bool voipPass_ = false;
-    bool directVoipCall_ = false;
     std::shared_ptr<CallLogDataModel> callLog_;
+    // Set when a free call started, until the next call: the call events, on the telephony
+    // thread, commit nothing meanwhile.
+    std::atomic<bool> freeCallPlaced_{false};
     std::string phoneNumebrGoingToBeCalled_;
     std::unique_ptr<platform::CallCenter> callCenter_;
     // Shared with the call-event handler on the telephony thread.

@@ -47,6 +47,12 @@ public:
     void didMoveToSuperview() override;
 
     void setDelegate(VoipCallPopUpViewDelegate* delegate) { delegate_ = delegate; }
+    // A delegate the view keeps for as long as it lives: the answers of the one call it
+    // was shown for.
+    void keepDelegate(std::shared_ptr<VoipCallPopUpViewDelegate> delegate) {
+        delegate_ = delegate.get();
+        keptDelegate_ = std::move(delegate);
+    }
     const std::string& number() const { return number_; }
     void setNumber(const std::string& number) { number_ = number; }
     const std::shared_ptr<CallLogDataModel>& callLog() const { return callLog_; }
@@ -95,6 +101,7 @@ private:
     std::shared_ptr<VoipCallPopUpView> self();
 
     VoipCallPopUpViewDelegate* delegate_ = nullptr;
+    std::shared_ptr<VoipCallPopUpViewDelegate> keptDelegate_;
     std::shared_ptr<CallLogDataModel> callLog_;
     std::string number_;
     std::string userName_;

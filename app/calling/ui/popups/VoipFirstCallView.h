@@ -18,6 +18,12 @@ public:
     explicit VoipFirstCallView(const platform::Rect& frame);
     std::string className() const override { return "VoipFirstCallView"; }
     void setDelegate(VoipFirstCallViewDelegate* delegate) { delegate_ = delegate; }
+    // A delegate the view keeps for as long as it lives: the answers of the one call it
+    // was shown for.
+    void keepDelegate(std::shared_ptr<VoipFirstCallViewDelegate> delegate) {
+        delegate_ = delegate.get();
+        keptDelegate_ = std::move(delegate);
+    }
     VoipFirstCallViewDelegate* delegate() const { return delegate_; }
     // Builds the board and slides it in; once, when first put on screen (or called earlier).
     void show();
@@ -42,4 +48,5 @@ private:
     bool onTouchMove_ = false;
     bool closing_ = false;
     VoipFirstCallViewDelegate* delegate_ = nullptr;
+    std::shared_ptr<VoipFirstCallViewDelegate> keptDelegate_;
 };

@@ -263,6 +263,28 @@ TEST_F(DecisionTest, FirstCallOffer) {
     EXPECT_TRUE(UserDefaultsManager::boolValueForKey("VOIP_FIRST_CALL"));
 }
 
+// Taking up the offer starts that call's free call without the chooser, and only that
+// call's: when it ends as a normal call, the next call asks again.
+TEST_F(DecisionTest, TakenUpOfferStaysWithItsCall) {
+    abroad();
+    set("ZUVI_USER_HAS_LOGIN");
+    calls().makeCall(record("13800138000"));
+    settle();
+    ASSERT_NE(nullptr, shown<VoipFirstCallView>());
+    shown<VoipFirstCallView>()->startRegister();
+    settle();
+    ASSERT_TRUE(platform::EventInjector::tapAlertButton(platform::L("否")));
+    EXPECT_EQ(std::vector<std::string>{"tel://13800138000"}, links());
+
+    calls().makeCall(record("13800138001"));
+    settle();
+    ASSERT_TRUE(platform::EventInjector::tapAlertButton(platform::L("是")));
+    settle();
+    EXPECT_NE(nullptr, shown<VoipCallPopUpView>());
+    EXPECT_TRUE(freeCallsStarted.empty());
+    EXPECT_FALSE(ZVCallActionController::freeCallPlaced());
+}
+
 TEST_F(DecisionTest, RegionQuestionAnswers) {
     abroad();
     offerAnswered();
