@@ -250,12 +250,6 @@ private:
     Controller::CallDecision state_;
 };
 
-namespace {
-
-constexpr const char* kMainlandNumberQuestion = "您拨打的是一个国内号码吗?";
-
-}  // namespace
-
 void ZVCallActionController::runDecision(DecisionStep step) {
     while (auto* next = std::get_if<Next>(&step)) {
         Next now = std::move(*next);
@@ -269,8 +263,8 @@ void ZVCallActionController::runDecision(DecisionStep step) {
 
 void ZVCallActionController::show(const AskAlert& ask) {
     DefaultUIAlertViewHandler::showAlertView(
-        platform::L(ask.title), std::nullopt, platform::L(ask.cancel), platform::L(ask.ok),
-        [this, next = ask.onOk] { runDecision(next); }, [this, next = ask.onCancel] { runDecision(next); });
+        ask.title, std::nullopt, ask.cancel, ask.ok, [this, next = ask.onOk] { runDecision(next); },
+        [this, next = ask.onCancel] { runDecision(next); });
 }
 
 void ZVCallActionController::show(const AskOffer& ask) {
@@ -320,14 +314,15 @@ ZVCallActionController::DecisionStep ZVCallActionController::checkOverSea(CallDe
     const std::string number = numberOfRecord(d.record);
     if (FunctionUtilityNet::isInChina() || number.starts_with("+") || hasMainlandIPPrefix(number))
         return Next{&ZVCallActionController::prepareCallCommercial, std::move(d)};
+    const std::string title = platform::L("您拨打的是一个国内号码吗?");
     const Next normal{&ZVCallActionController::normalCall, d};
     if (UserDefaultsCatalogue::read(UserDefaultsCatalogue::kIsVoipOn))
         return AskAlert{
-            kMainlandNumberQuestion, "否", "是", {&ZVCallActionController::prepareCallCommercial, d}, normal};
+            title, platform::L("否"), platform::L("是"), {&ZVCallActionController::prepareCallCommercial, d}, normal};
     if (UserDefaultsCatalogue::read(UserDefaultsCatalogue::kZuviUserHasLogin) &&
         !flag(UserDefaultsCatalogue::kVoipCallOverseaRemind))
         return AskAlert{
-            kMainlandNumberQuestion, "否", "是", {&ZVCallActionController::rememberOverseaAnswer, d}, normal};
+            title, platform::L("否"), platform::L("是"), {&ZVCallActionController::rememberOverseaAnswer, d}, normal};
     return normal;
 }
 
@@ -337,9 +332,9 @@ ZVCallActionController::DecisionStep ZVCallActionController::rememberOverseaAnsw
 }
 
 ZVCallActionController::DecisionStep ZVCallActionController::alertUserTurnOnVoip(CallDecision d) {
-    return AskAlert{"打回国很贵哦！要开启免费电话吗？",
-                    "不要",
-                    "要",
+    return AskAlert{platform::L("打回国很贵哦！要开启免费电话吗？"),
+                    platform::L("不要"),
+                    platform::L("要"),
                     {&ZVCallActionController::turnOnFreeCallsAndCall, d},
                     {&ZVCallActionController::normalCall, d}};
 }

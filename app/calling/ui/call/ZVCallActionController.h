@@ -123,10 +123,11 @@ private:
         std::shared_ptr<CallLogDataModel> record;   // the record the next step works on
         std::shared_ptr<CallLogDataModel> callLog;  // the call's own copy, taken at the start
         bool gesture = false;                       // started by a dialling gesture
-        bool direct = false;                        // the free call starts without the chooser (the offer was taken up)
-        bool pass = false;                          // the number's class passed the call on to a normal call
-        int type = kNotFree;                        // the number's class, as the chooser explains it
-        std::string chosen;                         // the number the chooser's free-call button gave
+        // The free call starts without the chooser: the person took up the first-call offer.
+        bool direct = false;
+        bool pass = false;    // the number's class passed the call on to a normal call
+        int type = kNotFree;  // the number's class, as the chooser explains it
+        std::string chosen;   // the number the free call goes to
     };
     struct Next;
     struct AskAlert;
@@ -143,11 +144,9 @@ private:
         StepFunction step;
         CallDecision state;
     };
-    // An alert with its title and buttons (string-table keys).
+    // An alert with its title and buttons, as shown.
     struct AskAlert {
-        const char* title;
-        const char* cancel;
-        const char* ok;
+        std::string title, cancel, ok;
         Next onOk, onCancel;
     };
     // The first-call offer; its answers run clickRegisterButton or clickNoInterestButton.
@@ -166,24 +165,27 @@ private:
     // Runs steps until one stops or waits on the person or the advertisement.
     void runDecision(DecisionStep step);
 
-    // Steps without a screen.
+    // The steps, in the order a call meets them. A step answers Next when it needs no
+    // screen, Ask... when it needs the person.
+    // May offer free calls first.
     void makeCallInternal(const std::shared_ptr<CallLogDataModel>& record, bool isGestureCall, bool fromCallKey);
-    DecisionStep checkOverSea(CallDecision decision);
-    DecisionStep rememberOverseaAnswer(CallDecision decision);
-    DecisionStep turnOnFreeCallsAndCall(CallDecision decision);
-    DecisionStep prepareCallCommercial(CallDecision decision);
-    DecisionStep checkVoipCall(CallDecision decision);
-    DecisionStep placeFreeCall(CallDecision decision);
-    DecisionStep normalCall(CallDecision decision);
-    // The answers of the first-call offer and of the free-call chooser.
+    DecisionStep checkOverSea(CallDecision decision);            // may ask whether the number is a mainland one
+    DecisionStep rememberOverseaAnswer(CallDecision decision);   // no screen, then alertUserTurnOnVoip
+    DecisionStep alertUserTurnOnVoip(CallDecision decision);     // asks whether free calls go on
+    DecisionStep turnOnFreeCallsAndCall(CallDecision decision);  // no screen
+    DecisionStep prepareCallCommercial(CallDecision decision);   // awaits the advertisement
+    DecisionStep checkVoipCall(CallDecision decision);           // may ask with the chooser
+    DecisionStep placeFreeCall(CallDecision decision);           // no screen
+    DecisionStep normalCall(CallDecision decision);              // no screen; hands the call on
+    // The answers of the first-call offer and of the chooser: no screen (the invitation
+    // sheet is the end of the call).
     DecisionStep clickRegisterButton(CallDecision decision);
     DecisionStep clickNoInterestButton(CallDecision decision);
     DecisionStep onClickFreeCallButton(CallDecision decision);
     DecisionStep onClickNormalCallButton(CallDecision decision);
     DecisionStep onClickCancelButton(CallDecision decision);
     DecisionStep onClickInviteButton(CallDecision decision);
-    // Steps that need the person: each returns its screen.
-    DecisionStep alertUserTurnOnVoip(CallDecision decision);
+    // Put up what a step asks for; its answers run the decision on.
     void show(const AskAlert& ask);
     void show(const AskOffer& ask);
     void show(const AskChooser& ask);
