@@ -36,6 +36,15 @@ protected:
         }
         return Outcome::Nothing;
     }
+    // Calls `number` and takes up the first-call offer it brings.
+    void takeUpOffer(const char* number) {
+        calls().makeCall(record(number));
+        settle();
+        auto offer = shown<VoipFirstCallView>();
+        ASSERT_NE(nullptr, offer);
+        offer->startRegister();
+        settle();
+    }
     void clearScreen() {
         closeAlerts();
         for (auto view : std::vector(root->view()->subviews())) view->removeFromSuperview();
@@ -225,11 +234,7 @@ TEST_F(DecisionTest, ChooserButtons) {
 TEST_F(DecisionTest, FirstCallOffer) {
     // Logged in, in mainland China: "start now" places the free call at once.
     set("ZUVI_USER_HAS_LOGIN");
-    calls().makeCall(record("13800138000"));
-    settle();
-    ASSERT_NE(nullptr, shown<VoipFirstCallView>());
-    shown<VoipFirstCallView>()->startRegister();
-    settle();
+    takeUpOffer("13800138000");
     EXPECT_EQ(nullptr, shown<VoipCallPopUpView>());
     EXPECT_EQ(std::vector<std::string>{"13800138000"}, freeCallsStarted);
     EXPECT_EQ("13800138000", pendingNumber());
@@ -268,11 +273,7 @@ TEST_F(DecisionTest, FirstCallOffer) {
 TEST_F(DecisionTest, TakenUpOfferStaysWithItsCall) {
     abroad();
     set("ZUVI_USER_HAS_LOGIN");
-    calls().makeCall(record("13800138000"));
-    settle();
-    ASSERT_NE(nullptr, shown<VoipFirstCallView>());
-    shown<VoipFirstCallView>()->startRegister();
-    settle();
+    takeUpOffer("13800138000");
     ASSERT_TRUE(platform::EventInjector::tapAlertButton(platform::L("否")));
     EXPECT_EQ(std::vector<std::string>{"tel://13800138000"}, links());
 
