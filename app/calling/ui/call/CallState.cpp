@@ -50,7 +50,7 @@ void ZVCallActionController::onCallEvent(const platform::CTCall& call) {
     if (shareCheck)
         platform::runOnMain([] { LumenShareMgr::instance().newLumenShare()->checkShareWithIsVoipCall(false); });
 
-    if (!StartupState::isDataInitialized() || freeCallPlaced_) return;
+    if (!StartupState::isDataInitialized() || freeCallPlaced()) return;
     // Only a call the application handed to the dialler commits its record: a record
     // whose link was refused or never dialled is not written for somebody else's call.
     if (!ourCall) return;
