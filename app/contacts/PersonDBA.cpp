@@ -1,5 +1,8 @@
 #include "app/contacts/PersonDBA.h"
 
+#include <algorithm>
+#include <atomic>
+#include <limits>
 #include <optional>
 #include <unordered_map>
 
@@ -17,6 +20,9 @@
 using namespace platform::ab;
 
 namespace {
+
+// Person records turned into contact records, in this process.
+std::atomic<uint64_t> gRecordsRead{0};
 
 constexpr const UserDefaultsKeyBool& kContactAccessibility = UserDefaultsCatalogue::kContactAccessibility;
 bool accessible() { return UserDefaultsCatalogue::read(UserDefaultsCatalogue::kContactAccessibility); }
@@ -106,18 +112,27 @@ PersonDBA::Contacts PersonDBA::getAsyncAllContactWhenAddressBookChanged(const AB
     Contacts out;
     if (!accessible() || !addressBook) return out;
     std::unordered_map<int32_t, std::shared_ptr<ContactCacheDataModel>> byID;
-    for (const auto& record : cached)
-        if (record) byID[record->personID] = record;
+    // The cached people were read from the book at or after the newest of their times, so an
+    // edit since then carries a later second for everyone kept from an earlier one. Only a
+    // person of that newest second can hide an edit behind an equal time.
+    int32_t newest = std::numeric_limits<int32_t>::min();
+    for (const auto& record : cached) {
+        if (!record) continue;
+        byID[record->personID] = record;
+        newest = std::max(newest, record->lastUpdateTime);
+    }
     for (const auto& record : addressBook->allPeople()) {
         if (!byID.empty()) {
             const auto updated = static_cast<int32_t>(record->date(kPersonModificationDateProperty).value_or(0));
             if (auto it = byID.find(record->recordID()); it != byID.end()) {
-                // Within the same second, only the name and numbers tell an edit.
                 const auto& kept = it->second;
-                const bool unchanged = kept->lastUpdateTime > updated || (kept->lastUpdateTime == updated && [&] {
-                                           auto light = contactDataModelByRecord(record);
-                                           return light && kept->sameNameAndNumbers(*light);
-                                       }());
+                // Within the newest second, only the name and numbers tell an edit.
+                auto sameAsRead = [&] {
+                    auto light = contactDataModelByRecord(record);
+                    return light && kept->sameNameAndNumbers(*light);
+                };
+                const bool unchanged = kept->lastUpdateTime > updated ||
+                                       (kept->lastUpdateTime == updated && (updated < newest || sameAsRead()));
                 if (unchanged) {
                     out.push_back(kept);
                     continue;
@@ -145,8 +160,11 @@ PersonDBA::Contacts PersonDBA::queryAllContactsHavePhones() { return getAllConta
 
 // ---- depths ----
 
+uint64_t PersonDBA::recordsReadForTesting() { return gRecordsRead.load(std::memory_order_relaxed); }
+
 std::shared_ptr<ContactCacheDataModel> PersonDBA::contactDataModelByRecord(const ABRecordRef& record) {
     if (!record) return nullptr;
+    gRecordsRead.fetch_add(1, std::memory_order_relaxed);
     ContactCacheDataModel::Phones phones;
     if (auto values = record->multiValue(kPersonPhoneProperty)) {
         for (const auto& entry : values->entries()) {

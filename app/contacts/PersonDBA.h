@@ -42,7 +42,9 @@ public:
     static Contacts getAllContactHavePhones(uint32_t sortOrdering);
     // Every person of the book for a merge with `cached`: a person whose cached record is
     // as recent (modification time, whole seconds) is given as that record without reading
-    // their values, so a merge with few changes reads few people.
+    // their values, so a merge with few changes reads few people. Only people of the cache's
+    // newest second, where an edit may share their time, have their name and numbers read
+    // and compared.
     static Contacts getAsyncAllContactWhenAddressBookChanged(const ABAddressBookRef& addressBook,
                                                              const Contacts& cached = {});
     static Contacts getAsyncAllContact(const ABAddressBookRef& addressBook);
@@ -53,6 +55,9 @@ public:
     static Contacts queryAllContactsHavePhones();
 
     // Contact records of one person; none for no record.
+    // How many person records were turned into contact records in this process (tests count
+    // what a merge reads).
+    static uint64_t recordsReadForTesting();
     static std::shared_ptr<ContactCacheDataModel> contactDataModelByRecord(const ABRecordRef& record);
     static std::shared_ptr<ContactCacheDataModel> contactCacheDataModelByRecord(const ABRecordRef& record);
     static std::shared_ptr<ContactCacheDataModel> contactCacheDataModelFullSearchInfoByRecord(

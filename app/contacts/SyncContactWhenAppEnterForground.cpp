@@ -151,7 +151,8 @@ SyncContactWhenAppEnterForground::Commands SyncContactWhenAppEnterForground::mer
         if (it == byIDCurrent.end()) {
             out.push_back(std::make_shared<DeleteContactCacheChangeCommand>(old));
         } else if (it->second->lastUpdateTime > old->lastUpdateTime ||
-                   (it->second->lastUpdateTime == old->lastUpdateTime && !it->second->sameNameAndNumbers(*old))) {
+                   (it->second->lastUpdateTime == old->lastUpdateTime && it->second != old &&
+                    !it->second->sameNameAndNumbers(*old))) {
             out.push_back(std::make_shared<DeleteContactCacheChangeCommand>(old));
             out.push_back(std::make_shared<AddContactCacheChangeCommand>(it->second));
         }

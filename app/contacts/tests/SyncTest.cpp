@@ -2,7 +2,9 @@
 
 #include "app/contacts/ContactCacheChangeCommand.h"
 #include "app/contacts/NotiPersonChangeData.h"
+#include "app/contacts/ContactPropertyCacheManager.h"
 #include "app/contacts/NumberPersonMappingModel.h"
+#include "app/contacts/PersonDBA.h"
 #include "app/contacts/SyncContactInApp.h"
 #include "app/contacts/SyncContactWhenAppEnterForground.h"
 #include "CacheFixture.h"
@@ -121,6 +123,28 @@ TEST_F(SyncTest, EditedWithinTheSameSecondIsMerged) {
     }
     EXPECT_EQ(2, *systemChanged_);
     EXPECT_EQ(untouched, cache->contactCacheItem(other));
+}
+
+// A merge reads only the people changed since the cache and those of its newest second: an
+// outside edit of one person among many leaves the others as cached, unread.
+TEST_F(SyncTest, OneChangeAmongManyReadsOnlyTheNewestSecond) {
+    std::vector<ab::RecordID> earlier;
+    for (int i = 0; i < 30; ++i) earlier.push_back(addNamed("Earlier" + std::to_string(i), {}));
+    advance(1);
+    auto newest = addNamed("Newest", {{"mobile", "13911116666"}});
+    auto cache = start();
+    ContactPropertyCacheManager::shareManager()->waitForFill();  // filled at launch
+    const auto kept = cache->contactCacheItem(earlier[1]);
+    goToBackground();
+    const auto before = PersonDBA::recordsReadForTesting();
+    outside(earlier[0], [](ab::Person& p) { rename(p, "Changed"); });
+    // The changed person, read for the merge and for its details, and the newest second's
+    // one, compared.
+    EXPECT_EQ(3u, PersonDBA::recordsReadForTesting() - before);
+    EXPECT_EQ(1, *systemChanged_);
+    EXPECT_EQ(std::optional<std::string>("Changed"), storedName(earlier[0]));
+    EXPECT_EQ(kept, cache->contactCacheItem(earlier[1]));
+    EXPECT_TRUE(cache->contactCacheItem(newest));
 }
 
 // Reports are taken in the background and in the first 0.5 s of activity, not later.
