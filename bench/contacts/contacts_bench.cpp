@@ -198,6 +198,40 @@ void BM_MergeRun2000Changed(benchmark::State& state) {
     platform::Clock::install(nullptr);
 }
 
+// One person of 20,000 renamed outside, after an earlier outside edit of another: the read of
+// the book a synchronisation run makes against the cache. The people kept as cached, all but
+// the renamed one and the one of the cache's newest second, are not read again.
+void BM_MergeReadOneChanged(benchmark::State& state) {
+    auto clock = std::make_shared<platform::FakeClock>(static_cast<double>(std::time(nullptr)));
+    platform::Clock::install(clock);
+    Device device(20000);
+    Device::emptyTables();
+    Device::start();
+    auto rename = [&](ab::RecordID id, const std::string& name) {
+        clock->advance(platform::Duration(10.0));
+        auto book = ab::AddressBookDevice::outsideBook();
+        book->personWithRecordID(id)->setText(ab::kPersonFirstNameProperty, name);
+        book->save();
+        platform::pumpUntilIdle();
+    };
+    rename(device.ids()[1], "Earlier");
+    SyncContactWhenAppEnterForground::SyncDBAndABAdressBookConsistency();
+    platform::pumpUntilIdle();
+    const auto cached =
+        ContactCacheDataManager::instance()->getAllCacheContact().value_or(ContactCacheDataManager::Contacts{});
+    int round = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        rename(device.ids()[0], personName(0) + std::to_string(round++));
+        state.ResumeTiming();
+        auto current = PersonDBA::getAsyncAllContactWhenAddressBookChanged(
+            ZVAddressBookWrapper::RetrieveAddressBookRefForCurrentThread(), cached);
+        benchmark::DoNotOptimize(current);
+    }
+    platform::pumpUntilIdle();
+    platform::Clock::install(nullptr);
+}
+
 void BM_PropertyFill(benchmark::State& state) {
     Device device(static_cast<int>(state.range(0)));
     for (auto _ : state) {
@@ -247,6 +281,7 @@ BENCHMARK(BM_ColdStart)->Arg(5000)->Arg(20000)->Iterations(3)->UseManualTime()->
 BENCHMARK(BM_WarmStart)->Arg(5000)->Arg(20000)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Merge2000Changed)->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MergeRun2000Changed)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MergeReadOneChanged)->Iterations(20)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PropertyFill)->Arg(5000)->Arg(20000)->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PropertyUpdateOne)->Arg(20000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_QueryByMap)->Unit(benchmark::kMicrosecond);
