@@ -205,11 +205,10 @@ struct TextMeasurer::Impl {
 TextMeasurer::TextMeasurer() : impl_(std::make_unique<Impl>()) {
     // Pango matches fonts on threads of its own, started with the font map, and meets them
     // only under GLib's futex locks; fontconfig publishes the tables it makes on first use
-    // with atomics. Neither is seen by a thread checker, so the tables are made here, before
-    // any such thread starts: the default configuration (which pango would load on one of
-    // its threads), and the entries of fontconfig's name table for the pattern elements
-    // pango adds beyond fontconfig's own (made by whichever thread first names one).
-    FcInit();
+    // with atomics. Neither is seen by a thread checker, so what those threads would make
+    // first is made here, before the font map starts them: the entries of fontconfig's name
+    // table for the pattern elements pango adds beyond fontconfig's own, the configuration,
+    // and the defaults every pattern substitution reads (languages, program name).
     for (const char* element : {"pangoversion", "pangogravity"}) FcNameGetObjectType(element);
     FcConfig* config = FcConfigCreate();
     int loaded = 0;
@@ -221,12 +220,23 @@ TextMeasurer::TextMeasurer() : impl_(std::make_unique<Impl>()) {
         else
             std::fprintf(stderr, "font map: cannot load %s\n", file.c_str());
     }
+    // One of pango's threads runs FcInit, which loads the machine's whole configuration
+    // unless fontconfig already has a current one. Ours, made current, is the only one the
+    // text engine uses: nothing else is loaded.
+    if (loaded == 0 || !FcConfigSetCurrent(config)) {
+        FcConfigDestroy(config);
+        config = nullptr;
+        FcInit();  // the machine's fonts, loaded here rather than on pango's thread
+    }
+    if (FcPattern* pattern = FcPatternCreate()) {
+        FcConfigSubstitute(config, pattern, FcMatchPattern);
+        FcDefaultSubstitute(pattern);
+        FcPatternDestroy(pattern);
+    }
     impl_->fontMap = pango_cairo_font_map_new_for_font_type(CAIRO_FONT_TYPE_FT);
-    if (loaded > 0) {
+    if (config) {
         impl_->config = config;
         pango_fc_font_map_set_config(PANGO_FC_FONT_MAP(impl_->fontMap), config);
-    } else {
-        FcConfigDestroy(config);  // fall back to the machine's fonts
     }
     impl_->options = cairo_font_options_create();
     cairo_font_options_set_hint_style(impl_->options, CAIRO_HINT_STYLE_NONE);
