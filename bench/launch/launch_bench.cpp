@@ -18,7 +18,8 @@
 //   its shared libraries), the part of each figure above that precedes the application.
 // BM_SimulatorLaunch times the same launches through the phone simulator as a person meets
 // it at its prompt or browser page: the simulator started on the device (its fake clock
-// moving with real time, commands not waiting for the start-up load), then the same search.
+// moving with real time, commands not waiting for the start-up load), then the same search,
+// the main thread served by the live turns of the simulator's prompt.
 // Its "found_ms" is to be within 0.1 s of BM_FreshLaunch's.
 // First start: the device as it was before the application ever ran (contact tables
 // empty); later start: the same device after a first start and its follow-up work. Seven
@@ -34,6 +35,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -111,26 +113,30 @@ bool lists(const SearchResultModel& list, int32_t personID) {
 
 // Types the digits of the book's last person's name on the dial pad (again whenever an
 // answer comes without them) until the answer lists that person; `eachTurn` runs first at
-// every turn of the loop. False when not found within two minutes.
-template <typename EachTurn>
-bool searchUntilListed(int size, int32_t lastID, EachTurn&& eachTurn) {
+// every turn of the loop, and `runUntil(condition)` serves the main thread until the
+// condition holds. False when not found within two minutes.
+template <typename EachTurn, typename RunUntil>
+bool searchUntilListed(int size, int32_t lastID, EachTurn&& eachTurn, RunUntil&& runUntil) {
     const std::string keyword = bench::digitsOfName(bench::personName(size - 1));
     auto model = PhonePadModel::getSharedPhonePadModel();
     std::shared_ptr<SearchResultModel> before;  // the list when the keyword was last set
     bool asked = false;
-    return platform::pumpUntil(
-        [&] {
-            eachTurn();
-            if (!model->searchEngine()) return false;
-            const auto& list = model->calllog_list();
-            if (asked && list == before) return false;  // no answer yet
-            if (asked && list && list->searchKey == keyword && lists(*list, lastID)) return true;
-            before = list;
-            model->setInputNumber(keyword);
-            asked = true;
-            return false;
-        },
-        platform::Duration(120.0), platform::Duration(120.0));
+    return runUntil([&] {
+        eachTurn();
+        if (!model->searchEngine()) return false;
+        const auto& list = model->calllog_list();
+        if (asked && list == before) return false;  // no answer yet
+        if (asked && list && list->searchKey == keyword && lists(*list, lastID)) return true;
+        before = list;
+        model->setInputNumber(keyword);
+        asked = true;
+        return false;
+    });
+}
+
+// The application's own main loop, as the launch runs it.
+bool pumpUntilListed(const std::function<bool()>& condition) {
+    return platform::pumpUntil(condition, platform::Duration(120.0), platform::Duration(120.0));
 }
 
 // Child: one launch on `home`, timed from `startTicks` (the parent's clock reading just
@@ -148,7 +154,7 @@ int launchChild(const std::string& home, int size, int32_t lastID, long long sta
     auto seeIndex = [&] {
         if (indexMs < 0 && tallis::isAttributionIndexBuilt()) indexMs = msSinceTicks(startTicks);
     };
-    const bool found = searchUntilListed(size, lastID, seeIndex);
+    const bool found = searchUntilListed(size, lastID, seeIndex, pumpUntilListed);
     const double foundMs = msSinceTicks(startTicks);
     const double cpuMs = processCpuMs();
     if (!found) return 1;
@@ -183,13 +189,18 @@ int simulateChild(const std::string& home, int size, int32_t lastID, long long s
     auto image = platform::Renderer::renderWindow(*delegate->window());
     benchmark::DoNotOptimize(image);
     const double windowMs = msSinceTicks(startTicks);
-    auto last = Clock::now();
-    const bool found = searchUntilListed(size, lastID, [&] {
-        // As at the simulator's prompt, the clock moves with real time.
-        const auto now = Clock::now();
-        sim.clock()->advance(platform::Duration(now - last));
-        last = now;
-    });
+    // The simulator's prompt serves the main thread by its live turns (the clock following
+    // real time).
+    const auto limit = Clock::now() + std::chrono::minutes(2);
+    const bool found = searchUntilListed(
+        size, lastID, [] {},
+        [&](const std::function<bool()>& condition) {
+            while (!condition()) {
+                if (Clock::now() > limit) return false;
+                sim.liveTurn();
+            }
+            return true;
+        });
     const double foundMs = msSinceTicks(startTicks);
     const double cpuMs = processCpuMs();
     if (!found) return 1;

@@ -61,6 +61,11 @@ bool isEmptyFolder(const std::string& path) {
     return empty;
 }
 
+double realSteadyTime() {
+    using namespace std::chrono;
+    return duration<double>(steady_clock::now().time_since_epoch()).count();
+}
+
 double realWallTime() {
     using namespace std::chrono;
     return duration<double>(system_clock::now().time_since_epoch()).count();
@@ -133,6 +138,7 @@ bool Simulator::start(const SimulatorOptions& options, std::string* error) {
 
     clock_ = std::make_shared<platform::FakeClock>(options.startTime ? *options.startTime : realWallTime());
     platform::Clock::install(clock_);
+    liveClockAt_ = realSteadyTime();
     // Nothing reaches the internet: the simulated phone starts without a network.
     platform::ReachabilitySource::inject(platform::NetworkState::none());
     // The phone plays its own part of the calls the application hands to the dialler.
@@ -161,6 +167,18 @@ bool Simulator::start(const SimulatorOptions& options, std::string* error) {
 bool Simulator::startupLoadFinished() const {
     auto delegate = delegate_.lock();
     return !delegate || delegate->startupLoadFinished();
+}
+
+void Simulator::liveTurn() {
+    auto loop = platform::RunLoop::main();
+    const double now = realSteadyTime();
+    if (clock_ && now - liveClockAt_ >= kLiveClockStep) {
+        clock_->advance(platform::Duration(now - liveClockAt_));
+        liveClockAt_ = now;
+    }
+    loop->runReady();
+    if (loop->hasReadyWork()) return;
+    loop->waitForWake(kLiveClockStep);
 }
 
 void Simulator::layOut() {

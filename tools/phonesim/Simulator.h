@@ -79,6 +79,12 @@ public:
     // commands do not wait for the start-up load, so that keys typed meanwhile are taken
     // and answered as the application answers them.
     void setLive(bool live) { live_ = live; }
+    // One turn of live use: the clock follows real time, what is ready on the main thread
+    // runs, and the thread then waits for input, work handed to it or the clock's next
+    // step. The clock is moved on only every kLiveClockStep of real time: each move wakes
+    // every thread's run loop, so moving it at every turn would keep them all busy.
+    void liveTurn();
+    static constexpr double kLiveClockStep = 0.01;
     // Whether the application's start-up load has ended (true when none runs).
     bool startupLoadFinished() const;
     // Moves the clock on, firing what comes due on the way.
@@ -121,6 +127,7 @@ private:
     bool generated_ = false;
     bool running_ = false;
     std::shared_ptr<platform::FakeClock> clock_;
+    double liveClockAt_ = 0;  // the real (steady) time the clock last followed, in seconds
 };
 
 }  // namespace phonesim

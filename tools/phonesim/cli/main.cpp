@@ -435,16 +435,14 @@ int interactive(phonesim::Simulator& sim, phonesim::CommandInterpreter& interpre
         quit = true;
         platform::RunLoop::main()->wakeUp();
     });
-    auto last = std::chrono::steady_clock::now();
     while (!quit && !gStop && !gRelaunchWanted) {
-        platform::RunLoop::main()->runReady();
-        if (!manualClock) {
-            auto now = std::chrono::steady_clock::now();
-            sim.clock()->advance(platform::Duration(now - last));
-            last = now;
-        }
-        platform::pumpUntilIdle(platform::Duration(5));
         // Input from the reader or the browser page wakes the loop at once.
+        if (!manualClock) {
+            sim.liveTurn();
+            continue;
+        }
+        platform::RunLoop::main()->runReady();
+        platform::pumpUntilIdle(platform::Duration(5));
         platform::RunLoop::main()->waitForWake(0.01);
     }
     {
