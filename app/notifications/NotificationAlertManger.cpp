@@ -5,6 +5,7 @@
 #include "app/notifications/NotificationsClient.h"
 #include "app/uikit/DefaultUIAlertViewHandler.h"
 #include "app/uikit/AppContext.h"
+#include "app/uikit/Navigator.h"
 #include "platform/dispatch/Clock.h"
 #include "platform/foundation/Localization.h"
 #include "platform/ui/Application.h"
@@ -71,7 +72,7 @@ void NotificationAlertManger::alertViewClickedButtonAtIndex(platform::AlertView&
         platform::Application::sharedApplication().openURL(AppConfiguration::storePageUrl());
     } else {
         if (auto navigation = AppContext::get().navigationController())
-            navigation->pushViewController(platform::Client<NotificationsClient>::get().makeFeedbackPage(), true);
+            navigation->pushViewController(Navigator::make(route::Feedback{}), true);
         UserDefaultsCatalogue::write(UserDefaultsCatalogue::kRateZuviNoCount,
                                      UserDefaultsCatalogue::read(UserDefaultsCatalogue::kRateZuviNoCount) + 1);
     }

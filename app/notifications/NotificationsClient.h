@@ -1,7 +1,6 @@
 #pragma once
-// What the notifications and start-up alerts ask of the layers above them: the pages and
-// views they open (the personal centre, the feedback page, the put-to-bottom reminder, the
-// roaming notice) and the push actions, which take a converted push when it is opened.
+// What the notifications and start-up alerts ask of the layers above them: the views they
+// show (the put-to-bottom reminder, the roaming notice) and the push actions, which take a converted push when it is opened.
 // app/shell installs the one implementation; read through
 // platform::Client<NotificationsClient>::get(). Main thread.
 #include <memory>
@@ -23,10 +22,6 @@ public:
     using Page = std::shared_ptr<platform::ViewController>;
     using View = std::shared_ptr<platform::View>;
 
-    // A new personal centre page.
-    virtual Page makePersonalCenterPage() = 0;
-    // A new feedback page.
-    virtual Page makeFeedbackPage() = 0;
     // The reminder to keep the application on the home screen's bottom row, over `frame`.
     virtual View makePutToBottomReminder(const platform::Rect& frame) = 0;
     // The full-screen notice for a phone roaming abroad, over `frame`.

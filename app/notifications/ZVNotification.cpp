@@ -11,6 +11,7 @@
 #include "app/notifications/NotificationsClient.h"
 #include "app/uikit/DefaultUIAlertViewHandler.h"
 #include "app/uikit/AppContext.h"
+#include "app/uikit/Navigator.h"
 #include "platform/dispatch/Clock.h"
 #include "platform/foundation/KeyedArchive.h"
 #include "platform/foundation/Localization.h"
@@ -132,8 +133,7 @@ std::shared_ptr<ZVFirstCallFriendWithoutVoipNotification> ZVFirstCallFriendWitho
 void ZVFirstCallFriendWithoutVoipNotification::handleNotificationInNavigationController(
     const std::shared_ptr<platform::NavigationController>& navigation) {
     if (UserDefaultsCatalogue::read(UserDefaultsCatalogue::kZuviUserHasLogin)) return;
-    if (navigation)
-        navigation->pushViewController(platform::Client<NotificationsClient>::get().makePersonalCenterPage(), true);
+    if (navigation) navigation->pushViewController(Navigator::make(route::PersonalCenter{}), true);
     DefaultUIAlertViewHandler::showAlertView(
         platform::L("启用免费电话，需要先绑定手机号。这仅用于身份识别，不会用于任何商业目的。"), std::nullopt,
         platform::L("取消"), platform::L("确定"), [] {

@@ -4,7 +4,6 @@
 #include "app/shell/ShellAppDelegate.h"
 
 #include "app/presentation/PelhamManager.h"
-#include "app/shell/ReachablePages.h"
 #include "platform/foundation/UserDefaults.h"
 
 #include "app/foundation/StringAdditions.h"
@@ -54,7 +53,6 @@
 #include "app/shell/ShellConfiguration.h"
 #include "app/shell/ZVUncaughtExceptionHandler.h"
 #include "app/shell/ZuviWindow.h"
-#include "app/shell/push/LocalPageRegistry.h"
 #include "app/shell/push/NotificationHandler.h"
 #include "app/notifications/NotificationAlertManger.h"
 #include "app/dialer/ui/calllog/PanContactsCellStrategy.h"

@@ -1,6 +1,5 @@
 #include "app/shell/ShellClients.h"
 
-#include <algorithm>
 #include <mutex>
 
 #include "app/account/ui/alerts/CheckboxAlertView.h"
@@ -32,7 +31,6 @@
 #include "app/gesture/GestureClient.h"
 #include "app/gesture/ui/pages/GestureActionPickerViewController.h"
 #include "app/gesture/ui/pages/GestureEditViewController.h"
-#include "app/gesture/ui/pages/GestureSettingsViewController.h"
 #include "app/jobs/ops/CalderDataExecutor.h"
 #include "app/jobs/ops/ServerOperationClients.h"
 #include "app/jobs/schedule/ScheduledTasksClient.h"
@@ -45,11 +43,8 @@
 #include "app/numbers/NumberContactsClient.h"
 #include "app/notifications/NotificationAlertManger.h"
 #include "app/notifications/NotificationsClient.h"
-#include "app/account/ui/centre/PersonalCenterController.h"
 #include "app/calling/ui/popups/CallPopupsClient.h"
 #include "app/calling/ui/popups/VoipInternationalRoamingView.h"
-#include "app/feedback/ui/UMFeedbackController.h"
-#include "app/feedback/ui/UMFeedbackFAQController.h"
 #include "app/presentation/ui/ZuviPutToBottomReminderView.h"
 #include "app/shell/push/NotificationHandler.h"
 #include "app/presentation/PresentationClient.h"
@@ -60,10 +55,9 @@
 #include "app/rewards/ui/bonus/TaskBonusManager.h"
 #include "app/rewards/ui/stream/FlowEditViewController.h"
 #include "app/serviceaccounts/ui/MessageBoxManager.h"
-#include "app/settings/ui/assistant/SmartDailViewController.h"
 #include "app/settings/ui/freecall/EditVoipViewController.h"
-#include "app/shell/ReachablePages.h"
 #include "app/shell/ShellAppContext.h"
+#include "app/shell/ShellRoutes.h"
 #include "app/shell/push/LocalPageRegistry.h"
 #include "app/shell/push/RootPageClient.h"
 #include "app/shell/push/XinGePushManager.h"
@@ -72,7 +66,7 @@
 #include "app/uikit/DefaultUIAlertViewHandler.h"
 #include "app/uikit/AppContext.h"
 #include "app/uikit/BrowserPageClient.h"
-#include "app/uikit/NamedPagesClient.h"
+#include "app/uikit/Navigator.h"
 #include "app/web/ui/CommonWebViewController.h"
 #include "app/web/ui/HandlerWebViewController.h"
 #include "app/web/WebPagesClient.h"
@@ -150,12 +144,11 @@ public:
     bool isResultListEmpty() override { return PhonePadModel::isResultListEmpty(); }
 };
 
-// An after-call advertisement opens only pages of the registry.
+// An after-call advertisement opens only pages outside data may open by name.
 class ShellAfterCallPages final : public AfterCallPagesClient {
 public:
     bool isRegisteredPage(const std::string& className) override {
-        const auto names = LocalPageRegistry::names();
-        return std::find(names.begin(), names.end(), className) != names.end();
+        return Navigator::named(className, true).has_value();
     }
 };
 
@@ -254,11 +247,6 @@ public:
         return LocalPageRegistry::makeCouponPage(url, title);
     }
     Page makeWalletPage() override { return std::make_shared<FlowEditViewController>(); }
-    void openSettingsPage() override { ReachablePages::open("DefaultSettingViewController"); }
-    Page makeHelpPage() override { return std::make_shared<UMFeedbackFAQController>(); }
-    Page makeGestureSettingsPage() override { return std::make_shared<GestureSettingsViewController>(); }
-    Page makeDialAssistantPage() override { return std::make_shared<SmartDailViewController>(); }
-    Page makeSettingsPage() override { return ReachablePages::make("DefaultSettingViewController"); }
     void reportDevice(const std::string& token) override { XinGePushManager::registerDevice(token); }
     void addMessage(const std::string& title, const std::string& subtitle, int type, const std::string& number,
                     int priority) override {
@@ -281,14 +269,6 @@ public:
                                                               const std::optional<std::string>& title,
                                                               bool scriptBridge) override {
         return HandlerWebViewController::make(url, title, scriptBridge);
-    }
-};
-
-// Advertisement targets that name a page class open the registry's pages.
-class ShellNamedPages final : public NamedPagesClient {
-public:
-    std::shared_ptr<platform::ViewController> makeNamedPage(const std::string& name) override {
-        return LocalPageRegistry::make(name);
     }
 };
 
@@ -319,8 +299,6 @@ public:
 // The notifications' pages and views, and the push actions for a converted push.
 class ShellNotifications final : public NotificationsClient {
 public:
-    Page makePersonalCenterPage() override { return std::make_shared<PersonalCenterController>(); }
-    Page makeFeedbackPage() override { return std::make_shared<UMFeedbackController>(); }
     View makePutToBottomReminder(const platform::Rect& frame) override {
         return ZuviPutToBottomReminderView::initWithFrame(frame);
     }
@@ -330,12 +308,15 @@ public:
     }
 };
 
-// The presentation library's actions open pages of the registry and its web page (with
+// The presentation library's actions open the pages outside data may open by name and its web page (with
 // page commands only for trusted pages); its call-back numbers reach the free-call
 // service's contact.
 class ShellPresentation final : public PresentationClient {
 public:
-    bool launchLocalPage(const std::string& name) override { return LocalPageRegistry::launch(name); }
+    bool launchLocalPage(const std::string& name) override {
+        auto route = Navigator::named(name, true);
+        return route && Navigator::launch(*route);
+    }
     bool openWebPage(const std::string& url, const std::string& title, bool) override {
         return LocalPageRegistry::openWebPage(url, title, Tamarack::isTrustedPage(url), true);
     }
@@ -380,7 +361,7 @@ void installOne() {
 }
 
 // Web pages place calls through the call path, let the start-up alert manager show a queued
-// alert, open native pages only from the registry, reach the task bonus, the share-bonus
+// alert, open native pages only by the names outside data may open, reach the task bonus, the share-bonus
 // checks and the marketplace wallet, and read the local-services city table.
 class ShellWebPages final : public WebPagesClient {
 public:
@@ -426,6 +407,7 @@ public:
 void ShellClients::install() {
     static std::once_flag once;
     std::call_once(once, [] {
+        ShellRoutes::install();
         installOne<FreeCallEngineClient, ShellFreeCallEngine>();
         installOne<FreeCallScreensClient, ShellFreeCallScreens>();
         installOne<CallRowsClient, ShellCallRows>();
@@ -441,7 +423,6 @@ void ShellClients::install() {
         installOne<ActivationClient, ServerActivation>();
         installOne<CallerIdCloudClient, ServerCallerIdCloud>();
         installOne<BrowserPageClient, ShellBrowserPages>();
-        installOne<NamedPagesClient, ShellNamedPages>();
         installOne<FirstLaunchGuideClient, ShellFirstLaunchGuide>();
         installOne<RootPageClient, ShellRootPage>();
         installOne<WebPagesClient, ShellWebPages>();
@@ -455,4 +436,8 @@ void ShellClients::install() {
     });
 }
 
-std::vector<std::string> ShellClients::missing() { return platform::ClientRegistry::missing(); }
+std::vector<std::string> ShellClients::missing() {
+    auto out = platform::ClientRegistry::missing();
+    for (const auto& name : Navigator::missing()) out.push_back("route::" + name);
+    return out;
+}

@@ -12,7 +12,7 @@
 #include "app/uikit/DefaultUIAlertViewHandler.h"
 #include "app/uikit/AppContext.h"
 #include "app/uikit/BrowserPageClient.h"
-#include "app/uikit/NamedPagesClient.h"
+#include "app/uikit/Navigator.h"
 #include "platform/dispatch/Clock.h"
 #include "platform/foundation/Date.h"
 #include "platform/foundation/Device.h"
@@ -253,7 +253,7 @@ bool FunctionUtility::openUrlWithTitle(const std::string& target, const Text& ti
         return pushPage(platform::Client<BrowserPageClient>::get().makeBrowserPage(
             target, title, AppConfiguration::isServiceHttpsUrl(target)));
     }
-    return pushPage(platform::Client<NamedPagesClient>::get().makeNamedPage(target));
+    return pushPage(Navigator::makeNamed(target));
 }
 
 bool FunctionUtility::judgeContactAccessFail() {

@@ -112,8 +112,8 @@ public:
 
     // Pages, pushed on the application's root navigation controller. A target beginning with
     // "http" opens in the in-app browser (BrowserPageClient; with the script bridge only for
-    // the configured service hosts over HTTPS); any other target is the name of a page of the
-    // application's registry (NamedPagesClient). Returns whether a page was pushed.
+    // the configured service hosts over HTTPS); any other target is the name of a page
+    // route that outside data may open (Navigator::makeNamed). Returns whether a page was pushed.
     static bool openUrlWithTitle(const std::string& target, const Text& title);
     // The alert for missing address-book access; NO when access is granted.
     static bool judgeContactAccessFail();

@@ -1,7 +1,7 @@
 #pragma once
 // What the web pages ask of the layers above them: placing a call, the start-up alert
 // manager, the task, share-bonus and marketplace commands of the account libraries, and the
-// local-services city table (the pages a web page opens by name come from NamedPagesClient). app/shell installs
+// local-services city table (the pages a web page opens by name come from the navigator). app/shell installs
 // the one implementation; read through platform::Client<WebPagesClient>::get(). Main thread,
 // except selectedCity (any thread).
 #include <cstdint>

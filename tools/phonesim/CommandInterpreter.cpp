@@ -16,7 +16,7 @@
 #include "app/calling/CommercialFrame.h"
 #include "app/foundation/UserDefaultsManager.h"
 #include "app/gesture/GestureModel.h"
-#include "app/shell/ReachablePages.h"
+#include "app/uikit/Navigator.h"
 #include "app/uikit/AppContext.h"
 #include "app/web/ui/FennickWebHandler.h"
 #include "app/web/ui/HandlerWebViewController.h"
@@ -500,9 +500,10 @@ CommandResult CommandInterpreter::run(const std::string& line) {
         ZuviMembersManager::insertNumberAndIfFennickUserAndIfRefreshNow(w[1], true, true);
     } else if (cmd == "page") {
         if (args(0)) {
-            for (const auto& name : ReachablePages::names()) result.output += name + "\n";
+            for (const auto& name : Navigator::names(false)) result.output += name + "\n";
         } else if (args(1)) {
-            if (!ReachablePages::open(w[1])) return failure("no page \"" + w[1] + "\" (\"page\" lists them)");
+            auto route = Navigator::named(w[1], false);
+            if (!route || !Navigator::open(*route)) return failure("no page \"" + w[1] + "\" (\"page\" lists them)");
         } else {
             return failure("usage: page [NAME]");
         }

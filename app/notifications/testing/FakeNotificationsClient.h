@@ -1,5 +1,6 @@
 #pragma once
-// Tests only: the notifications' client installed for the fake's life. Each answer is a
+// Tests only: the notifications' client installed for the fake's life, with the routes of the
+// pages the notifications open (the personal centre, the feedback page). Each answer is a
 // function the test may replace; by default a page or view is a plain one whose class name
 // is the one the application's would have, and an opened push is kept in `remotePayloads`.
 #include <functional>
@@ -7,6 +8,7 @@
 #include <vector>
 
 #include "app/notifications/NotificationsClient.h"
+#include "app/uikit/testing/ScopedRoute.h"
 #include "platform/base/testing/ScopedClient.h"
 #include "platform/ui/View.h"
 #include "platform/ui/ViewController.h"
@@ -43,12 +45,12 @@ public:
         remotePayloads.push_back(payload);
     };
 
-    Page makePersonalCenterPage() override { return personalCenterPage(); }
-    Page makeFeedbackPage() override { return feedbackPage(); }
     View makePutToBottomReminder(const platform::Rect& frame) override { return putToBottomReminder(frame); }
     View makeRoamingNotice(const platform::Rect& frame) override { return roamingNotice(frame); }
     void handleRemoteNotification(const platform::Value& payload) override { remoteNotification(payload); }
 
 private:
     platform::testing::ScopedClient<NotificationsClient> installed_{*this};
+    ScopedRoute<route::PersonalCenter> personalCenterRoute_{[this](const auto&) { return personalCenterPage(); }};
+    ScopedRoute<route::Feedback> feedbackRoute_{[this](const auto&) { return feedbackPage(); }};
 };

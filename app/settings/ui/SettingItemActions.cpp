@@ -1,16 +1,15 @@
 #include "app/settings/ui/SettingItemActions.h"
 
 #include <memory>
+#include <optional>
 
-#include "app/account/ui/relogin/AccountPagesClient.h"
-#include "app/feedback/ui/UMFeedbackFAQController.h"
-#include "app/gesture/ui/pages/GestureSettingsViewController.h"
 #include "app/settings/GoDetailSettingItemModel.h"
 #include "app/settings/SettingPageModel.h"
 #include "app/settings/SettingsCreator.h"
 #include "app/settings/WebPageSettingItemModel.h"
 #include "app/settings/ui/DefaultSettingViewController.h"
 #include "app/uikit/FunctionUtility.h"
+#include "app/uikit/Navigator.h"
 #include "app/web/ui/CommonWebViewController.h"
 #include "platform/foundation/Localization.h"
 #include "platform/ui/NavigationController.h"
@@ -29,22 +28,21 @@ void openDetail(const GoDetailSettingItemModel& item, platform::ViewController& 
     // clears its hint.
     auto model = SettingsCreator::creator()->modelForPage(pageType);
 
-    std::shared_ptr<platform::ViewController> special;
+    // The pages of other screens open through their routes.
+    std::optional<PageRoute> route;
     switch (pageType) {
     case kSettingPageGesture:
         if (FunctionUtility::judgeContactAccessFail()) return;  // it has shown its alert
-        special = std::make_shared<GestureSettingsViewController>();
+        route = route::GestureSettings{};
         break;
-    // The dialling assistant's pages sit above the settings pages.
-    case kSettingPageDialAssistant:
-        special = platform::Client<AccountPagesClient>::get().makeDialAssistantPage();
-        break;
-    case kSettingPageFeedback: special = std::make_shared<UMFeedbackFAQController>(); break;
+    case kSettingPageDialAssistant: route = route::DialAssistant{}; break;
+    case kSettingPageFeedback: route = route::FeedbackFaq{}; break;
     default: break;
     }
-    if (pageType == kSettingPageGesture || pageType == kSettingPageDialAssistant || pageType == kSettingPageFeedback) {
+    if (route) {
         auto navigation = controller.navigationController();
-        if (special && navigation) navigation->pushViewController(special, true);
+        if (!navigation) return;
+        if (auto page = Navigator::make(*route)) navigation->pushViewController(page, true);
         return;
     }
     if (auto* navigation = navigationStackOf(controller))

@@ -2,32 +2,14 @@
 
 #include <algorithm>
 
-#include "app/rewards/ui/bonus/LumenShare.h"
-#include "app/rewards/ui/bonus/TaskBonusManager.h"
-#include "app/account/ui/login/LoginPassViewController.h"
-#include "app/rewards/ui/stream/FlowEditViewController.h"
-#include "app/rewards/ui/stream/TaeClient.h"
 #include "app/foundation/AppConfiguration.h"
-#include "app/account/ui/centre/PersonalCenterController.h"
-#include "app/serviceaccounts/ui/PublicNumberListController.h"
 #include "app/uikit/ScreenMetrics.h"
 #include "app/uikit/AppContext.h"
-#include "app/uikit/skinpage/SkinSettingViewController.h"
 #include "app/web/ui/HandlerWebViewController.h"
 #include "app/web/ui/YellowPageWebViewController.h"
 #include "platform/ui/NavigationController.h"
 
 namespace {
-
-const std::vector<std::pair<std::string, LocalPageRegistry::Maker>>& table() {
-    static const std::vector<std::pair<std::string, LocalPageRegistry::Maker>> t{
-        {"LoginPassViewController", [] { return std::make_shared<LoginPassViewController>(); }},
-        {"PersonalCenterController", [] { return std::make_shared<PersonalCenterController>(); }},
-        {"PublicNumberListController", [] { return std::make_shared<PublicNumberListController>(); }},
-        {"SkinSettingViewController", [] { return std::make_shared<SkinSettingViewController>(); }},
-    };
-    return t;
-}
 
 std::string lower(std::string s) {
     std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return std::tolower(c); });
@@ -35,29 +17,6 @@ std::string lower(std::string s) {
 }
 
 }  // namespace
-
-std::vector<std::string> LocalPageRegistry::names() {
-    std::vector<std::string> out;
-    for (const auto& [name, maker] : table()) out.push_back(name);
-    return out;
-}
-
-std::shared_ptr<platform::ViewController> LocalPageRegistry::make(const std::string& name) {
-    for (const auto& [n, maker] : table())
-        if (n == name) return maker();
-    return nullptr;
-}
-
-bool LocalPageRegistry::launch(const std::string& name) {
-    auto page = make(name);
-    if (!page) return false;
-    auto navigation = AppContext::get().navigationController();
-    if (!navigation) return true;
-    auto top = navigation->topViewController();
-    if (top && top->className() == name) return true;
-    navigation->pushViewController(page, true);
-    return true;
-}
 
 bool LocalPageRegistry::openWebPage(const std::string& url, const std::string& title, bool bridgeAllowed, bool pelham) {
     auto navigation = AppContext::get().navigationController();

@@ -14,14 +14,6 @@ class ViewController;
 
 class LocalPageRegistry {
 public:
-    using Maker = std::function<std::shared_ptr<platform::ViewController>()>;
-    // The registered names.
-    static std::vector<std::string> names();
-    // A new page of the named class, or null for a name outside the registry.
-    static std::shared_ptr<platform::ViewController> make(const std::string& name);
-    // Pushes a new page of the named class on the root navigation controller unless the
-    // top page already is one; false for a name outside the registry.
-    static bool launch(const std::string& name);
     // The in-app web page with the address and title, pushed on the root navigation
     // controller; the page gets page commands only when `bridgeAllowed`.
     // `pelham`: opened for the presentation library, which then hears the page's events.

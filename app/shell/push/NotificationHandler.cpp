@@ -13,6 +13,7 @@
 #include "app/serviceaccounts/PublicNumberStore.h"
 #include "app/uikit/DefaultUIAlertViewHandler.h"
 #include "app/uikit/AppContext.h"
+#include "app/uikit/Navigator.h"
 #include "app/uikit/skinpage/SkinSettingViewController.h"
 #include "app/web/WebPageHooks.h"
 #include "platform/base/Log.h"
@@ -101,7 +102,7 @@ void openLink(const std::string& url) {
 void refreshServiceAccountsThenOpenList() {
     PublicNumberStore::refreshAll(1, [] {
         platform::NotificationCenter::defaultCenter().post("N_PUBLIC_NUMBER_UPDATE");
-        LocalPageRegistry::launch("PublicNumberListController");
+        Navigator::launch(route::ServiceAccounts{});
     });
 }
 
@@ -119,8 +120,8 @@ void openPage(const std::string& name) {
     } else if (name == "PublicNumberListController") {
         refreshServiceAccountsThenOpenList();
     } else {
-        // Only the fixed registry's names open.
-        LocalPageRegistry::launch(name);
+        // Only the names of routes outside data may open.
+        if (auto route = Navigator::named(name, true)) Navigator::launch(*route);
     }
 }
 

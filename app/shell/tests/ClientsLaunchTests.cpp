@@ -29,13 +29,13 @@
 #include "app/settings/GoDetailSettingItemModel.h"
 #include "app/settings/SettingPageModel.h"
 #include "app/settings/ui/SettingItemActions.h"
-#include "app/shell/ReachablePages.h"
 #include "app/shell/ShellClients.h"
 #include "app/shell/push/RootPageClient.h"
 #include "app/uikit/AppContext.h"
 #include "app/uikit/BrowserPageClient.h"
 #include "app/uikit/FunctionUtility.h"
-#include "app/uikit/NamedPagesClient.h"
+#include "app/uikit/Navigator.h"
+#include "app/uikit/testing/ScopedRoute.h"
 #include "app/voip/FreeCallScreensClient.h"
 #include "app/web/ui/HandlerWebViewController.h"
 #include "app/web/WebPagesClient.h"
@@ -62,12 +62,24 @@ TEST_F(LaunchTest, EveryClientIsInstalledAtLaunch) {
     EXPECT_TRUE(platform::Client<ActivationClient>::installed());
     EXPECT_TRUE(platform::Client<CallerIdCloudClient>::installed());
     EXPECT_TRUE(platform::Client<BrowserPageClient>::installed());
-    EXPECT_TRUE(platform::Client<NamedPagesClient>::installed());
     EXPECT_TRUE(platform::Client<FirstLaunchGuideClient>::installed());
     EXPECT_TRUE(platform::Client<RootPageClient>::installed());
     EXPECT_TRUE(platform::Client<WebPagesClient>::installed());
     EXPECT_TRUE(platform::Client<AppContext>::installed());
     EXPECT_TRUE(platform::Client<NumberContactsClient>::installed());
+}
+
+// Every page route has its maker by the launch; a route without one is named, and the launch
+// refuses to go on.
+TEST_F(LaunchTest, TheLaunchRefusesAPageRouteWithoutAMaker) {
+    ShellClients::install();
+    EXPECT_EQ(std::vector<std::string>{}, Navigator::missing());
+    {
+        ScopedRouteRemoved<route::DialAssistant> removed;
+        EXPECT_EQ(std::vector<std::string>{"route::DialAssistant"}, ShellClients::missing());
+        EXPECT_FALSE(ZuviApplication::start({}));
+    }
+    EXPECT_EQ(std::vector<std::string>{}, ShellClients::missing());
 }
 
 // Pages reach the launch's root navigation controller and notification scheduler through
@@ -160,7 +172,7 @@ TEST_F(LaunchTest, NamedTargetsAndTheDialAssistantRowOpenTheirPages) {
     EXPECT_EQ("SkinSettingViewController", navigation->topViewController()->className());
     EXPECT_FALSE(FunctionUtility::openUrlWithTitle("NSFileManager", std::nullopt));
 
-    auto settings = ReachablePages::make("DefaultSettingViewController");
+    auto settings = Navigator::make(route::Settings{});
     navigation->pushViewController(settings, false);
     SettingItemActions::perform(*GoDetailSettingItemModel::itemWithTitlePageType("x", kSettingPageDialAssistant),
                                 *settings);

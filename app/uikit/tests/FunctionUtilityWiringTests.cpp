@@ -7,7 +7,7 @@
 #include "app/uikit/tests/FunctionUtilityWiringFixture.h"
 #include "app/uikit/FunctionUtility.h"
 #include "app/uikit/testing/FakeBrowserPageClient.h"
-#include "app/uikit/testing/FakeNamedPagesClient.h"
+#include "app/uikit/testing/ScopedRoute.h"
 #include "app/uikit/ZuviDialerAppDelegate.h"
 #include "platform/dispatch/Clock.h"
 #include "platform/foundation/testing/TempDevice.h"
@@ -54,29 +54,29 @@ TEST_F(FunctionUtilityWiringTest, ContactAccessAlertByVersionOpensTheSettingsAdd
     }
 }
 
-TEST_F(FunctionUtilityWiringTest, PagesOpenByNameFromTheRegistryOnTheRootNavigationController) {
+TEST_F(FunctionUtilityWiringTest, PagesOpenByRouteNameOnTheRootNavigationController) {
     class NamedPage : public platform::ViewController {
     public:
-        std::string className() const override { return "FeedbackPage"; }
+        std::string className() const override { return "PersonalCenterController"; }
     };
-    FakeNamedPagesClient registry;
-    registry.page = [](const std::string& name) -> std::shared_ptr<platform::ViewController> {
-        if (name == "FeedbackPage") return std::make_shared<NamedPage>();
-        return nullptr;
-    };
-    EXPECT_FALSE(FunctionUtility::isPageActive("FeedbackPage"));
-    EXPECT_TRUE(FunctionUtility::openUrlWithTitle("FeedbackPage", std::nullopt));
+    ScopedRoute<route::PersonalCenter> centre(
+        [](const route::PersonalCenter&) { return std::make_shared<NamedPage>(); });
+    ScopedRoute<route::Feedback> feedback([](const route::Feedback&) { return std::make_shared<NamedPage>(); });
+    EXPECT_FALSE(FunctionUtility::isPageActive("PersonalCenterController"));
+    EXPECT_TRUE(FunctionUtility::openUrlWithTitle("PersonalCenterController", std::nullopt));
     platform::EventInjector::advanceClock(1);
-    EXPECT_EQ("FeedbackPage", nav_->topViewController()->className());
-    EXPECT_TRUE(FunctionUtility::isPageActive("FeedbackPage"));
-    // A name outside the registry opens nothing.
+    EXPECT_EQ("PersonalCenterController", nav_->topViewController()->className());
+    EXPECT_TRUE(FunctionUtility::isPageActive("PersonalCenterController"));
+    // A name of no route, or of a route outside data may not open, opens nothing.
     EXPECT_FALSE(FunctionUtility::openUrlWithTitle("NSFileManager", "t"));
-    EXPECT_EQ((std::vector<std::string>{"FeedbackPage", "NSFileManager"}), registry.names);
+    EXPECT_FALSE(FunctionUtility::openUrlWithTitle("UMFeedbackController", "t"));
+    EXPECT_EQ(1u, centre.made.size());
+    EXPECT_EQ(0u, feedback.made.size());
     EXPECT_EQ(2u, (platform::EventInjector::advanceClock(1), nav_->viewControllers().size()));
 
     // Without a root navigation controller nothing is pushed.
     appContext_.navigation = nullptr;
-    EXPECT_FALSE(FunctionUtility::openUrlWithTitle("FeedbackPage", std::nullopt));
+    EXPECT_FALSE(FunctionUtility::openUrlWithTitle("PersonalCenterController", std::nullopt));
 }
 
 TEST_F(FunctionUtilityWiringTest, WebAddressesOpenTheBrowserWithTheBridgeOnlyForServiceHostsOverHttps) {

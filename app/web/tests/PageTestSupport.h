@@ -4,7 +4,7 @@
 // of the headless web view.
 #include <gtest/gtest.h>
 #include "app/uikit/testing/FakeAppContext.h"
-#include "app/uikit/testing/FakeNamedPagesClient.h"
+#include "app/uikit/testing/ScopedRoute.h"
 
 #include <memory>
 
@@ -82,7 +82,6 @@ protected:
     std::shared_ptr<platform::NavigationController> navigation;
     // What the pages ask of the layers above them.
     FakeWebPagesClient webPages;
-    FakeNamedPagesClient namedPages;  // the pages a web page opens by name
 };
 
 }  // namespace webtest

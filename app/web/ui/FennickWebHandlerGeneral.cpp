@@ -20,7 +20,7 @@
 #include "app/uikit/FunctionUtility.h"
 #include "app/uikit/ScreenMetrics.h"
 #include "app/uikit/AppContext.h"
-#include "app/uikit/NamedPagesClient.h"
+#include "app/uikit/Navigator.h"
 #include "app/uikit/skin/ZVDialerResourceManager.h"
 #include <cstdio>
 
@@ -245,7 +245,7 @@ bool FennickWebHandler::registerGeneralCommand(const std::string& name) {
         {"pushViewController",
          [](FennickWebHandler& self, const Value& data, const Respond& respond) {
              auto name = member(data, "controller");
-             auto page = name ? platform::Client<NamedPagesClient>::get().makeNamedPage(*name) : nullptr;
+             auto page = name ? Navigator::makeNamed(*name) : nullptr;
              if (!page) {
                  respond(Value("pushViewController fail"));
                  return;

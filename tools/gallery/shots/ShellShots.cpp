@@ -1,5 +1,6 @@
 // The root page's other tabs, the settings pages and the pages that outside data may open.
 #include "app/shell/push/LocalPageRegistry.h"
+#include "app/uikit/Navigator.h"
 #include "app/settings/ui/DefaultSettingViewController.h"
 #include "app/settings/SettingsCreator.h"
 #include "app/uikit/AppContext.h"
@@ -40,10 +41,11 @@ void addShellShots(std::vector<GalleryShot>& shots) {
                          sim.advance(2);
                          return true;
                      }});
-    for (const auto& name : LocalPageRegistry::names())
+    for (const auto& name : Navigator::names(true))
         shots.push_back(
             {"page-" + name, "Registered page " + name, false, false, [name](phonesim::Simulator& sim, std::string* e) {
-                 if (!LocalPageRegistry::launch(name)) {
+                 auto route = Navigator::named(name, true);
+                 if (!route || !Navigator::launch(*route)) {
                      if (e) *e = "the registry cannot open " + name;
                      return false;
                  }

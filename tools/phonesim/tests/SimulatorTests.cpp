@@ -7,7 +7,7 @@
 #include "app/account/ui/centre/AbsHeadView.h"
 #include "app/account/ui/topsection/VoipTopSectionHeaderBar.h"
 #include "app/calllog/CallLog.h"
-#include "app/shell/ReachablePages.h"
+#include "app/uikit/Navigator.h"
 #include "app/uikit/pages/FennickViewController.h"
 #include "app/uikit/ZuviDialerAppDelegate.h"
 #include "app/uikit/controls/HeaderBar.h"
@@ -306,8 +306,9 @@ TEST_F(SimulatorTest, EveryPageByNameHasItsBackgroundAndAWayBack) {
     ASSERT_TRUE(navigation);
     const auto root = navigation->topViewController();
     const auto screen = platform::Screen::mainScreen().bounds().size;
-    for (const auto& name : ReachablePages::names()) {
-        ASSERT_TRUE(ReachablePages::open(name)) << name;
+    for (const auto& name : Navigator::names(false)) {
+        auto route = Navigator::named(name, false);
+        ASSERT_TRUE(route && Navigator::open(*route)) << name;
         sim_.advance(1);
         sim_.settle();
         auto page = navigation->topViewController();

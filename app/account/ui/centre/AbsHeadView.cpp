@@ -8,7 +8,7 @@
 #include "app/uikit/controls/ZVHeaderButton.h"
 #include "app/uikit/skin/WithSkin.h"
 #include "app/uikit/skin/ZVDialerResourceManager.h"
-#include "app/account/ui/relogin/AccountPagesClient.h"
+#include "app/uikit/Navigator.h"
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/Application.h"
@@ -141,7 +141,7 @@ void AbsHeadView::goBack() {
     if (auto d = headViewDelegate()) d->goBack();
 }
 
-void AbsHeadView::rightButtonAction() { platform::Client<AccountPagesClient>::get().openSettingsPage(); }
+void AbsHeadView::rightButtonAction() { Navigator::open(route::Settings{}); }
 
 void AbsHeadView::setImage(const ImagePtr& image) {
     if (imageView_) imageView_->setImage(image);

@@ -1,6 +1,6 @@
 #include "app/account/ui/centre/CenterOperateManager.h"
 
-#include "app/account/ui/relogin/AccountPagesClient.h"
+#include "app/uikit/Navigator.h"
 #include "app/account/ui/relogin/DefaultLoginController.h"
 #include "app/account/ui/relogin/LoginController.h"
 #include "app/foundation/UserDefaultsCatalogue.h"
@@ -221,17 +221,13 @@ void CenterOperateManager::jumpToMarket() {
 void CenterOperateManager::skin() { push(std::make_shared<SkinSettingViewController>()); }
 
 void CenterOperateManager::help() {
-    push(platform::Client<AccountPagesClient>::get().makeHelpPage());
+    push(Navigator::make(route::FeedbackFaq{}));
     UserDefaultsCatalogue::write(UserDefaultsCatalogue::kUmfeedbackNewHint, false);
 }
 
-void CenterOperateManager::gestureDial() {
-    push(platform::Client<AccountPagesClient>::get().makeGestureSettingsPage());
-}
-void CenterOperateManager::dialAssistant() {
-    push(platform::Client<AccountPagesClient>::get().makeDialAssistantPage());
-}
-void CenterOperateManager::setting() { push(platform::Client<AccountPagesClient>::get().makeSettingsPage()); }
+void CenterOperateManager::gestureDial() { push(Navigator::make(route::GestureSettings{})); }
+void CenterOperateManager::dialAssistant() { push(Navigator::make(route::DialAssistant{})); }
+void CenterOperateManager::setting() { push(Navigator::make(route::Settings{})); }
 
 void CenterOperateManager::logout() {
     clearHighlightState();

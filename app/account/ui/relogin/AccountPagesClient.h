@@ -1,9 +1,7 @@
 #pragma once
 // What the login contract, the re-login flow and the personal centre ask of the layers above
 // them: the login page and its guide page, the pages a login was made for (the free-call
-// settings, the market, the coupons, the wallet), the main settings page, the personal
-// centre's pages above it (help, gesture settings, dialling assistant, settings), the push
-// device report and the message box. app/shell installs the one implementation; read through
+// settings, the market, the coupons, the wallet), the push device report and the message box. app/shell installs the one implementation; read through
 // platform::Client<AccountPagesClient>::get(). Main thread, except addMessage (any thread).
 #include <functional>
 #include <memory>
@@ -41,14 +39,6 @@ public:
     virtual Page makeCouponPage(const std::string& url, const std::string& title) = 0;
     // The data-traffic wallet, a new page each time.
     virtual Page makeWalletPage() = 0;
-    // Pushes the main settings page (the personal centre's settings button).
-    virtual void openSettingsPage() = 0;
-    // The personal centre's rows: the feedback centre's entry page, the gesture-dialling
-    // settings, the dialling assistant and the main settings page, each a new page.
-    virtual Page makeHelpPage() = 0;
-    virtual Page makeGestureSettingsPage() = 0;
-    virtual Page makeDialAssistantPage() = 0;
-    virtual Page makeSettingsPage() = 0;
     // Reports the push device token again (after a login and a logout).
     virtual void reportDevice(const std::string& token) = 0;
     // A message-box card; and the message box shown.

@@ -1,13 +1,13 @@
 #include <gtest/gtest.h>
 
 #include "app/settings/tests/SettingsTestSupport.h"
-#include "app/account/ui/relogin/testing/FakeAccountPagesClient.h"
 #include "app/foundation/UserDefaultsCatalogue.h"
 #include "app/settings/GoDetailSettingItemModel.h"
 #include "app/settings/SettingPageModel.h"
 #include "app/settings/WebPageSettingItemModel.h"
 #include "app/settings/ui/DefaultSettingViewController.h"
 #include "app/settings/ui/SettingItemActions.h"
+#include "app/uikit/testing/ScopedRoute.h"
 #include "app/web/ui/CommonWebViewController.h"
 
 namespace {
@@ -27,29 +27,34 @@ protected:
     std::shared_ptr<platform::NavigationController> navigation;
 };
 
-TEST_F(OpeningTest, SpecialPagesArePushedOntoThePagesNavigation) {
+// The pages of other screens open the same way, through their routes, onto the page's own
+// navigation; a route that makes no page pushes nothing.
+TEST_F(OpeningTest, OtherScreensPagesOpenThroughTheirRoutes) {
     UserDefaultsCatalogue::write(UserDefaultsCatalogue::kContactAccessibility, true);
-    const std::pair<int, const char*> cases[] = {
-        {kSettingPageFeedback, "UMFeedbackFAQController"},
-        {kSettingPageGesture, "GestureSettingsViewController"},
+    auto page = std::make_shared<platform::ViewController>();
+    int made = 0;
+    auto maker = [&](const auto&) -> Navigator::Page {
+        ++made;
+        return page;
     };
-    for (const auto& [type, expected] : cases) {
+    ScopedRoute<route::FeedbackFaq> faq(maker);
+    ScopedRoute<route::GestureSettings> gestures(maker);
+    ScopedRoute<route::DialAssistant> assistant(maker);
+    for (int type : {kSettingPageFeedback, kSettingPageGesture, kSettingPageDialAssistant}) {
+        made = 0;
         SettingItemActions::perform(*GoDetailSettingItemModel::itemWithTitlePageType("x", type), *root);
-        EXPECT_EQ(expected, topClass()) << type;
+        EXPECT_EQ(1, made) << type;
+        EXPECT_EQ(page, (settle(), navigation->topViewController())) << type;
         navigation->popToRootViewController(false);
     }
+    EXPECT_EQ(1u, faq.made.size());
+    EXPECT_EQ(1u, gestures.made.size());
+    EXPECT_EQ(1u, assistant.made.size());
 
-    // The dialling assistant's page comes from the account pages above; without one nothing
-    // is pushed.
-    FakeAccountPagesClient accountPages;
+    page = nullptr;
     SettingItemActions::perform(*GoDetailSettingItemModel::itemWithTitlePageType("x", kSettingPageDialAssistant),
                                 *root);
     EXPECT_EQ(1u, (settle(), navigation->viewControllers().size()));
-    auto assistant = std::make_shared<platform::ViewController>();
-    accountPages.dialAssistantPage = [&] { return assistant; };
-    SettingItemActions::perform(*GoDetailSettingItemModel::itemWithTitlePageType("x", kSettingPageDialAssistant),
-                                *root);
-    EXPECT_EQ(assistant, (settle(), navigation->topViewController()));
 }
 
 TEST_F(OpeningTest, GesturePageStaysShutWhileAddressBookAccessIsRefused) {

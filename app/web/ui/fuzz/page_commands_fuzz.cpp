@@ -20,7 +20,6 @@
 #include "app/uikit/sheets/testing/FakeGuidePointsClient.h"
 #include "app/uikit/testing/FakeAppContext.h"
 #include "app/uikit/testing/FakeBrowserPageClient.h"
-#include "app/uikit/testing/FakeNamedPagesClient.h"
 #include "app/web/ui/FennickWebHandler.h"
 #include "app/web/testing/FakeWebPagesClient.h"
 #include "app/web/testing/ScopedTamarackLogSink.h"
@@ -57,7 +56,6 @@ void setUpOnce() {
     // Every client a page command can reach, as the launch installs them: nothing placed,
     // opened, claimed or sent, and no navigation.
     static FakeWebPagesClient webPages;
-    static FakeNamedPagesClient namedPages;
     static FakeAppContext context;
     static FakeAccountPagesClient accountPages;
     static FakeReLoginClient reLogin;

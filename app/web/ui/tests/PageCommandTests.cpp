@@ -235,11 +235,9 @@ TEST_F(PageCommandTest, DialogsCallThePageFunctionsTheButtonsName) {
 }
 
 TEST_F(PageCommandTest, NavigationCommands) {
-    int made = 0;
-    namedPages.page = [&](const std::string& name) -> std::shared_ptr<platform::ViewController> {
-        ++made;
-        return name == "SkinSettingViewController" ? std::make_shared<platform::ViewController>() : nullptr;
-    };
+    // A page by the name of a route outside data may open; any other name opens nothing.
+    ScopedRoute<route::SkinSettings> skins(
+        [](const route::SkinSettings&) { return std::make_shared<platform::ViewController>(); });
     EXPECT_EQ(Value("pushViewController fail"), ask("pushViewController", object({{"controller", "NSObject"}})));
     EXPECT_EQ(Value("pushViewController fail"), ask("pushViewController"));
     EXPECT_EQ(owner, top());
@@ -247,6 +245,7 @@ TEST_F(PageCommandTest, NavigationCommands) {
               ask("pushViewController", object({{"controller", "SkinSettingViewController"}})));
     settle();
     EXPECT_NE(owner, top());
+    EXPECT_EQ(1u, skins.made.size());
     EXPECT_EQ(Value("popToRoot over"), ask("popToRoot"));
     settle();
     EXPECT_EQ(root, top());

@@ -207,17 +207,11 @@ TEST_F(CenterOperateTest, SectionsForEachAccountState) {
 TEST_F(CenterOperateTest, PressRunsTheActionAndClearsTheBadge) {
     offer(std::nullopt, "", std::string("dot"));
     auto manager = makeManager();
-    int helps = 0, gestures = 0, assistants = 0, settings = 0;
-    auto counting = [](int& n) {
-        return [&n] {
-            ++n;
-            return std::make_shared<platform::ViewController>();
-        };
-    };
-    accountPages_.helpPage = counting(helps);
-    accountPages_.gestureSettingsPage = counting(gestures);
-    accountPages_.dialAssistantPage = counting(assistants);
-    accountPages_.mainSettingsPage = counting(settings);
+    auto page = [](const auto&) -> Navigator::Page { return std::make_shared<platform::ViewController>(); };
+    ScopedRoute<route::FeedbackFaq> helps(page);
+    ScopedRoute<route::GestureSettings> gestures(page);
+    ScopedRoute<route::DialAssistant> assistants(page);
+    ScopedRoute<route::Settings> settings(page);
     // Every row's guide point is "personal_center" here, through the fixture's rules.
     manager->setDotType(kOperateDotPoint, 0, kOperateActivity);
     UDM::setBoolValueForKey(true, "PELHAM_GUIDE_POINT_MARKET");
@@ -244,7 +238,9 @@ TEST_F(CenterOperateTest, PressRunsTheActionAndClearsTheBadge) {
     manager->gestureDial();
     manager->dialAssistant();
     manager->setting();
-    EXPECT_EQ((std::vector<int>{1, 1, 1, 1}), (std::vector<int>{helps, gestures, assistants, settings}));
+    EXPECT_EQ((std::vector<size_t>{1, 1, 1, 1}), (std::vector<size_t>{helps.made.size(), gestures.made.size(),
+                                                                      assistants.made.size(), settings.made.size()}));
+    EXPECT_EQ(0, settings.made.front().pageType);  // the main settings page
     settle();
     EXPECT_EQ(6u, navigation->viewControllers().size());
 }

@@ -4,6 +4,7 @@
 // pre-information it was given.
 #include <optional>
 #include "app/uikit/testing/FakeAppContext.h"
+#include "app/uikit/testing/ScopedRoute.h"
 #include <string>
 #include <vector>
 

@@ -289,10 +289,11 @@ TEST_F(HeadViewsTest, TouchesOnTheHeads) {
     // The back button tells the page; the settings button opens the settings page.
     platform::EventInjector::tap({25, 42});
     EXPECT_EQ(1, page->backs);
-    int settings = 0;
-    accountPages_.settingsPage = [&] { ++settings; };
+    ScopedRoute<route::Settings> settings(
+        [](const route::Settings&) { return std::make_shared<platform::ViewController>(); });
     platform::EventInjector::tap({screenWidth() - 44, 42});
-    EXPECT_EQ(1, settings);
+    ASSERT_EQ(1u, settings.made.size());
+    EXPECT_EQ(0, settings.made.front().pageType);  // the main settings page
     newer->removeFromSuperview();
 
     // The avatar of a minutes head opens the chooser over the first window, after asking the page.

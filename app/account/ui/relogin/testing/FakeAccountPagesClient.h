@@ -19,11 +19,6 @@ public:
     std::function<Page(const std::string&, const std::string&)> couponPage = [](const std::string&,
                                                                                 const std::string&) { return Page(); };
     std::function<Page()> walletPage = [] { return Page(); };
-    std::function<void()> settingsPage = [] {};
-    std::function<Page()> helpPage = [] { return Page(); };
-    std::function<Page()> gestureSettingsPage = [] { return Page(); };
-    std::function<Page()> dialAssistantPage = [] { return Page(); };
-    std::function<Page()> mainSettingsPage = [] { return Page(); };
     std::function<void(const std::string&)> device = [](const std::string&) {};
     std::function<void(const std::string&, const std::string&, int, const std::string&, int)> message =
         [](const std::string&, const std::string&, int, const std::string&, int) {};
@@ -41,11 +36,6 @@ public:
     Page makeMarketPage(const std::string& url, const std::string& title) override { return marketPage(url, title); }
     Page makeCouponPage(const std::string& url, const std::string& title) override { return couponPage(url, title); }
     Page makeWalletPage() override { return walletPage(); }
-    void openSettingsPage() override { settingsPage(); }
-    Page makeHelpPage() override { return helpPage(); }
-    Page makeGestureSettingsPage() override { return gestureSettingsPage(); }
-    Page makeDialAssistantPage() override { return dialAssistantPage(); }
-    Page makeSettingsPage() override { return mainSettingsPage(); }
     void reportDevice(const std::string& token) override { device(token); }
     void addMessage(const std::string& title, const std::string& subtitle, int type, const std::string& number,
                     int priority) override {

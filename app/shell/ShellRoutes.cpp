@@ -1,0 +1,46 @@
+#include "app/shell/ShellRoutes.h"
+
+#include "app/account/ui/centre/PersonalCenterController.h"
+#include "app/account/ui/login/LoginPassViewController.h"
+#include "app/feedback/ui/UMFeedbackController.h"
+#include "app/feedback/ui/UMFeedbackFAQController.h"
+#include "app/gesture/ui/pages/GestureSettingsViewController.h"
+#include "app/serviceaccounts/ui/PublicNumberListController.h"
+#include "app/settings/SettingsCreator.h"
+#include "app/settings/ui/DefaultSettingViewController.h"
+#include "app/settings/ui/assistant/SmartDailViewController.h"
+#include "app/uikit/Navigator.h"
+#include "app/uikit/skinpage/SkinSettingViewController.h"
+
+namespace {
+
+template <class P>
+bool isA(const platform::ViewController& page) {
+    return dynamic_cast<const P*>(&page) != nullptr;
+}
+
+// A route whose page takes nothing from it: a new page of class P.
+template <class R, class P>
+void plainPage() {
+    Navigator::add<R>([](const R&) { return std::make_shared<P>(); }, isA<P>);
+}
+
+}  // namespace
+
+void ShellRoutes::install() {
+    Navigator::add<route::Settings>(
+        [](const route::Settings& r) -> Navigator::Page {
+            auto model = SettingsCreator::creator()->modelForPage(r.pageType);
+            if (!model) return nullptr;
+            return DefaultSettingViewController::controllerWithPageModel(model);
+        },
+        isA<DefaultSettingViewController>);
+    plainPage<route::FeedbackFaq, UMFeedbackFAQController>();
+    plainPage<route::Feedback, UMFeedbackController>();
+    plainPage<route::GestureSettings, GestureSettingsViewController>();
+    plainPage<route::DialAssistant, SmartDailViewController>();
+    plainPage<route::LoginPass, LoginPassViewController>();
+    plainPage<route::PersonalCenter, PersonalCenterController>();
+    plainPage<route::ServiceAccounts, PublicNumberListController>();
+    plainPage<route::SkinSettings, SkinSettingViewController>();
+}

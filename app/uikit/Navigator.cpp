@@ -1,0 +1,120 @@
+#include "app/uikit/Navigator.h"
+
+#include <array>
+#include <string_view>
+#include <variant>
+
+#include "app/uikit/AppContext.h"
+#include "platform/ui/NavigationController.h"
+
+namespace {
+
+constexpr std::size_t kKinds = std::variant_size_v<PageRoute>;
+
+std::array<Navigator::Entry, kKinds>& entries() {
+    static std::array<Navigator::Entry, kKinds> table;
+    return table;
+}
+
+template <std::size_t... I>
+constexpr std::array<const char*, kKinds> routeNames(std::index_sequence<I...>) {
+    return {std::variant_alternative_t<I, PageRoute>::kRoute...};
+}
+constexpr auto kRouteNames = routeNames(std::make_index_sequence<kKinds>());
+
+struct Named {
+    std::string_view name;
+    PageRoute route;
+    bool outside;  // outside data (pushes, presentation actions, web pages) may open it
+};
+
+const std::vector<Named>& namedRoutes() {
+    static const std::vector<Named> table = [] {
+        std::vector<Named> t{
+            {"LoginPassViewController", route::LoginPass{}, true},
+            {"PersonalCenterController", route::PersonalCenter{}, true},
+            {"PublicNumberListController", route::ServiceAccounts{}, true},
+            {"SkinSettingViewController", route::SkinSettings{}, true},
+            {"UMFeedbackController", route::Feedback{}, false},
+            {"UMFeedbackFAQController", route::FeedbackFaq{}, false},
+            {"DefaultSettingViewController", route::Settings{}, false},
+        };
+        static const char* const kSettingsPages[] = {
+            "DefaultSettingViewController:1", "DefaultSettingViewController:2", "DefaultSettingViewController:3",
+            "DefaultSettingViewController:4", "DefaultSettingViewController:5", "DefaultSettingViewController:6",
+            "DefaultSettingViewController:7", "DefaultSettingViewController:8", "DefaultSettingViewController:9"};
+        for (int type = 1; type <= 9; ++type) t.push_back({kSettingsPages[type - 1], route::Settings{type}, false});
+        return t;
+    }();
+    return table;
+}
+
+std::shared_ptr<platform::NavigationController> rootNavigation() { return AppContext::get().navigationController(); }
+
+}  // namespace
+
+Navigator::Entry Navigator::replace(std::size_t kind, Entry entry) {
+    std::swap(entries().at(kind), entry);
+    return entry;
+}
+
+Navigator::Page Navigator::make(const PageRoute& route) {
+    const auto& entry = entries()[route.index()];
+    return entry.make ? entry.make(route) : nullptr;
+}
+
+bool Navigator::open(const PageRoute& route, bool animated) {
+    auto navigation = rootNavigation();
+    if (!navigation) return false;
+    auto page = make(route);
+    if (!page) return false;
+    navigation->pushViewController(page, animated);
+    return true;
+}
+
+bool Navigator::launch(const PageRoute& route) {
+    auto page = make(route);
+    if (!page) return false;
+    auto navigation = rootNavigation();
+    if (!navigation) return true;
+    if (isOnTop(route.index())) return true;
+    navigation->pushViewController(page, true);
+    return true;
+}
+
+bool Navigator::shows(std::size_t kind, const platform::ViewController& page) {
+    const auto& entry = entries().at(kind);
+    return entry.recognise && entry.recognise(page);
+}
+
+bool Navigator::isOnTop(std::size_t kind) {
+    auto navigation = rootNavigation();
+    if (!navigation) return false;
+    auto top = navigation->topViewController();
+    return top && shows(kind, *top);
+}
+
+std::optional<PageRoute> Navigator::named(const std::string& name, bool outsideOnly) {
+    for (const auto& n : namedRoutes())
+        if (n.name == name && (n.outside || !outsideOnly)) return n.route;
+    return std::nullopt;
+}
+
+Navigator::Page Navigator::makeNamed(const std::string& name) {
+    auto route = named(name, true);
+    return route ? make(*route) : nullptr;
+}
+
+std::vector<std::string> Navigator::names(bool outsideOnly) {
+    std::vector<std::string> out;
+    for (const auto& n : namedRoutes())
+        if (n.outside || !outsideOnly) out.emplace_back(n.name);
+    return out;
+}
+
+std::vector<std::string> Navigator::missing() {
+    std::vector<std::string> out;
+    for (std::size_t kind = 0; kind < kKinds; ++kind)
+        if (!entries()[kind].make) out.emplace_back(kRouteNames[kind]);
+    return out;
+}

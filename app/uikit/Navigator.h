@@ -1,0 +1,76 @@
+#pragma once
+// The one navigator: makes the page of a route, opens it on the root navigation controller,
+// and tells which route a page shows. app/shell registers each route's maker (and how to
+// recognise its page) once at launch; the launch refuses a route without a maker
+// (Navigator::missing). Main thread.
+#include <cstddef>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "app/uikit/PageRoutes.h"
+
+namespace platform {
+class ViewController;
+}
+
+class Navigator {
+public:
+    using Page = std::shared_ptr<platform::ViewController>;
+    template <class R>
+    using Maker = std::function<Page(const R&)>;
+    using Recogniser = std::function<bool(const platform::ViewController&)>;
+    // One route kind's registration.
+    struct Entry {
+        std::function<Page(const PageRoute&)> make;
+        Recogniser recognise;
+    };
+
+    // Registers the maker of route R and how to recognise its page (the shell, at launch).
+    template <class R>
+    static void add(Maker<R> maker, Recogniser recognise = {}) {
+        auto make = [maker = std::move(maker)](const PageRoute& route) { return maker(std::get<R>(route)); };
+        replace(kindOf<R>(), Entry{std::move(make), std::move(recognise)});
+    }
+    // Replaces a route kind's registration and returns the one before.
+    static Entry replace(std::size_t kind, Entry entry);
+    template <class R>
+    static constexpr std::size_t kindOf() {
+        return PageRoute(R{}).index();
+    }
+
+    // A new page of the route; null when nobody registered its maker or the maker made none.
+    static Page make(const PageRoute& route);
+    // Pushes a new page of the route on the root navigation controller; false when there is
+    // no page or no navigation controller.
+    static bool open(const PageRoute& route, bool animated = true);
+    // As open, but nothing is pushed when the top page already shows a route of that kind
+    // (true then, also without a navigation controller while a page can be made).
+    static bool launch(const PageRoute& route);
+
+    // Whether the page shows a route of kind R.
+    template <class R>
+    static bool shows(const platform::ViewController& page) {
+        return shows(kindOf<R>(), page);
+    }
+    static bool shows(std::size_t kind, const platform::ViewController& page);
+    // Whether the top page of the root navigation controller shows a route of kind R.
+    template <class R>
+    static bool isOnTop() {
+        return isOnTop(kindOf<R>());
+    }
+    static bool isOnTop(std::size_t kind);
+
+    // The route of a name; with `outsideOnly`, only the routes outside data may open.
+    static std::optional<PageRoute> named(const std::string& name, bool outsideOnly);
+    // A new page of the route of a name outside data may open; null for any other name.
+    static Page makeNamed(const std::string& name);
+    // Every name, in a fixed order: the outside data's first.
+    static std::vector<std::string> names(bool outsideOnly);
+
+    // The route kinds nobody registered a maker for, by name.
+    static std::vector<std::string> missing();
+};

@@ -1,0 +1,52 @@
+#pragma once
+// The pages one area opens in another, as typed routes: each route names a page and carries
+// what the page needs. The navigator (Navigator.h) makes and opens them; app/shell registers
+// each route's maker at launch. Some routes also have a name, the key by which outside data
+// (pushes, presentation actions, web pages, advertisement targets) may open them.
+#include <variant>
+
+namespace route {
+
+// The settings pages: the main page (type 0) or another settings page of that type.
+struct Settings {
+    static constexpr const char* kRoute = "Settings";
+    int pageType = 0;
+};
+// The feedback centre's entry page (its questions and answers, the settings' help row).
+struct FeedbackFaq {
+    static constexpr const char* kRoute = "FeedbackFaq";
+};
+// The feedback conversation page.
+struct Feedback {
+    static constexpr const char* kRoute = "Feedback";
+};
+// The gesture-dialling settings.
+struct GestureSettings {
+    static constexpr const char* kRoute = "GestureSettings";
+};
+// The dialling assistant.
+struct DialAssistant {
+    static constexpr const char* kRoute = "DialAssistant";
+};
+// The login page of the password login.
+struct LoginPass {
+    static constexpr const char* kRoute = "LoginPass";
+};
+// The personal centre.
+struct PersonalCenter {
+    static constexpr const char* kRoute = "PersonalCenter";
+};
+// The service accounts' list.
+struct ServiceAccounts {
+    static constexpr const char* kRoute = "ServiceAccounts";
+};
+// The skin settings.
+struct SkinSettings {
+    static constexpr const char* kRoute = "SkinSettings";
+};
+
+}  // namespace route
+
+using PageRoute =
+    std::variant<route::Settings, route::FeedbackFaq, route::Feedback, route::GestureSettings, route::DialAssistant,
+                 route::LoginPass, route::PersonalCenter, route::ServiceAccounts, route::SkinSettings>;
