@@ -13,6 +13,11 @@
 #include "app/foundation/usage/UsageSettings.h"
 #include "app/rewards/ui/stream/FlowEditViewController.h"
 #include "app/shell/push/LocalPageRegistry.h"
+#include "app/account/ui/centre/PersonalCenterController.h"
+#include "app/account/ui/login/LoginPassViewController.h"
+#include "app/serviceaccounts/ui/PublicNumberListController.h"
+#include "app/uikit/skinpage/SkinSettingViewController.h"
+#include "app/uikit/testing/ScopedRoute.h"
 #include "app/uikit/ZuviDialerAppDelegate.h"
 #include "platform/dispatch/Clock.h"
 #include "platform/dispatch/Pump.h"
@@ -112,6 +117,17 @@ protected:
     std::shared_ptr<platform::FakeClock> clock_;
     std::shared_ptr<ZuviDialerAppDelegate> delegate_;
     std::shared_ptr<RootStandIn> root_;
+    // The pages a push opens by name, as the shell registers their routes.
+    template <class R, class P>
+    struct NamedPageRoute : ScopedRoute<R> {
+        NamedPageRoute()
+            : ScopedRoute<R>([](const R&) { return std::make_shared<P>(); },
+                             [](const platform::ViewController& page) { return dynamic_cast<const P*>(&page); }) {}
+    };
+    NamedPageRoute<route::LoginPass, LoginPassViewController> loginPassRoute_;
+    NamedPageRoute<route::PersonalCenter, PersonalCenterController> centreRoute_;
+    NamedPageRoute<route::ServiceAccounts, PublicNumberListController> serviceAccountsRoute_;
+    NamedPageRoute<route::SkinSettings, SkinSettingViewController> skinRoute_;
     std::shared_ptr<platform::NavigationController> navigation_;
     std::shared_ptr<platform::Window> window_;
     std::vector<std::string> jumps_;
