@@ -9,7 +9,7 @@
 #include "app/foundation/UserDefaultsCatalogue.h"
 #include "app/foundation/usage/DialerUsageRecord.h"
 #include "app/net/FunctionUtilityNet.h"
-#include "app/notifications/NotificationsClient.h"
+#include "app/uikit/Navigator.h"
 #include "app/numbers/PhoneNumber.h"
 #include "app/uikit/FunctionUtility.h"
 #include "app/uikit/ScreenMetrics.h"
@@ -142,7 +142,7 @@ std::shared_ptr<MainActionViewModel> ErrorHangupModelGenerator::getMainActionVie
     } else if (error == FreeCallError::Blacklisted) {
         action->mainButtonTitle = "我要申诉";
         action->onMainButtonClick = [thenClose] {
-            pushOnApplication(platform::Client<NotificationsClient>::get().makeFeedbackPage());
+            pushOnApplication(Navigator::make(route::Feedback{}));
             thenClose();
         };
     } else if (error == FreeCallError::VersionExpired) {
