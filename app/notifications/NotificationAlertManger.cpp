@@ -36,7 +36,7 @@ void NotificationAlertManger::checkShowAlertOnForeground() {
     auto top = navigation->topViewController();
     if (!top) return;
     // Only over the root paging page.
-    if (top->className() == "RootScrollViewController") checkShowAlert();
+    if (Navigator::shows<route::Root>(*top)) checkShowAlert();
 }
 
 void NotificationAlertManger::checkShowAlert() {

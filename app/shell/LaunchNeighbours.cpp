@@ -16,14 +16,14 @@
 #include "app/presentation/ui/FeatureGuideTipsController.h"
 #include "app/serviceaccounts/PublicNumberStore.h"
 #include "app/shell/LaunchLog.h"
-#include "app/shell/root/RootScrollViewController.h"
 #include "app/shell/push/XinGePushManager.h"
+#include "app/uikit/Navigator.h"
 #include "app/voip/VOIPCall.h"
 #include "platform/ui/ViewController.h"
 
 std::shared_ptr<platform::ViewController> LaunchNeighbours::makeRootPage() {
     LaunchLog::record("RootScrollViewController");
-    return std::make_shared<RootScrollViewController>();
+    return Navigator::make(route::Root{});
 }
 
 std::shared_ptr<platform::ViewController> LaunchNeighbours::makeFeatureGuidePage() {

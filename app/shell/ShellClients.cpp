@@ -239,14 +239,12 @@ public:
         LoginPages::setRegisterNumber(page, number);
     }
     Page makeGuidePage() override { return LoginPages::makeGuidePage(); }
-    Page makeFreeCallPage() override { return std::make_shared<EditVoipViewController>(); }
     Page makeMarketPage(const std::string& url, const std::string& title) override {
         return LocalPageRegistry::makeMarketPage(url, title);
     }
     Page makeCouponPage(const std::string& url, const std::string& title) override {
         return LocalPageRegistry::makeCouponPage(url, title);
     }
-    Page makeWalletPage() override { return std::make_shared<FlowEditViewController>(); }
     void reportDevice(const std::string& token) override { XinGePushManager::registerDevice(token); }
     void addMessage(const std::string& title, const std::string& subtitle, int type, const std::string& number,
                     int priority) override {

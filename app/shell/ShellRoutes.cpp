@@ -5,10 +5,13 @@
 #include "app/feedback/ui/UMFeedbackController.h"
 #include "app/feedback/ui/UMFeedbackFAQController.h"
 #include "app/gesture/ui/pages/GestureSettingsViewController.h"
+#include "app/rewards/ui/stream/FlowEditViewController.h"
 #include "app/serviceaccounts/ui/PublicNumberListController.h"
 #include "app/settings/SettingsCreator.h"
 #include "app/settings/ui/DefaultSettingViewController.h"
 #include "app/settings/ui/assistant/SmartDailViewController.h"
+#include "app/settings/ui/freecall/EditVoipViewController.h"
+#include "app/shell/root/RootScrollViewController.h"
 #include "app/uikit/Navigator.h"
 #include "app/uikit/skinpage/SkinSettingViewController.h"
 
@@ -28,6 +31,7 @@ void plainPage() {
 }  // namespace
 
 void ShellRoutes::install() {
+    plainPage<route::Root, RootScrollViewController>();
     Navigator::add<route::Settings>(
         [](const route::Settings& r) -> Navigator::Page {
             auto model = SettingsCreator::creator()->modelForPage(r.pageType);
@@ -43,4 +47,6 @@ void ShellRoutes::install() {
     plainPage<route::PersonalCenter, PersonalCenterController>();
     plainPage<route::ServiceAccounts, PublicNumberListController>();
     plainPage<route::SkinSettings, SkinSettingViewController>();
+    plainPage<route::FreeCallSettings, EditVoipViewController>();
+    plainPage<route::Wallet, FlowEditViewController>();
 }

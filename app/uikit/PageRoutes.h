@@ -7,6 +7,11 @@
 
 namespace route {
 
+// The root page: the tabs of contacts, the dial pad and local services.
+struct Root {
+    static constexpr const char* kRoute = "Root";
+};
+
 // The settings pages: the main page (type 0) or another settings page of that type.
 struct Settings {
     static constexpr const char* kRoute = "Settings";
@@ -28,6 +33,14 @@ struct GestureSettings {
 struct DialAssistant {
     static constexpr const char* kRoute = "DialAssistant";
 };
+// The free-call settings page.
+struct FreeCallSettings {
+    static constexpr const char* kRoute = "FreeCallSettings";
+};
+// The data-traffic wallet.
+struct Wallet {
+    static constexpr const char* kRoute = "Wallet";
+};
 // The login page of the password login.
 struct LoginPass {
     static constexpr const char* kRoute = "LoginPass";
@@ -47,6 +60,6 @@ struct SkinSettings {
 
 }  // namespace route
 
-using PageRoute =
-    std::variant<route::Settings, route::FeedbackFaq, route::Feedback, route::GestureSettings, route::DialAssistant,
-                 route::LoginPass, route::PersonalCenter, route::ServiceAccounts, route::SkinSettings>;
+using PageRoute = std::variant<route::Root, route::Settings, route::FeedbackFaq, route::Feedback,
+                               route::GestureSettings, route::DialAssistant, route::LoginPass, route::PersonalCenter,
+                               route::ServiceAccounts, route::SkinSettings, route::FreeCallSettings, route::Wallet>;

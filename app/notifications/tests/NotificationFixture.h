@@ -47,7 +47,7 @@ public:
     }
 };
 
-// The root paging page as the alert manager recognises it.
+// The root paging page as the alert manager recognises it: through the root route.
 class RootPage : public platform::ViewController {
 public:
     std::string className() const override { return "RootScrollViewController"; }
@@ -127,4 +127,6 @@ protected:
     std::string root_;
     FakeAccountPagesClient accountPages_;    // the pages a login was made for: none here
     FakeNotificationsClient notifications_;  // plain pages and views named as the application's
+    ScopedRoute<route::Root> rootRoute_{
+        nullptr, [](const platform::ViewController& page) { return dynamic_cast<const RootPage*>(&page) != nullptr; }};
 };

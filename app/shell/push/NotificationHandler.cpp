@@ -15,7 +15,6 @@
 #include "app/uikit/AppContext.h"
 #include "app/uikit/Navigator.h"
 #include "app/uikit/skinpage/SkinSettingViewController.h"
-#include "app/web/WebPageHooks.h"
 #include "platform/base/Log.h"
 #include "platform/foundation/Json.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -212,7 +211,7 @@ void NotificationHandler::parseDialogAction(const std::string& json) {
 
 void NotificationHandler::pushViewToRootViewController(const std::string& index) {
     if (auto navigation = AppContext::get().navigationController()) {
-        if (!WebPageHooks::isRootPage(navigation->topViewController())) navigation->popToRootViewController(false);
+        if (!Navigator::isOnTop<route::Root>()) navigation->popToRootViewController(false);
     }
     platform::NotificationCenter::defaultCenter().post("N_JUMP_TO_REGISTER_INDEX_PAGE", nullptr, Value(index));
     if (index == "1") PhonePadModel::getSharedPhonePadModel()->setPhonePadShowingState(true);

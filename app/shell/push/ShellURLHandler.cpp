@@ -14,7 +14,7 @@
 #include "app/payments/AlipayController.h"
 #include "app/uikit/DefaultUIAlertViewHandler.h"
 #include "app/uikit/AppContext.h"
-#include "app/web/WebPageHooks.h"
+#include "app/uikit/Navigator.h"
 #include "platform/base/Log.h"
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/Text.h"
@@ -64,7 +64,7 @@ bool shareKitsTake(const std::string& url) {
 void dialFromOutside(const std::string& number) {
     if (auto navigation = AppContext::get().navigationController()) {
         auto stack = navigation->viewControllers();
-        if (!stack.empty() && WebPageHooks::isRootPage(stack.front()))
+        if (!stack.empty() && stack.front() && Navigator::shows<route::Root>(*stack.front()))
             platform::Client<RootPageClient>::get().selectTab(*stack.front(), 1);
         navigation->popToRootViewController(false);
     }

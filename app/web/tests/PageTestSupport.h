@@ -11,7 +11,6 @@
 #include "app/foundation/AppConfiguration.h"
 #include "app/uikit/ZuviDialerAppDelegate.h"
 #include "app/web/WebPagesState.h"
-#include "app/web/WebPageHooks.h"
 #include "app/web/testing/FakeWebPagesClient.h"
 #include "platform/dispatch/Clock.h"
 #include "platform/dispatch/Pump.h"
@@ -28,11 +27,8 @@
 
 namespace webtest {
 
-// The application's root page, known by its class name.
-class RootPage : public platform::ViewController {
-public:
-    std::string className() const override { return WebPageHooks::kRootPageClassName; }
-};
+// The application's root page, as the root route recognises it.
+class RootPage : public platform::ViewController {};
 
 class PageTest : public ::testing::Test {
 public:
@@ -82,6 +78,8 @@ protected:
     std::shared_ptr<platform::NavigationController> navigation;
     // What the pages ask of the layers above them.
     FakeWebPagesClient webPages;
+    ScopedRoute<route::Root> rootRoute{
+        nullptr, [](const platform::ViewController& page) { return dynamic_cast<const RootPage*>(&page) != nullptr; }};
 };
 
 }  // namespace webtest

@@ -4,13 +4,13 @@
 #include "app/foundation/usage/DialerUsageRecord.h"
 #include "app/presentation/PelhamManager.h"
 #include "app/presentation/PresentationSystem.h"
+#include "app/uikit/Navigator.h"
 #include "app/uikit/ScreenMetrics.h"
 #include "app/uikit/controls/PageHeader.h"
 #include "app/uikit/controls/ZVHeaderButton.h"
 #include "app/uikit/skin/SkinHandler.h"
 #include "app/uikit/skin/ZVDialerResourceManager.h"
 #include "app/web/ui/CommonWebView.h"
-#include "app/web/WebPageHooks.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Font.h"
@@ -146,7 +146,8 @@ void CommonWebViewController::leftButtonAction() {
     auto navigation = navigationController();
     if (!navigation) return;
     navigation->popViewController(true);
-    if (WebPageHooks::isRootPage(navigation->topViewController())) setStatusBarFromSkin();
+    auto top = navigation->topViewController();
+    if (top && Navigator::shows<route::Root>(*top)) setStatusBarFromSkin();
 }
 
 void CommonWebViewController::onDataCount() {

@@ -13,15 +13,15 @@
 
 namespace {
 
-// The free-call settings page lives above this library; it is known by its class name.
+// The free-call settings page, as its route recognises it.
 bool isFreeCallPageTop(const std::shared_ptr<platform::NavigationController>& navigation) {
     return navigation && LoginController::isFreeCallPage(navigation->topViewController());
 }
 
-// The login page lives above this library; it is known by its class name.
+// The login page the contract opened.
 bool isLoginPageTop(const std::shared_ptr<platform::NavigationController>& navigation) {
     auto top = navigation ? navigation->topViewController() : nullptr;
-    return top && top->className() == "CommnonLoginViewController";
+    return top && top == LoginController::currentLoginPage();
 }
 
 }  // namespace

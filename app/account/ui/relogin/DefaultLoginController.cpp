@@ -12,6 +12,7 @@
 #include "app/presentation/PelhamManager.h"
 #include "app/presentation/PresentationSystem.h"
 #include "app/uikit/AppContext.h"
+#include "app/uikit/Navigator.h"
 #include "platform/base/Mutex.h"
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/Text.h"
@@ -70,7 +71,7 @@ void FreeCallLoginController::jumpSomeWhereAfterLogin(bool animated) {
 }
 
 void CallFlowPacketLoginController::jumpSomeWhereAfterLogin(bool animated) {
-    push(platform::Client<AccountPagesClient>::get().makeWalletPage(), animated);
+    push(Navigator::make(route::Wallet{}), animated);
     if (!UserDefaultsCatalogue::read(UserDefaultsCatalogue::kCallFlowBusinessKnown))
         UserDefaultsCatalogue::write(UserDefaultsCatalogue::kCallFlowBusinessKnown, true);
 }

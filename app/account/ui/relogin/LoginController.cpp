@@ -15,6 +15,7 @@
 #include "app/net/VoipAccountInfo.h"
 #include "app/uikit/FunctionUtility.h"
 #include "app/uikit/AppContext.h"
+#include "app/uikit/Navigator.h"
 #include "platform/dispatch/Queue.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/NavigationController.h"
@@ -76,10 +77,12 @@ void addDefaultMessages() {
 
 }  // namespace
 
-std::shared_ptr<platform::ViewController> LoginController::makeFreeCallPage() { return pages().makeFreeCallPage(); }
+std::shared_ptr<platform::ViewController> LoginController::makeFreeCallPage() {
+    return Navigator::make(route::FreeCallSettings{});
+}
 
 bool LoginController::isFreeCallPage(const std::shared_ptr<platform::ViewController>& page) {
-    return page && page->className() == kFreeCallPageClassName;
+    return page && Navigator::shows<route::FreeCallSettings>(*page);
 }
 
 // Declared for tests in testing/ScopedLoginServer.h.

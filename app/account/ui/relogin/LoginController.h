@@ -62,9 +62,7 @@ public:
         std::function<void(bool force, bool onlyVoip, bool onlyFlow)> getStreamHistory;
         std::function<bool()> logout;
     };
-    // The free-call settings page lies above the contract (AccountPagesClient makes it); the
-    // contract knows the page by its class name.
-    static constexpr const char* kFreeCallPageClassName = "EditVoipViewController";
+    // The free-call settings page, through its route.
     static std::shared_ptr<platform::ViewController> makeFreeCallPage();
     static bool isFreeCallPage(const std::shared_ptr<platform::ViewController>& page);
     // The feature executor's calls (tests put their own in: testing/ScopedLoginServer.h).

@@ -3,8 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "app/account/ui/relogin/LoginController.h"
-#include "app/account/ui/relogin/AccountPagesClient.h"
+#include "app/uikit/Navigator.h"
 #include "app/calling/ui/popups/PopupLooks.h"
 #include "app/foundation/UserDefaultsCatalogue.h"
 #include "app/uikit/DefaultUIAlertViewHandler.h"
@@ -106,21 +105,12 @@ void VoipCallbackRemindView::removeBoard() { popups::leave(*this); }
 
 namespace {
 
-// The page "see detail" opens for a type (the free-call settings page for 1, the wallet page
-// for 2); `className` names it so that an open page of that kind is recognised.
-struct DetailPage {
-    std::string className;
-    std::function<std::shared_ptr<platform::ViewController>()> maker;
-};
-
-const std::map<int32_t, DetailPage>& detailPages() {
-    static const auto* pages = new std::map<int32_t, DetailPage>{
-        {1, {LoginController::kFreeCallPageClassName, [] { return LoginController::makeFreeCallPage(); }}},
-        {2,
-         {"FlowEditViewController",
-          []() -> std::shared_ptr<platform::ViewController> {
-              return platform::Client<AccountPagesClient>::get().makeWalletPage();
-          }}},
+// The page "see detail" opens for a type: the free-call settings page for 1, the wallet page
+// for 2.
+const std::map<int32_t, PageRoute>& detailPages() {
+    static const auto* pages = new std::map<int32_t, PageRoute>{
+        {1, route::FreeCallSettings{}},
+        {2, route::Wallet{}},
     };
     return *pages;
 }
@@ -197,18 +187,19 @@ void ShowAlertViewManager::checkAlertView() {
     if ((type == 1 || type == 2) && page != detailPages().end()) {
         auto navigation = activeNavigation();
         auto top = navigation ? navigation->topViewController() : nullptr;
-        const bool onThatPage = top && top->className() == page->second.className;
+        const PageRoute route = page->second;
+        const bool onThatPage = top && Navigator::shows(route.index(), *top);
         if (onThatPage) {
             DefaultUIAlertViewHandler::showAlertView(chosen->alertTitle(), std::nullopt, std::nullopt,
                                                      popups::text("show_alert_i_know"), [] {});
         } else {
             std::weak_ptr<platform::NavigationController> weak = navigation;
-            auto maker = page->second.maker;
+
             DefaultUIAlertViewHandler::showAlertView(chosen->alertTitle(), std::nullopt,
                                                      popups::text("show_alert_i_know"),
-                                                     popups::text("show_alert_see_detail"), [weak, maker] {
+                                                     popups::text("show_alert_see_detail"), [weak, route] {
                                                          auto nav = weak.lock();
-                                                         auto page = nav && maker ? maker() : nullptr;
+                                                         auto page = nav ? Navigator::make(route) : nullptr;
                                                          if (page) nav->pushViewController(page, true);
                                                      });
         }

@@ -37,6 +37,10 @@ public:
     std::string className() const override { return "RootScrollViewController"; }
 };
 
+inline bool isRootStandIn(const platform::ViewController& page) {
+    return dynamic_cast<const RootStandIn*>(&page) != nullptr;
+}
+
 class RecordingAssist : public UsageAbsUsageAssist {
 public:
     std::optional<std::string> token() override { return std::nullopt; }
@@ -128,6 +132,7 @@ protected:
     NamedPageRoute<route::PersonalCenter, PersonalCenterController> centreRoute_;
     NamedPageRoute<route::ServiceAccounts, PublicNumberListController> serviceAccountsRoute_;
     NamedPageRoute<route::SkinSettings, SkinSettingViewController> skinRoute_;
+    ScopedRoute<route::Root> rootRoute_{nullptr, isRootStandIn};  // the stand-in is the root page
     std::shared_ptr<platform::NavigationController> navigation_;
     std::shared_ptr<platform::Window> window_;
     std::vector<std::string> jumps_;

@@ -1,8 +1,12 @@
 #pragma once
-// Tests only: an account-pages client installed for the fake's life; each answer is a
-// function the test may replace (by default no page is made and nothing happens).
+// Tests only: an account-pages client installed for the fake's life, with the routes of the
+// free-call settings page and the wallet, whose pages a login was made for; each answer is a
+// function the test may replace (by default no page is made and nothing happens). The
+// routes recognise a page double by the class name the application's page has.
 #include "app/account/ui/relogin/AccountPagesClient.h"
+#include "app/uikit/testing/ScopedRoute.h"
 #include "platform/base/testing/ScopedClient.h"
+#include "platform/ui/ViewController.h"
 
 class FakeAccountPagesClient : public AccountPagesClient {
 public:
@@ -32,10 +36,8 @@ public:
         registerNumber(page, number);
     }
     Page makeGuidePage() override { return guidePage(); }
-    Page makeFreeCallPage() override { return freeCallPage(); }
     Page makeMarketPage(const std::string& url, const std::string& title) override { return marketPage(url, title); }
     Page makeCouponPage(const std::string& url, const std::string& title) override { return couponPage(url, title); }
-    Page makeWalletPage() override { return walletPage(); }
     void reportDevice(const std::string& token) override { device(token); }
     void addMessage(const std::string& title, const std::string& subtitle, int type, const std::string& number,
                     int priority) override {
@@ -45,4 +47,10 @@ public:
 
 private:
     platform::testing::ScopedClient<AccountPagesClient> installed_{*this};
+    ScopedRoute<route::FreeCallSettings> freeCallRoute_{
+        [this](const auto&) { return freeCallPage(); },
+        [](const platform::ViewController& page) { return page.className() == "EditVoipViewController"; }};
+    ScopedRoute<route::Wallet> walletRoute_{
+        [this](const auto&) { return walletPage(); },
+        [](const platform::ViewController& page) { return page.className() == "FlowEditViewController"; }};
 };

@@ -44,7 +44,7 @@ namespace {
 // The free-call settings page lies above the login contract: a page of its class name.
 class FreeCallPageDouble : public platform::ViewController {
 public:
-    std::string className() const override { return LoginController::kFreeCallPageClassName; }
+    std::string className() const override { return "EditVoipViewController"; }
 };
 
 class ContractLoginPage : public platform::ViewController {

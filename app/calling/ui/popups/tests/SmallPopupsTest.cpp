@@ -198,7 +198,7 @@ TEST_F(PopupsTest, RoamingNoticeWidthAndButton) {
 TEST_F(PopupsTest, OneTimeNoticeQueue) {
     // The free-call settings page, as the shell installs it.
     struct SettingsPage : platform::ViewController {
-        std::string className() const override { return LoginController::kFreeCallPageClassName; }
+        std::string className() const override { return "EditVoipViewController"; }
     };
     FakeAccountPagesClient pages;
     pages.freeCallPage = [] { return std::make_shared<SettingsPage>(); };
