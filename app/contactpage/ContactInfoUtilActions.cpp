@@ -2,7 +2,6 @@
 #include <algorithm>
 #include <cctype>
 
-#include "app/gesture/GestureClient.h"
 #include "app/account/ui/share/ZVShareController.h"
 #include "app/callerid/CallerIDInfoModel.h"
 #include "app/callerid/CallerIDModel.h"
@@ -29,6 +28,7 @@
 #include "app/gesture/GestureModel.h"
 #include "app/uikit/DefaultUIAlertViewHandler.h"
 #include "app/uikit/AppContext.h"
+#include "app/uikit/Navigator.h"
 #include "app/uikit/sheets/Toast.h"
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -116,7 +116,7 @@ void ContactInfoUtil::editGestureAction(int32_t personId) {
 }
 
 void ContactInfoUtil::editGesture(int32_t personId) {
-    auto picker = platform::Client<GestureClient>::get().makeActionPicker(personId);
+    auto picker = Navigator::make(route::GestureActionPicker{personId});
     if (auto nav = navigation(); nav && picker) nav->pushViewController(picker, true);
 }
 

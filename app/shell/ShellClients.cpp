@@ -29,8 +29,6 @@
 #include "app/foundation/settings/FreeCallEngineClient.h"
 #include "app/foundation/usage/UsageSessionClient.h"
 #include "app/gesture/GestureClient.h"
-#include "app/gesture/ui/pages/GestureActionPickerViewController.h"
-#include "app/gesture/ui/pages/GestureEditViewController.h"
 #include "app/jobs/ops/CalderDataExecutor.h"
 #include "app/jobs/ops/ServerOperationClients.h"
 #include "app/jobs/schedule/ScheduledTasksClient.h"
@@ -128,16 +126,9 @@ public:
     void clearDialInput() override { PhonePadModel::getSharedPhonePadModel()->setInputNumber(""); }
 };
 
-// The gesture pages above the dial pad and the contact pages; gestures run on the shared
-// dial pad's model.
+// Gestures run on the shared dial pad's model.
 class ShellGestures final : public GestureClient {
 public:
-    std::shared_ptr<platform::ViewController> makeEditorForMissedStroke() override {
-        return GestureEditViewController::initWithGesturePic();
-    }
-    std::shared_ptr<platform::ViewController> makeActionPicker(int32_t personID) override {
-        return GestureActionPickerViewController::initWithPersonID(personID);
-    }
     void runGestureAction(const std::string& name) override {
         PhonePadModel::getSharedPhonePadModel()->excuteGestureAction(name);
     }

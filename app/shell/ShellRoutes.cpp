@@ -4,6 +4,8 @@
 #include "app/account/ui/login/LoginPassViewController.h"
 #include "app/feedback/ui/UMFeedbackController.h"
 #include "app/feedback/ui/UMFeedbackFAQController.h"
+#include "app/gesture/ui/pages/GestureActionPickerViewController.h"
+#include "app/gesture/ui/pages/GestureEditViewController.h"
 #include "app/gesture/ui/pages/GestureSettingsViewController.h"
 #include "app/rewards/ui/stream/FlowEditViewController.h"
 #include "app/serviceaccounts/ui/PublicNumberListController.h"
@@ -49,4 +51,12 @@ void ShellRoutes::install() {
     plainPage<route::SkinSettings, SkinSettingViewController>();
     plainPage<route::FreeCallSettings, EditVoipViewController>();
     plainPage<route::Wallet, FlowEditViewController>();
+    Navigator::add<route::GestureEditor>(
+        [](const route::GestureEditor&) -> Navigator::Page { return GestureEditViewController::initWithGesturePic(); },
+        isA<GestureEditViewController>);
+    Navigator::add<route::GestureActionPicker>(
+        [](const route::GestureActionPicker& r) -> Navigator::Page {
+            return GestureActionPickerViewController::initWithPersonID(r.personID);
+        },
+        isA<GestureActionPickerViewController>);
 }

@@ -3,6 +3,7 @@
 // what the page needs. The navigator (Navigator.h) makes and opens them; app/shell registers
 // each route's maker at launch. Some routes also have a name, the key by which outside data
 // (pushes, presentation actions, web pages, advertisement targets) may open them.
+#include <cstdint>
 #include <variant>
 
 namespace route {
@@ -41,6 +42,15 @@ struct FreeCallSettings {
 struct Wallet {
     static constexpr const char* kRoute = "Wallet";
 };
+// The gesture editor for the dial pad's last unrecognised stroke.
+struct GestureEditor {
+    static constexpr const char* kRoute = "GestureEditor";
+};
+// The gesture action picker of a contact.
+struct GestureActionPicker {
+    static constexpr const char* kRoute = "GestureActionPicker";
+    int32_t personID = -1;
+};
 // The login page of the password login.
 struct LoginPass {
     static constexpr const char* kRoute = "LoginPass";
@@ -62,4 +72,5 @@ struct SkinSettings {
 
 using PageRoute = std::variant<route::Root, route::Settings, route::FeedbackFaq, route::Feedback,
                                route::GestureSettings, route::DialAssistant, route::LoginPass, route::PersonalCenter,
-                               route::ServiceAccounts, route::SkinSettings, route::FreeCallSettings, route::Wallet>;
+                               route::ServiceAccounts, route::SkinSettings, route::FreeCallSettings, route::Wallet,
+                               route::GestureEditor, route::GestureActionPicker>;

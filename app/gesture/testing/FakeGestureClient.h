@@ -1,9 +1,11 @@
 #pragma once
-// Tests only: the gesture client installed for the fake's life; each answer is a function
-// the test may replace (no page, no action, an empty result list, by default).
+// Tests only: the gesture client installed for the fake's life, with the routes of the gesture
+// editor and the action picker; each answer is a function the test may replace (no page, no
+// action, an empty result list, by default).
 #include <functional>
 
 #include "app/gesture/GestureClient.h"
+#include "app/uikit/testing/ScopedRoute.h"
 #include "platform/base/testing/ScopedClient.h"
 
 class FakeGestureClient : public GestureClient {
@@ -14,11 +16,11 @@ public:
     std::function<void(const std::string& gestureName)> run = [](const std::string&) {};
     std::function<bool()> listEmpty = [] { return true; };
 
-    Page makeEditorForMissedStroke() override { return editor(); }
-    Page makeActionPicker(int32_t personID) override { return picker(personID); }
     void runGestureAction(const std::string& gestureName) override { run(gestureName); }
     bool isResultListEmpty() override { return listEmpty(); }
 
 private:
     platform::testing::ScopedClient<GestureClient> installed_{*this};
+    ScopedRoute<route::GestureEditor> editorRoute_{[this](const auto&) { return editor(); }};
+    ScopedRoute<route::GestureActionPicker> pickerRoute_{[this](const auto& r) { return picker(r.personID); }};
 };

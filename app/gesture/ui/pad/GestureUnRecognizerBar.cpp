@@ -8,6 +8,7 @@
 #include "app/gesture/GestureRecognizer.h"
 #include "app/gesture/GestureUtility.h"
 #include "app/uikit/AppContext.h"
+#include "app/uikit/Navigator.h"
 #include "app/uikit/controls/ZVLabelUIButton.h"
 #include "app/uikit/skin/ZVDialerResourceManager.h"
 #include "platform/dispatch/Timer.h"
@@ -107,7 +108,7 @@ void GestureUnRecognizerBar::excuteAction() {
 }
 
 void GestureUnRecognizerBar::ceateNewGesture() {
-    auto editor = platform::Client<GestureClient>::get().makeEditorForMissedStroke();
+    auto editor = Navigator::make(route::GestureEditor{});
     if (auto navigation = AppContext::get().navigationController(); navigation && editor)
         navigation->pushViewController(editor, true);
     disAppearBar();
