@@ -93,19 +93,10 @@ public:
     void freeCallSwitchChanged() override { ScheduleInternetVisit::checkVoipConfigFiles(true); }
 };
 
-// The free-call library's pages are the calling screens; a call's end goes to the call
-// action path.
+// The free-call library recognises the after-call page; a call's end goes to the call action
+// path.
 class ShellFreeCallScreens final : public FreeCallScreensClient {
 public:
-    std::shared_ptr<platform::ViewController> makeCallScreen(const std::string& number, int mode) override {
-        return CallViewController::instanceWithNumberAndCallMode(number, mode);
-    }
-    std::shared_ptr<platform::ViewController> makeCallbackWizard(const std::string& number) override {
-        return CallbackWizardViewController::instanceWithNumber(number);
-    }
-    bool isCallScreen(const platform::ViewController& page) override {
-        return dynamic_cast<const CallViewController*>(&page) != nullptr;
-    }
     bool isHangupPage(const platform::ViewController& page) override {
         return dynamic_cast<const HangupController*>(&page) != nullptr;
     }

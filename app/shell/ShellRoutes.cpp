@@ -2,6 +2,8 @@
 
 #include "app/account/ui/centre/PersonalCenterController.h"
 #include "app/account/ui/login/LoginPassViewController.h"
+#include "app/calling/ui/hangup/CallViewController.h"
+#include "app/calling/ui/hangup/CallbackWizardViewController.h"
 #include "app/feedback/ui/UMFeedbackController.h"
 #include "app/feedback/ui/UMFeedbackFAQController.h"
 #include "app/gesture/ui/pages/GestureActionPickerViewController.h"
@@ -51,6 +53,16 @@ void ShellRoutes::install() {
     plainPage<route::SkinSettings, SkinSettingViewController>();
     plainPage<route::FreeCallSettings, EditVoipViewController>();
     plainPage<route::Wallet, FlowEditViewController>();
+    Navigator::add<route::CallScreen>(
+        [](const route::CallScreen& r) -> Navigator::Page {
+            return CallViewController::instanceWithNumberAndCallMode(r.number, r.mode);
+        },
+        isA<CallViewController>);
+    Navigator::add<route::CallbackWizard>(
+        [](const route::CallbackWizard& r) -> Navigator::Page {
+            return CallbackWizardViewController::instanceWithNumber(r.number);
+        },
+        isA<CallbackWizardViewController>);
     Navigator::add<route::GestureEditor>(
         [](const route::GestureEditor&) -> Navigator::Page { return GestureEditViewController::initWithGesturePic(); },
         isA<GestureEditViewController>);

@@ -4,6 +4,7 @@
 // each route's maker at launch. Some routes also have a name, the key by which outside data
 // (pushes, presentation actions, web pages, advertisement targets) may open them.
 #include <cstdint>
+#include <string>
 #include <variant>
 
 namespace route {
@@ -42,6 +43,18 @@ struct FreeCallSettings {
 struct Wallet {
     static constexpr const char* kRoute = "Wallet";
 };
+// The calling screen for a number in a mode of the free-call library (it starts the call
+// itself).
+struct CallScreen {
+    static constexpr const char* kRoute = "CallScreen";
+    std::string number;
+    int mode = 0;
+};
+// The one-time call-back explanation; its OK opens the calling screen in call-back mode.
+struct CallbackWizard {
+    static constexpr const char* kRoute = "CallbackWizard";
+    std::string number;
+};
 // The gesture editor for the dial pad's last unrecognised stroke.
 struct GestureEditor {
     static constexpr const char* kRoute = "GestureEditor";
@@ -70,7 +83,8 @@ struct SkinSettings {
 
 }  // namespace route
 
-using PageRoute = std::variant<route::Root, route::Settings, route::FeedbackFaq, route::Feedback,
-                               route::GestureSettings, route::DialAssistant, route::LoginPass, route::PersonalCenter,
-                               route::ServiceAccounts, route::SkinSettings, route::FreeCallSettings, route::Wallet,
-                               route::GestureEditor, route::GestureActionPicker>;
+using PageRoute =
+    std::variant<route::Root, route::Settings, route::FeedbackFaq, route::Feedback, route::GestureSettings,
+                 route::DialAssistant, route::LoginPass, route::PersonalCenter, route::ServiceAccounts,
+                 route::SkinSettings, route::FreeCallSettings, route::Wallet, route::GestureEditor,
+                 route::GestureActionPicker, route::CallScreen, route::CallbackWizard>;

@@ -11,6 +11,7 @@
 #include "app/notifications/ZVNotification.h"
 #include "app/uikit/DefaultUIAlertViewHandler.h"
 #include "app/uikit/AppContext.h"
+#include "app/uikit/Navigator.h"
 #include "app/uikit/media/FennickSystemService.h"
 #include "app/voip/CallStateChangeDelegate.h"
 #include "app/voip/FreeCallScreensClient.h"
@@ -29,7 +30,7 @@ void pushPage(const std::shared_ptr<platform::ViewController>& page) {
     if (navigation && page) navigation->pushViewController(page, true);
 }
 
-void pushCallScreen(const std::string& number, int mode) { pushPage(screens().makeCallScreen(number, mode)); }
+void pushCallScreen(const std::string& number, int mode) { pushPage(Navigator::make(route::CallScreen{number, mode})); }
 
 }  // namespace
 
@@ -42,7 +43,7 @@ bool VOIPCall::decideUsingCallBackMode() {
 void VOIPCall::makeCall(const std::string& number) {
     if (decideUsingCallBackMode()) {
         if (!UserDefaultsCatalogue::read(UserDefaultsCatalogue::kVoipCallbackWizardShown)) {
-            pushPage(screens().makeCallbackWizard(number));
+            pushPage(Navigator::make(route::CallbackWizard{number}));
             UserDefaultsCatalogue::write(UserDefaultsCatalogue::kVoipCallbackWizardShown, true);
             return;
         }
@@ -76,10 +77,10 @@ void VOIPCall::checkIncomingCall() {
     auto navigation = AppContext::get().navigationController();
     if (!navigation) return;
     if (auto top = navigation->topViewController()) {
-        if (screens().isCallScreen(*top)) return;
+        if (Navigator::shows<route::CallScreen>(*top)) return;
         if (screens().isHangupPage(*top)) navigation->popViewController(false);
     }
-    auto page = screens().makeCallScreen(number, kModeIncoming);
+    auto page = Navigator::make(route::CallScreen{number, kModeIncoming});
     if (!page) return;
     PJSIPManager::setCallStateDelegate(std::dynamic_pointer_cast<CallStateChangeDelegate>(page));
     navigation->pushViewController(page, true);

@@ -1,9 +1,11 @@
 #pragma once
-// Tests only: calling screens installed for the fake's life; each answer is a function the
+// Tests only: calling screens installed for the fake's life, with the routes of the calling
+// screen and the call-back wizard; each answer is a function the
 // test may replace (no page, nothing recognised, an ended call ignored, by default).
 #include <functional>
 
 #include "app/voip/FreeCallScreensClient.h"
+#include "app/uikit/testing/ScopedRoute.h"
 #include "platform/base/testing/ScopedClient.h"
 
 class FakeFreeCallScreensClient : public FreeCallScreensClient {
@@ -21,12 +23,13 @@ public:
     };
     std::function<void(int seconds)> ended = [](int) {};
 
-    Page makeCallScreen(const std::string& number, int mode) override { return callScreen(number, mode); }
-    Page makeCallbackWizard(const std::string& number) override { return callbackWizard(number); }
-    bool isCallScreen(const platform::ViewController& page) override { return callScreenCheck(page); }
     bool isHangupPage(const platform::ViewController& page) override { return hangupPageCheck(page); }
     void callEnded(int seconds) override { ended(seconds); }
 
 private:
     platform::testing::ScopedClient<FreeCallScreensClient> installed_{*this};
+    ScopedRoute<route::CallScreen> callScreenRoute_{
+        [this](const auto& r) { return callScreen(r.number, r.mode); },
+        [this](const platform::ViewController& p) { return callScreenCheck(p); }};
+    ScopedRoute<route::CallbackWizard> wizardRoute_{[this](const auto& r) { return callbackWizard(r.number); }};
 };
