@@ -10,8 +10,6 @@
 #include "app/account/ui/relogin/AccountPagesClient.h"
 #include "app/calling/ui/call/ZVCallActionController.h"
 #include "app/calling/AfterCallPagesClient.h"
-#include "app/calling/ui/hangup/CallViewController.h"
-#include "app/calling/ui/hangup/CallbackWizardViewController.h"
 #include "app/calling/ui/hangup/HangupController.h"
 #include "app/callerid/CalderExecutorHelper.h"
 #include "app/callerid/CallerIdCloudClient.h"
