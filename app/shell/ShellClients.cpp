@@ -61,10 +61,7 @@
 #include "app/shell/root/RootScrollViewController.h"
 #include "app/uikit/DefaultUIAlertViewHandler.h"
 #include "app/uikit/AppContext.h"
-#include "app/uikit/BrowserPageClient.h"
 #include "app/uikit/Navigator.h"
-#include "app/web/ui/CommonWebViewController.h"
-#include "app/web/ui/HandlerWebViewController.h"
 #include "app/web/WebPagesClient.h"
 #include "app/rewards/ui/bonus/LumenShare.h"
 #include "app/rewards/ui/stream/TaeClient.h"
@@ -240,29 +237,11 @@ public:
     void reLogin() override { CalderReLogin::run(); }
 };
 
-// The UI kit's web addresses open in the in-app browser with the page commands.
-class ShellBrowserPages final : public BrowserPageClient {
-public:
-    std::shared_ptr<platform::ViewController> makeBrowserPage(const std::string& url,
-                                                              const std::optional<std::string>& title,
-                                                              bool scriptBridge) override {
-        return HandlerWebViewController::make(url, title, scriptBridge);
-    }
-};
-
-// The first-launch guide's login and privacy page.
+// The first-launch guide's login.
 class ShellFirstLaunchGuide final : public FirstLaunchGuideClient {
 public:
     void startLogin(const std::string& origin) override {
         LoginController::checkLoginWithDelegate(FreeCallLoginController::withOrigin(origin));
-    }
-    void openWebPage(const std::string& url, const std::string& title) override {
-        auto navigation = AppContext::get().navigationController();
-        if (!navigation) return;
-        auto page = std::make_shared<CommonWebViewController>();
-        page->setUrl_string(url);
-        page->setHeader_title(title);
-        navigation->pushViewController(page, true);
     }
 };
 
@@ -400,7 +379,6 @@ void ShellClients::install() {
         installOne<ReLoginClient, ShellReLogin>();
         installOne<ActivationClient, ServerActivation>();
         installOne<CallerIdCloudClient, ServerCallerIdCloud>();
-        installOne<BrowserPageClient, ShellBrowserPages>();
         installOne<FirstLaunchGuideClient, ShellFirstLaunchGuide>();
         installOne<RootPageClient, ShellRootPage>();
         installOne<WebPagesClient, ShellWebPages>();

@@ -18,6 +18,8 @@
 #include "app/shell/root/RootScrollViewController.h"
 #include "app/uikit/Navigator.h"
 #include "app/uikit/skinpage/SkinSettingViewController.h"
+#include "app/web/ui/CommonWebViewController.h"
+#include "app/web/ui/HandlerWebViewController.h"
 
 namespace {
 
@@ -71,4 +73,17 @@ void ShellRoutes::install() {
             return GestureActionPickerViewController::initWithPersonID(r.personID);
         },
         isA<GestureActionPickerViewController>);
+    Navigator::add<route::Browser>(
+        [](const route::Browser& r) -> Navigator::Page {
+            return HandlerWebViewController::make(r.url, r.title, r.scriptBridge);
+        },
+        isA<HandlerWebViewController>);
+    Navigator::add<route::WebPage>(
+        [](const route::WebPage& r) -> Navigator::Page {
+            auto page = std::make_shared<CommonWebViewController>();
+            page->setUrl_string(r.url);
+            page->setHeader_title(r.title);
+            return page;
+        },
+        isA<CommonWebViewController>);
 }

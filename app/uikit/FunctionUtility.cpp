@@ -11,7 +11,6 @@
 #include "app/foundation/analytics/ZVAnalyticManager.h"
 #include "app/uikit/DefaultUIAlertViewHandler.h"
 #include "app/uikit/AppContext.h"
-#include "app/uikit/BrowserPageClient.h"
 #include "app/uikit/Navigator.h"
 #include "platform/dispatch/Clock.h"
 #include "platform/foundation/Date.h"
@@ -250,8 +249,7 @@ bool FunctionUtility::setAccountSecret(const Text& secret) {
 bool FunctionUtility::openUrlWithTitle(const std::string& target, const Text& title) {
     if (target.starts_with("http")) {
         // The script bridge only for the application's own hosts over HTTPS.
-        return pushPage(platform::Client<BrowserPageClient>::get().makeBrowserPage(
-            target, title, AppConfiguration::isServiceHttpsUrl(target)));
+        return pushPage(Navigator::make(route::Browser{target, title, AppConfiguration::isServiceHttpsUrl(target)}));
     }
     return pushPage(Navigator::makeNamed(target));
 }

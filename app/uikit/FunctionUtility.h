@@ -111,7 +111,7 @@ public:
     static bool setAccountSecret(const Text& secret);
 
     // Pages, pushed on the application's root navigation controller. A target beginning with
-    // "http" opens in the in-app browser (BrowserPageClient; with the script bridge only for
+    // "http" opens in the in-app browser (route::Browser; with the script bridge only for
     // the configured service hosts over HTTPS); any other target is the name of a page
     // route that outside data may open (Navigator::makeNamed). Returns whether a page was pushed.
     static bool openUrlWithTitle(const std::string& target, const Text& title);

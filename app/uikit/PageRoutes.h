@@ -4,6 +4,7 @@
 // each route's maker at launch. Some routes also have a name, the key by which outside data
 // (pushes, presentation actions, web pages, advertisement targets) may open them.
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <variant>
 
@@ -80,6 +81,20 @@ struct ServiceAccounts {
 struct SkinSettings {
     static constexpr const char* kRoute = "SkinSettings";
 };
+// The in-app browser with the page commands, showing `url` under `title`; `scriptBridge` says
+// whether the page may get the script bridge.
+struct Browser {
+    static constexpr const char* kRoute = "Browser";
+    std::string url;
+    std::optional<std::string> title;
+    bool scriptBridge = false;
+};
+// The plain web page (no page commands) showing `url` under `title`.
+struct WebPage {
+    static constexpr const char* kRoute = "WebPage";
+    std::string url;
+    std::string title;
+};
 
 }  // namespace route
 
@@ -87,4 +102,4 @@ using PageRoute =
     std::variant<route::Root, route::Settings, route::FeedbackFaq, route::Feedback, route::GestureSettings,
                  route::DialAssistant, route::LoginPass, route::PersonalCenter, route::ServiceAccounts,
                  route::SkinSettings, route::FreeCallSettings, route::Wallet, route::GestureEditor,
-                 route::GestureActionPicker, route::CallScreen, route::CallbackWizard>;
+                 route::GestureActionPicker, route::CallScreen, route::CallbackWizard, route::Browser, route::WebPage>;

@@ -14,7 +14,7 @@
 #include "app/foundation/usage/UsageSettings.h"
 #include "app/net/CalderFeatureExecutor.h"
 #include "app/uikit/testing/FakeAppContext.h"
-#include "app/uikit/testing/FakeBrowserPageClient.h"
+#include "app/uikit/testing/FakeBrowserRoute.h"
 #include "app/web/LocalStorage.h"
 #include "app/web/YellowDetailModel.h"
 #include "app/web/WebPagesState.h"
@@ -284,7 +284,7 @@ TEST_F(CallCommercialManagerTest, ForeignClickOpensWithoutBridgeAndReportsWithou
     ASSERT_TRUE(reports.start());
     UserDefaultsManager::setObjectForKey(Value(reports.url("/ad/click?")), "click_commercial_url");
     UserDefaultsManager::setObjectForKey(Value(reports.url("/ad/ed?")), "show_commercial_url");
-    FakeBrowserPageClient browser;
+    FakeBrowserRoute browser;
     FakeAppContext appContext;  // no navigation: the page is made, not shown
 
     auto entry = std::make_shared<CallCommercialManager::Entry>();
@@ -296,9 +296,9 @@ TEST_F(CallCommercialManagerTest, ForeignClickOpensWithoutBridgeAndReportsWithou
     client().onShow();
     client().onClick();
     ASSERT_TRUE(reports.waitForRequests(2));
-    ASSERT_EQ(1u, browser.requests.size());
-    EXPECT_EQ("http://evil.example/land", browser.requests[0].url);
-    EXPECT_FALSE(browser.requests[0].scriptBridge);
+    ASSERT_EQ(1u, browser.made.size());
+    EXPECT_EQ("http://evil.example/land", browser.made[0].url);
+    EXPECT_FALSE(browser.made[0].scriptBridge);
     for (const auto& r : reports.requests()) EXPECT_EQ("", r.header("Cookie"));
 }
 

@@ -7,6 +7,7 @@
 #include "app/foundation/UserDefaultsCatalogue.h"
 #include "app/numbers/SmartDailerSettingModel.h"
 #include "app/presentation/ui/FirstLaunchGuideClient.h"
+#include "app/uikit/Navigator.h"
 #include "app/uikit/DefaultUIAlertViewHandler.h"
 #include "app/uikit/FunctionUtility.h"
 #include "app/uikit/skin/ZVDialerResourceManager.h"
@@ -306,9 +307,8 @@ void FeatureGuideTipsController::checkBtnClick() {
 }
 
 void FeatureGuideTipsController::visitPirvacy() {
-    platform::Client<FirstLaunchGuideClient>::get().openWebPage(
-        platform::Localization::localizedString(kPrivacyPolicyAddress, ""),
-        platform::Localization::localizedString("Privacy statement", ""));
+    Navigator::open(route::WebPage{platform::Localization::localizedString(kPrivacyPolicyAddress, ""),
+                                   platform::Localization::localizedString("Privacy statement", "")});
 }
 
 void FeatureGuideTipsController::askForConsent() {

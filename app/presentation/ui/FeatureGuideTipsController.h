@@ -3,7 +3,8 @@
 // invites the user to switch on free calls and asks for consent to the user agreement and
 // privacy policy. Either button with the box ticked records the first launch
 // (FIRST_LAUNCH_VERSION) and takes the guide away; unticked, both only ask for consent.
-// The login and the privacy page live above this library (FirstLaunchGuideClient).
+// The login lives above this library (FirstLaunchGuideClient); the privacy page opens through
+// its route.
 // Main thread.
 #include <memory>
 #include <string>

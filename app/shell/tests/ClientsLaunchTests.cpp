@@ -32,7 +32,6 @@
 #include "app/shell/ShellClients.h"
 #include "app/shell/push/RootPageClient.h"
 #include "app/uikit/AppContext.h"
-#include "app/uikit/BrowserPageClient.h"
 #include "app/uikit/FunctionUtility.h"
 #include "app/uikit/Navigator.h"
 #include "app/uikit/testing/ScopedRoute.h"
@@ -61,7 +60,6 @@ TEST_F(LaunchTest, EveryClientIsInstalledAtLaunch) {
     EXPECT_TRUE(platform::Client<ReLoginClient>::installed());
     EXPECT_TRUE(platform::Client<ActivationClient>::installed());
     EXPECT_TRUE(platform::Client<CallerIdCloudClient>::installed());
-    EXPECT_TRUE(platform::Client<BrowserPageClient>::installed());
     EXPECT_TRUE(platform::Client<FirstLaunchGuideClient>::installed());
     EXPECT_TRUE(platform::Client<RootPageClient>::installed());
     EXPECT_TRUE(platform::Client<WebPagesClient>::installed());
@@ -152,7 +150,7 @@ TEST_F(LaunchTest, WebAddressesOpenInTheBrowserPageWithThePageCommands) {
     ASSERT_TRUE(launch());
     for (bool bridge : {true, false}) {
         auto page = std::dynamic_pointer_cast<HandlerWebViewController>(
-            platform::Client<BrowserPageClient>::get().makeBrowserPage("https://api.zuvi.cn/act", "Title", bridge));
+            Navigator::make(route::Browser{"https://api.zuvi.cn/act", "Title", bridge}));
         ASSERT_TRUE(page);
         EXPECT_EQ("https://api.zuvi.cn/act", page->url_string());
         EXPECT_EQ("Title", page->header_title());

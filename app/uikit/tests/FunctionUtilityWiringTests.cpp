@@ -6,7 +6,7 @@
 #include "app/foundation/UserDefaultsCatalogue.h"
 #include "app/uikit/tests/FunctionUtilityWiringFixture.h"
 #include "app/uikit/FunctionUtility.h"
-#include "app/uikit/testing/FakeBrowserPageClient.h"
+#include "app/uikit/testing/FakeBrowserRoute.h"
 #include "app/uikit/testing/ScopedRoute.h"
 #include "app/uikit/ZuviDialerAppDelegate.h"
 #include "platform/dispatch/Clock.h"
@@ -80,7 +80,7 @@ TEST_F(FunctionUtilityWiringTest, PagesOpenByRouteNameOnTheRootNavigationControl
 }
 
 TEST_F(FunctionUtilityWiringTest, WebAddressesOpenTheBrowserWithTheBridgeOnlyForServiceHostsOverHttps) {
-    FakeBrowserPageClient browser;
+    FakeBrowserRoute browser;
     AppConfiguration::setServiceHosts({"api.zuvi.cn"});
     for (const char* url : {"https://api.zuvi.cn/page", "http://api.zuvi.cn/page", "https://ads.example.com/x"}) {
         EXPECT_TRUE(FunctionUtility::openUrlWithTitle(url, "t")) << url;
@@ -88,10 +88,10 @@ TEST_F(FunctionUtilityWiringTest, WebAddressesOpenTheBrowserWithTheBridgeOnlyFor
     }
     EXPECT_EQ(4u, nav_->viewControllers().size());
     std::vector<std::pair<std::string, bool>> webPages;
-    for (const auto& r : browser.requests) webPages.emplace_back(r.url, r.scriptBridge);
+    for (const auto& r : browser.made) webPages.emplace_back(r.url, r.scriptBridge);
     EXPECT_EQ((std::vector<std::pair<std::string, bool>>{{"https://api.zuvi.cn/page", true},
                                                          {"http://api.zuvi.cn/page", false},
                                                          {"https://ads.example.com/x", false}}),
               webPages);
-    EXPECT_EQ("t", browser.requests[0].title);
+    EXPECT_EQ("t", browser.made[0].title);
 }

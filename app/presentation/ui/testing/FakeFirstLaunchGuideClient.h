@@ -10,11 +10,8 @@
 class FakeFirstLaunchGuideClient : public FirstLaunchGuideClient {
 public:
     std::function<void(const std::string& origin)> login = [](const std::string&) {};
-    std::function<void(const std::string& url, const std::string& title)> webPage = [](const std::string&,
-                                                                                       const std::string&) {};
 
     void startLogin(const std::string& origin) override { login(origin); }
-    void openWebPage(const std::string& url, const std::string& title) override { webPage(url, title); }
 
 private:
     platform::testing::ScopedClient<FirstLaunchGuideClient> installed_{*this};

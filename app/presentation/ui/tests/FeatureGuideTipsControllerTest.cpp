@@ -6,6 +6,8 @@
 #include "app/foundation/UserDefaultsManager.h"
 #include "app/presentation/ui/FeatureGuideTipsController.h"
 #include "app/presentation/ui/testing/FakeFirstLaunchGuideClient.h"
+#include "app/uikit/testing/FakeAppContext.h"
+#include "app/uikit/testing/ScopedRoute.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
@@ -21,7 +23,6 @@ protected:
     void SetUp() override {
         GuideTest::SetUp();
         above_.login = [this](const std::string& origin) { logins_.push_back(origin); };
-        above_.webPage = [this](const std::string& url, const std::string&) { pages_.push_back(url); };
     }
     void TearDown() override {
         navigation_.reset();
@@ -30,6 +31,7 @@ protected:
     // The root page with the guide pushed on it, as the launch does.
     std::shared_ptr<FeatureGuideTipsController> push() {
         navigation_ = std::make_shared<platform::NavigationController>(std::make_shared<platform::ViewController>());
+        appContext_.navigation = navigation_;
         window_->setRootViewController(navigation_);
         auto guide = std::make_shared<FeatureGuideTipsController>();
         navigation_->pushViewController(guide, false);
@@ -43,8 +45,17 @@ protected:
     static bool firstLaunchRecorded() { return UserDefaultsManager::stringForKey("FIRST_LAUNCH_VERSION").has_value(); }
 
     std::shared_ptr<platform::NavigationController> navigation_;
-    std::vector<std::string> logins_, pages_;
+    // The web pages asked for, by address.
+    std::vector<std::string> pages() const {
+        std::vector<std::string> urls;
+        for (const auto& r : webPages_.made) urls.push_back(r.url);
+        return urls;
+    }
+
+    std::vector<std::string> logins_;
     FakeFirstLaunchGuideClient above_;
+    FakeAppContext appContext_;
+    ScopedRoute<route::WebPage> webPages_{nullptr};
 };
 
 TEST_F(FeatureGuideTest, UntickedBothButtonsAskForConsentAndWriteNothing) {
@@ -83,7 +94,7 @@ TEST_F(FeatureGuideTest, TheWholeAgreementLinkOpensThePolicy) {
     const std::string before = guide->checkBox()->text();
     EventInjector::tap(button->convertPointToView({3, button->bounds().height() / 2}, nullptr));
     EventInjector::advanceClock(1);
-    EXPECT_EQ(std::vector<std::string>{FeatureGuideTipsController::kPrivacyPolicyAddress}, pages_);
+    EXPECT_EQ(std::vector<std::string>{FeatureGuideTipsController::kPrivacyPolicyAddress}, pages());
     EXPECT_EQ(before, guide->checkBox()->text());
 }
 
@@ -100,7 +111,7 @@ TEST_F(FeatureGuideTest, SwitchOnNowRecordsTheLaunchStartsTheLoginAndLeaves) {
 TEST_F(FeatureGuideTest, NotNowRecordsTheLaunchAndPopsTheGuide) {
     auto guide = push();
     guide->visitPirvacy();
-    EXPECT_EQ(std::vector<std::string>{FeatureGuideTipsController::kPrivacyPolicyAddress}, pages_);
+    EXPECT_EQ(std::vector<std::string>{FeatureGuideTipsController::kPrivacyPolicyAddress}, pages());
     tapCentre(*guide->startButton());
     EXPECT_EQ(std::optional<std::string>(BuildInfo::kBuildNumber),
               UserDefaultsManager::stringForKey("FIRST_LAUNCH_VERSION"));

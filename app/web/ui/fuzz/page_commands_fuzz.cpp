@@ -19,7 +19,7 @@
 #include "app/presentation/testing/FakePresentationClient.h"
 #include "app/uikit/sheets/testing/FakeGuidePointsClient.h"
 #include "app/uikit/testing/FakeAppContext.h"
-#include "app/uikit/testing/FakeBrowserPageClient.h"
+#include "app/uikit/testing/FakeBrowserRoute.h"
 #include "app/web/ui/FennickWebHandler.h"
 #include "app/web/testing/FakeWebPagesClient.h"
 #include "app/web/testing/ScopedTamarackLogSink.h"
@@ -65,7 +65,7 @@ void setUpOnce() {
     static FakeUsageSessionClient usageSession;
     static FakeFreeCallEngineClient freeCallEngine;
     static FakeNumberContactsClient numberContacts;
-    static FakeBrowserPageClient browserPage;
+    static FakeBrowserRoute browserPage;
     static FakeGuidePointsClient guidePoints;
 }
 

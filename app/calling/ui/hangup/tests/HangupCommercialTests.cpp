@@ -13,7 +13,7 @@
 #include "app/net/CalderSetting.h"
 #include "app/web/ui/YellowPageWebViewController.h"
 #include "calder/Request.h"
-#include "app/uikit/testing/FakeBrowserPageClient.h"
+#include "app/uikit/testing/FakeBrowserRoute.h"
 
 namespace {
 
@@ -149,8 +149,8 @@ TEST_F(HangupCommercialTest, ClicksShareKeepThePageOthersCloseIt) {
         for (size_t i = 1; i < pages.size(); ++i) titles.push_back(pages[i]->title());
         return titles;
     };
-    FakeBrowserPageClient browser;
-    browser.page = [](const FakeBrowserPageClient::Request& r) {
+    FakeBrowserRoute browser;
+    browser.page = [](const route::Browser& r) {
         auto p = std::make_shared<platform::ViewController>();
         p->setTitle(r.url);
         return p;
