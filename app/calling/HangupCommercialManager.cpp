@@ -1,6 +1,5 @@
 #include "app/calling/HangupCommercialManager.h"
 
-#include "app/calling/AfterCallPagesClient.h"
 #include "app/calling/testing/ScopedHangupCommercialSeams.h"
 
 #include "app/account/ui/share/VoipShareAllView.h"
@@ -13,6 +12,7 @@
 #include "app/uikit/FunctionUtility.h"
 #include "app/uikit/ScreenMetrics.h"
 #include "app/uikit/AppContext.h"
+#include "app/uikit/Navigator.h"
 #include "app/web/QXUrl.h"
 #include "app/web/ui/LinkPage.h"
 #include "app/web/Tamarack.h"
@@ -177,7 +177,7 @@ bool HangupCommercialManager::readyForShow() {
     } else {
         const auto& m = ad_->model();
         if (adIdStartsWith("feature")) {
-            // The target names a page; only names of the application's registry open.
+            // The target names a page: one that outside data may open by name, or nothing shows.
             jumpUrl_.reset();
             if (auto target = ad_->reservedText("target")) {
                 auto inner = platform::Json::parse(*target);
@@ -187,7 +187,7 @@ bool HangupCommercialManager::readyForShow() {
                         jumpUrl_ = it->second.stringValue();
                 }
             }
-            if (!jumpUrl_ || !platform::Client<AfterCallPagesClient>::get().isRegisteredPage(*jumpUrl_)) {
+            if (!jumpUrl_ || !Navigator::named(*jumpUrl_, true)) {
                 shown = false;
                 reason = "feature guide not recoginized class";
             }

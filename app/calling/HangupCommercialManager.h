@@ -83,8 +83,8 @@ public:
 
     // The advertisement request (the data executor's), the picture fetch (a capped GET with
     // the time-out, decoded) and the visits; tests replace them with the scoped types of
-    // testing/ScopedHangupCommercialSeams.h. The registry's page names come from
-    // AfterCallPagesClient.
+    // testing/ScopedHangupCommercialSeams.h. The page names a target may give are those of
+    // the navigator's routes outside data may open.
     using Fetcher = std::function<std::shared_ptr<HangupCommercialModel>(const std::string& number)>;
     using PictureFetcher = std::function<std::shared_ptr<platform::Image>(const std::string& url)>;
     using Visitor = std::function<void(const std::string& url)>;

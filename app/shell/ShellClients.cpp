@@ -9,7 +9,6 @@
 #include "app/account/ui/relogin/LoginController.h"
 #include "app/account/ui/relogin/AccountPagesClient.h"
 #include "app/calling/ui/call/ZVCallActionController.h"
-#include "app/calling/AfterCallPagesClient.h"
 #include "app/calling/ui/hangup/HangupController.h"
 #include "app/callerid/CalderExecutorHelper.h"
 #include "app/callerid/CallerIdCloudClient.h"
@@ -119,14 +118,6 @@ public:
         PhonePadModel::getSharedPhonePadModel()->excuteGestureAction(name);
     }
     bool isResultListEmpty() override { return PhonePadModel::isResultListEmpty(); }
-};
-
-// An after-call advertisement opens only pages outside data may open by name.
-class ShellAfterCallPages final : public AfterCallPagesClient {
-public:
-    bool isRegisteredPage(const std::string& className) override {
-        return Navigator::named(className, true).has_value();
-    }
 };
 
 // The usage uploads carry the service-request layer's session token.
@@ -369,7 +360,6 @@ void ShellClients::install() {
         installOne<FreeCallScreensClient, ShellFreeCallScreens>();
         installOne<CallRowsClient, ShellCallRows>();
         installOne<GestureClient, ShellGestures>();
-        installOne<AfterCallPagesClient, ShellAfterCallPages>();
         installOne<UsageSessionClient, ShellUsageSession>();
         installOne<ServerVisitsClient, ShellServerVisits>();
         installOne<ContactStartupClient, ShellContactStartup>();

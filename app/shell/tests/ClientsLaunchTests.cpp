@@ -3,7 +3,6 @@
 #include "LaunchFixture.h"
 #include "app/account/ui/relogin/AccountPagesClient.h"
 #include "app/callerid/CallerIdCloudClient.h"
-#include "app/calling/AfterCallPagesClient.h"
 #include "app/contacts/ContactStartupClient.h"
 #include "app/contacts/NumberPersonMappingModel.h"
 #include "app/dialer/ui/calllog/CallRowsClient.h"
@@ -51,7 +50,6 @@ TEST_F(LaunchTest, EveryClientIsInstalledAtLaunch) {
     EXPECT_TRUE(platform::Client<FreeCallScreensClient>::installed());
     EXPECT_TRUE(platform::Client<CallRowsClient>::installed());
     EXPECT_TRUE(platform::Client<GestureClient>::installed());
-    EXPECT_TRUE(platform::Client<AfterCallPagesClient>::installed());
     EXPECT_TRUE(platform::Client<UsageSessionClient>::installed());
     EXPECT_TRUE(platform::Client<ServerVisitsClient>::installed());
     EXPECT_TRUE(platform::Client<ContactStartupClient>::installed());

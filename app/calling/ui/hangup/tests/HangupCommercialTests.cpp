@@ -5,7 +5,6 @@
 #include <condition_variable>
 #include <mutex>
 
-#include "app/calling/testing/FakeAfterCallPagesClient.h"
 #include "app/web/testing/FakeWebPagesClient.h"
 #include "app/account/ui/share/VoipShareAllView.h"
 #include "app/foundation/AppConfiguration.h"
@@ -32,8 +31,6 @@ protected:
 };
 
 TEST_F(HangupCommercialTest, ReadinessByPrefixAndSource) {
-    FakeAfterCallPagesClient registry;
-    registry.registered = [](const std::string& name) { return name == "EditVoipViewController"; };
     platform::Application::sharedApplication().registerURLScheme("installedapp");
     struct Case {
         const char* what;
@@ -42,12 +39,14 @@ TEST_F(HangupCommercialTest, ReadinessByPrefixAndSource) {
         const char* reason;
         const char* jump;  // the target the tap opens
     } cases[] = {
-        {"feature page of the registry",
-         ad("feature_1", "qx", R"({"target":"{\"className_iOS\":\"EditVoipViewController\"}"})"), true, nullptr,
-         "EditVoipViewController"},
-        {"feature page outside the registry",
-         ad("feature_2", "qx", R"({"target":"{\"className_iOS\":\"NSFileManager\"}"})"), false,
+        {"feature page outside data may open",
+         ad("feature_1", "qx", R"({"target":"{\"className_iOS\":\"SkinSettingViewController\"}"})"), true, nullptr,
+         "SkinSettingViewController"},
+        {"feature page outside data may not open",
+         ad("feature_4", "qx", R"({"target":"{\"className_iOS\":\"UMFeedbackController\"}"})"), false,
          "feature guide not recoginized class", nullptr},
+        {"feature page of no route", ad("feature_2", "qx", R"({"target":"{\"className_iOS\":\"NSFileManager\"}"})"),
+         false, "feature guide not recoginized class", nullptr},
         {"feature without reserved object", ad("feature_3", "qx", "not json"), false,
          "feature guide not recoginized class", nullptr},
         {"download of an installed app",
