@@ -206,13 +206,6 @@ public:
     void setRegisterNumber(platform::ViewController& page, const std::string& number) override {
         LoginPages::setRegisterNumber(page, number);
     }
-    Page makeGuidePage() override { return LoginPages::makeGuidePage(); }
-    Page makeMarketPage(const std::string& url, const std::string& title) override {
-        return LocalPageRegistry::makeMarketPage(url, title);
-    }
-    Page makeCouponPage(const std::string& url, const std::string& title) override {
-        return LocalPageRegistry::makeCouponPage(url, title);
-    }
     void reportDevice(const std::string& token) override { XinGePushManager::registerDevice(token); }
     void addMessage(const std::string& title, const std::string& subtitle, int type, const std::string& number,
                     int priority) override {

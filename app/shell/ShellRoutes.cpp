@@ -1,6 +1,8 @@
 #include "app/shell/ShellRoutes.h"
 
 #include "app/account/ui/centre/PersonalCenterController.h"
+#include "app/account/ui/login/LoginGuideViewController.h"
+#include "app/account/ui/login/LoginPages.h"
 #include "app/account/ui/login/LoginPassViewController.h"
 #include "app/calling/ui/hangup/CallViewController.h"
 #include "app/calling/ui/hangup/CallbackWizardViewController.h"
@@ -15,6 +17,7 @@
 #include "app/settings/ui/DefaultSettingViewController.h"
 #include "app/settings/ui/assistant/SmartDailViewController.h"
 #include "app/settings/ui/freecall/EditVoipViewController.h"
+#include "app/shell/push/LocalPageRegistry.h"
 #include "app/shell/root/RootScrollViewController.h"
 #include "app/uikit/Navigator.h"
 #include "app/uikit/skinpage/SkinSettingViewController.h"
@@ -86,4 +89,10 @@ void ShellRoutes::install() {
             return page;
         },
         isA<CommonWebViewController>);
+    Navigator::add<route::LoginGuide>([](const route::LoginGuide&) { return LoginPages::makeGuidePage(); },
+                                      isA<LoginGuideViewController>);
+    Navigator::add<route::MarketPage>(
+        [](const route::MarketPage& r) { return LocalPageRegistry::makeMarketPage(r.url, r.title); });
+    Navigator::add<route::CouponPage>(
+        [](const route::CouponPage& r) { return LocalPageRegistry::makeCouponPage(r.url, r.title); });
 }

@@ -89,6 +89,23 @@ struct Browser {
     std::optional<std::string> title;
     bool scriptBridge = false;
 };
+// The guide page after a new account's first login.
+struct LoginGuide {
+    static constexpr const char* kRoute = "LoginGuide";
+};
+// The market page a login was made for: the in-app browser with the page commands (its
+// script bridge only for the application's own hosts).
+struct MarketPage {
+    static constexpr const char* kRoute = "MarketPage";
+    std::string url;
+    std::string title;
+};
+// The coupons page a login was made for: the local-services web page, already loading.
+struct CouponPage {
+    static constexpr const char* kRoute = "CouponPage";
+    std::string url;
+    std::string title;
+};
 // The plain web page (no page commands) showing `url` under `title`.
 struct WebPage {
     static constexpr const char* kRoute = "WebPage";
@@ -102,4 +119,5 @@ using PageRoute =
     std::variant<route::Root, route::Settings, route::FeedbackFaq, route::Feedback, route::GestureSettings,
                  route::DialAssistant, route::LoginPass, route::PersonalCenter, route::ServiceAccounts,
                  route::SkinSettings, route::FreeCallSettings, route::Wallet, route::GestureEditor,
-                 route::GestureActionPicker, route::CallScreen, route::CallbackWizard, route::Browser, route::WebPage>;
+                 route::GestureActionPicker, route::CallScreen, route::CallbackWizard, route::Browser, route::WebPage,
+                 route::LoginGuide, route::MarketPage, route::CouponPage>;

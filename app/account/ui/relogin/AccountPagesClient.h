@@ -1,7 +1,7 @@
 #pragma once
 // What the login contract, the re-login flow and the personal centre ask of the layers above
-// them: the login page and its guide page, the pages a login was made for (the market,
-// the coupons), the push device report and the message box. app/shell installs the one implementation; read through
+// them: the login page, the push device report and the message box (the guide page and the
+// pages a login was made for open through their routes). app/shell installs the one implementation; read through
 // platform::Client<AccountPagesClient>::get(). Main thread, except addMessage (any thread).
 #include <functional>
 #include <memory>
@@ -29,12 +29,6 @@ public:
                                std::function<void()> ui) = 0;
     // Hands the number to an open login page.
     virtual void setRegisterNumber(platform::ViewController& loginPage, const std::string& number) = 0;
-    // The guide page after a new account's first login.
-    virtual Page makeGuidePage() = 0;
-    // The in-app browser with the page commands, for the market page.
-    virtual Page makeMarketPage(const std::string& url, const std::string& title) = 0;
-    // The local-services web page, already loading its address, for the coupons page.
-    virtual Page makeCouponPage(const std::string& url, const std::string& title) = 0;
     // Reports the push device token again (after a login and a logout).
     virtual void reportDevice(const std::string& token) = 0;
     // A message-box card; and the message box shown.

@@ -5,7 +5,6 @@
 
 #include "app/account/ui/centre/base/PersonalCenterUtility.h"
 #include "app/account/ui/relogin/LoginController.h"
-#include "app/account/ui/relogin/AccountPagesClient.h"
 #include "app/foundation/AppConfiguration.h"
 #include "app/foundation/UserDefaultsCatalogue.h"
 #include "app/net/CalderFeatureExecutor.h"
@@ -82,8 +81,8 @@ std::string MarketLoginController::pageAddress() const {
 }
 
 void MarketLoginController::jumpSomeWhereAfterLogin(bool animated) {
-    push(platform::Client<AccountPagesClient>::get().makeMarketPage(
-             pageAddress(), platform::Localization::localizedString("personal_center_setting_activity_center")),
+    push(Navigator::make(route::MarketPage{
+             pageAddress(), platform::Localization::localizedString("personal_center_setting_activity_center")}),
          animated);
 }
 
@@ -95,8 +94,8 @@ std::string CouponLoginController::pageAddress() {
 }
 
 void CouponLoginController::jumpSomeWhereAfterLogin(bool animated) {
-    push(platform::Client<AccountPagesClient>::get().makeCouponPage(
-             pageAddress(), platform::Localization::localizedString("personal_center_setting_coupon")),
+    push(Navigator::make(route::CouponPage{pageAddress(),
+                                           platform::Localization::localizedString("personal_center_setting_coupon")}),
          animated);
 }
 

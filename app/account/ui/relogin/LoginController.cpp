@@ -170,7 +170,7 @@ void LoginController::afterLoginOnPage(const std::shared_ptr<LoginProtocol>& del
     auto page = loginPage();
     auto pushGuide = [&navigation] {
         if (navigation)
-            if (auto guidePage = pages().makeGuidePage()) navigation->pushViewController(guidePage, true);
+            if (auto guidePage = Navigator::make(route::LoginGuide{})) navigation->pushViewController(guidePage, true);
     };
     if (delegate && delegate->respondsToJumpSomeWhereAfterLogin()) {
         delegate->jumpSomeWhereAfterLogin(!guide);

@@ -1,6 +1,7 @@
 #pragma once
 // Tests only: an account-pages client installed for the fake's life, with the routes of the
-// free-call settings page and the wallet, whose pages a login was made for; each answer is a
+// login's guide page and of the pages a login was made for (market, coupons, the free-call
+// settings page, the wallet); each answer is a
 // function the test may replace (by default no page is made and nothing happens). The
 // routes recognise a page double by the class name the application's page has.
 #include "app/account/ui/relogin/AccountPagesClient.h"
@@ -35,9 +36,6 @@ public:
     void setRegisterNumber(platform::ViewController& page, const std::string& number) override {
         registerNumber(page, number);
     }
-    Page makeGuidePage() override { return guidePage(); }
-    Page makeMarketPage(const std::string& url, const std::string& title) override { return marketPage(url, title); }
-    Page makeCouponPage(const std::string& url, const std::string& title) override { return couponPage(url, title); }
     void reportDevice(const std::string& token) override { device(token); }
     void addMessage(const std::string& title, const std::string& subtitle, int type, const std::string& number,
                     int priority) override {
@@ -50,6 +48,9 @@ private:
     ScopedRoute<route::FreeCallSettings> freeCallRoute_{
         [this](const auto&) { return freeCallPage(); },
         [](const platform::ViewController& page) { return page.className() == "EditVoipViewController"; }};
+    ScopedRoute<route::LoginGuide> guideRoute_{[this](const auto&) { return guidePage(); }};
+    ScopedRoute<route::MarketPage> marketRoute_{[this](const auto& r) { return marketPage(r.url, r.title); }};
+    ScopedRoute<route::CouponPage> couponRoute_{[this](const auto& r) { return couponPage(r.url, r.title); }};
     ScopedRoute<route::Wallet> walletRoute_{
         [this](const auto&) { return walletPage(); },
         [](const platform::ViewController& page) { return page.className() == "FlowEditViewController"; }};
