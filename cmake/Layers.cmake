@@ -182,8 +182,8 @@ dialer_layer(110 app_contactinfo_ui_composer app/contactinfo/ui/composer
   "message and mail composers"
   ZVMFMessageActionController.h ZVMFMailActionController.h)
 dialer_layer(113 app_contactinfo_ui_screens app/contactinfo/ui/screens
-  "the screens opened for one person: address-book editor, picker and choice sheets, contact photo, note editor, FaceTime, Alipay and group choice (whose selector page the shell gives through the contact screens client)"
-  ZVABPersonActionController.h ZVContactPhotoActionController.h ContactEditNoteView.h ContactScreensClient.h)
+  "the screens opened for one person: address-book editor, picker and choice sheets, contact photo, note editor, FaceTime, Alipay and group choice (whose selector page opens through its route)"
+  ZVABPersonActionController.h ZVContactPhotoActionController.h ContactEditNoteView.h)
 # The account area: its data side (the free-call account store, the login page's requests)
 # in app/account; its screens in ui/, in the libraries the login contract's order needs:
 # the top sections, the personal centre's base below the login contract that reads its

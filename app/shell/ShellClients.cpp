@@ -17,7 +17,6 @@
 #include "app/contacts/AddressBookAccessUtility.h"
 #include "app/contacts/ContactStartupClient.h"
 #include "app/contacts/NumberContacts.h"
-#include "app/contactinfo/ui/screens/ContactScreensClient.h"
 #include "app/contactlist/ui/GroupSelector.h"
 #include "app/dialer/PhonePadModel.h"
 #include "app/dialer/ui/calllog/CallRowsClient.h"
@@ -287,14 +286,6 @@ public:
     }
 };
 
-// The contact screens' group choice opens the group selector page of the contact lists.
-class ShellContactScreens final : public ContactScreensClient {
-public:
-    Page makeGroupSelector(int32_t personId, std::shared_ptr<GroupSelectorDelegate> delegate, Rows rows) override {
-        return GroupSelector::make(personId, std::move(delegate), std::move(rows));
-    }
-};
-
 template <class Interface, class Implementation>
 void installOne() {
     static Implementation client;
@@ -370,7 +361,6 @@ void ShellClients::install() {
         installOne<PresentationClient, ShellPresentation>();
         installOne<CallPopupsClient, ShellCallPopups>();
         installOne<LocalServicesTabClient, ShellLocalServicesTab>();
-        installOne<ContactScreensClient, ShellContactScreens>();
         installOne<GuidePointsClient, ShellGuidePoints>();
     });
 }

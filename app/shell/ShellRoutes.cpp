@@ -6,6 +6,7 @@
 #include "app/account/ui/login/LoginPassViewController.h"
 #include "app/calling/ui/hangup/CallViewController.h"
 #include "app/calling/ui/hangup/CallbackWizardViewController.h"
+#include "app/contactlist/ui/GroupSelector.h"
 #include "app/feedback/ui/UMFeedbackController.h"
 #include "app/feedback/ui/UMFeedbackFAQController.h"
 #include "app/gesture/ui/pages/GestureActionPickerViewController.h"
@@ -95,4 +96,9 @@ void ShellRoutes::install() {
         [](const route::MarketPage& r) { return LocalPageRegistry::makeMarketPage(r.url, r.title); });
     Navigator::add<route::CouponPage>(
         [](const route::CouponPage& r) { return LocalPageRegistry::makeCouponPage(r.url, r.title); });
+    Navigator::add<route::GroupSelector>(
+        [](const route::GroupSelector& r) -> Navigator::Page {
+            return GroupSelector::make(r.personId, r.delegate, r.rows);
+        },
+        isA<GroupSelector>);
 }

@@ -4,9 +4,14 @@
 // each route's maker at launch. Some routes also have a name, the key by which outside data
 // (pushes, presentation actions, web pages, advertisement targets) may open them.
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <variant>
+#include <vector>
+
+class DetailGroupInfo;
+class GroupSelectorDelegate;
 
 namespace route {
 
@@ -65,6 +70,14 @@ struct GestureActionPicker {
     static constexpr const char* kRoute = "GestureActionPicker";
     int32_t personID = -1;
 };
+// The group selector page of a person, telling the delegate (held until the page is gone)
+// when it is left; the rows are its first list (empty: the page builds its own).
+struct GroupSelector {
+    static constexpr const char* kRoute = "GroupSelector";
+    int32_t personId = -1;
+    std::shared_ptr<GroupSelectorDelegate> delegate;
+    std::vector<std::shared_ptr<DetailGroupInfo>> rows;
+};
 // The login page of the password login.
 struct LoginPass {
     static constexpr const char* kRoute = "LoginPass";
@@ -120,4 +133,4 @@ using PageRoute =
                  route::DialAssistant, route::LoginPass, route::PersonalCenter, route::ServiceAccounts,
                  route::SkinSettings, route::FreeCallSettings, route::Wallet, route::GestureEditor,
                  route::GestureActionPicker, route::CallScreen, route::CallbackWizard, route::Browser, route::WebPage,
-                 route::LoginGuide, route::MarketPage, route::CouponPage>;
+                 route::LoginGuide, route::MarketPage, route::CouponPage, route::GroupSelector>;

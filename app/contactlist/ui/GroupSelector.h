@@ -30,7 +30,7 @@ public:
     GroupSelector() : FennickViewController(PageView::Own) {}
     ~GroupSelector() override;
     std::string className() const override { return "GroupSelector"; }
-    // The page for that person (ContactScreensClient::makeGroupSelector).
+    // The page for that person (its route, route::GroupSelector).
     static std::shared_ptr<GroupSelector> make(int32_t personId, std::shared_ptr<GroupSelectorDelegate> delegate,
                                                Rows rows);
 

@@ -1,9 +1,9 @@
 #include "app/contactinfo/ui/screens/ZVGroupSelectActionController.h"
 
-#include "app/contactinfo/ui/screens/ContactScreensClient.h"
 #include "app/contacts/ContactGroupDBA.h"
 #include "app/contacts/GroupDBA.h"
 #include "app/contacts/GroupModel.h"
+#include "app/uikit/Navigator.h"
 #include "platform/ui/NavigationController.h"
 
 std::shared_ptr<ZVGroupSelectActionController> ZVGroupSelectActionController::controller() {
@@ -45,8 +45,7 @@ bool ZVGroupSelectActionController::selectGroupByPersonIdPushedByDelegate(
     int32_t personId, const std::shared_ptr<platform::NavigationController>& nav,
     std::shared_ptr<GroupSelectorDelegate> delegate) {
     if (personId <= 0 || !nav) return false;
-    auto selector = platform::Client<ContactScreensClient>::get().makeGroupSelector(personId, std::move(delegate),
-                                                                                    groupRowsByPersonId(personId));
+    auto selector = Navigator::make(route::GroupSelector{personId, std::move(delegate), groupRowsByPersonId(personId)});
     if (!selector) return false;
     nav->pushViewController(selector, true);
     return true;

@@ -32,7 +32,7 @@
 #include "app/contacts/ContactModelNew.h"
 #include "app/search/CityGroupModel.h"
 #include "app/contactinfo/ui/screens/GroupSelectorDelegate.h"
-#include "app/contactinfo/ui/screens/testing/FakeContactScreensClient.h"
+#include "app/contactinfo/ui/screens/testing/FakeGroupSelectorRoute.h"
 #include "app/contactinfo/ui/screens/ZVGroupSelectActionController.h"
 #include "app/contacts/ContactGroupDBA.h"
 #include "app/contacts/GroupDBA.h"
@@ -625,7 +625,7 @@ protected:
     void SetUp() override {
         ContactTabTest::SetUp();
         screens_.groupSelector = [](int32_t personId, std::shared_ptr<GroupSelectorDelegate> delegate,
-                                    ContactScreensClient::Rows rows) -> ContactScreensClient::Page {
+                                    FakeGroupSelectorRoute::Rows rows) -> FakeGroupSelectorRoute::Page {
             return GroupSelector::make(personId, std::move(delegate), std::move(rows));
         };
         delegate_ = std::make_shared<CountingGroupDelegate>();
@@ -640,7 +640,7 @@ protected:
             }));
     }
     void TearDown() override { ContactTabTest::TearDown(); }
-    FakeContactScreensClient screens_;  // the page the shell's client makes
+    FakeGroupSelectorRoute screens_;  // the page the application makes
     // The page for the person, opened as the contact page opens it.
     std::shared_ptr<GroupSelector> openSelector(int32_t personId) {
         EXPECT_TRUE(ZVGroupSelectActionController::controller()->selectGroupByPersonIdPushedByDelegate(personId, nav_,

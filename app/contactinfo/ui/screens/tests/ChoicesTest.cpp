@@ -117,7 +117,7 @@ TEST_F(ChoicesTest, TheGroupChoiceHandsTheMakerTheSavedGroupsMarkedForThePerson)
     std::shared_ptr<GroupSelectorDelegate> delegate;
     std::vector<std::string> rows;
     screens_.groupSelector = [&](int32_t personId, std::shared_ptr<GroupSelectorDelegate> d,
-                                 ContactScreensClient::Rows made) {
+                                 FakeGroupSelectorRoute::Rows made) {
         madeFor = personId;
         delegate = std::move(d);
         for (const auto& row : made)

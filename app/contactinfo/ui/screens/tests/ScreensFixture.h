@@ -3,7 +3,7 @@
 // application's navigation controller over a plain page, as the screens find it, and a
 // recorder of the broadcasts they post. Header-only.
 #include <gtest/gtest.h>
-#include "app/contactinfo/ui/screens/testing/FakeContactScreensClient.h"
+#include "app/contactinfo/ui/screens/testing/FakeGroupSelectorRoute.h"
 #include "app/uikit/testing/FakeAppContext.h"
 
 #include <string>
@@ -28,7 +28,7 @@
 class ScreensTest : public ContactInfoTest {
 public:
     FakeAppContext appContext_;
-    FakeContactScreensClient screens_;  // no group selector page unless a test makes one
+    FakeGroupSelectorRoute screens_;  // no group selector page unless a test makes one
 
 protected:
     void SetUp() override {
