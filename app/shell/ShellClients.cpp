@@ -9,7 +9,6 @@
 #include "app/account/ui/relogin/LoginController.h"
 #include "app/account/ui/relogin/AccountPagesClient.h"
 #include "app/calling/ui/call/ZVCallActionController.h"
-#include "app/calling/ui/hangup/HangupController.h"
 #include "app/callerid/CalderExecutorHelper.h"
 #include "app/callerid/CallerIdCloudClient.h"
 #include "app/callerid/QueryCallerid.h"
@@ -86,13 +85,9 @@ public:
     void freeCallSwitchChanged() override { ScheduleInternetVisit::checkVoipConfigFiles(true); }
 };
 
-// The free-call library recognises the after-call page; a call's end goes to the call action
-// path.
+// A call's end goes to the call action path.
 class ShellFreeCallScreens final : public FreeCallScreensClient {
 public:
-    bool isHangupPage(const platform::ViewController& page) override {
-        return dynamic_cast<const HangupController*>(&page) != nullptr;
-    }
     void callEnded(int seconds) override { ZVCallActionController::onVoipCallHangupWithCallDur(seconds); }
 };
 

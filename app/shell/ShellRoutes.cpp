@@ -6,6 +6,7 @@
 #include "app/account/ui/login/LoginPassViewController.h"
 #include "app/calling/ui/hangup/CallViewController.h"
 #include "app/calling/ui/hangup/CallbackWizardViewController.h"
+#include "app/calling/ui/hangup/HangupController.h"
 #include "app/contactlist/ui/GroupSelector.h"
 #include "app/feedback/ui/UMFeedbackController.h"
 #include "app/feedback/ui/UMFeedbackFAQController.h"
@@ -64,6 +65,11 @@ void ShellRoutes::install() {
             return CallViewController::instanceWithNumberAndCallMode(r.number, r.mode);
         },
         isA<CallViewController>);
+    Navigator::add<route::AfterCall>(
+        [](const route::AfterCall& r) -> Navigator::Page {
+            return r.model ? HangupController::initWithHanupModel(*r.model) : nullptr;
+        },
+        isA<HangupController>);
     Navigator::add<route::CallbackWizard>(
         [](const route::CallbackWizard& r) -> Navigator::Page {
             return CallbackWizardViewController::instanceWithNumber(r.number);

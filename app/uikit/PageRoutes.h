@@ -12,6 +12,7 @@
 
 class DetailGroupInfo;
 class GroupSelectorDelegate;
+struct HangupModel;
 
 namespace route {
 
@@ -55,6 +56,11 @@ struct CallScreen {
     static constexpr const char* kRoute = "CallScreen";
     std::string number;
     int mode = 0;
+};
+// The after-call page of a call's model.
+struct AfterCall {
+    static constexpr const char* kRoute = "AfterCall";
+    std::shared_ptr<const HangupModel> model;
 };
 // The one-time call-back explanation; its OK opens the calling screen in call-back mode.
 struct CallbackWizard {
@@ -133,4 +139,4 @@ using PageRoute =
                  route::DialAssistant, route::LoginPass, route::PersonalCenter, route::ServiceAccounts,
                  route::SkinSettings, route::FreeCallSettings, route::Wallet, route::GestureEditor,
                  route::GestureActionPicker, route::CallScreen, route::CallbackWizard, route::Browser, route::WebPage,
-                 route::LoginGuide, route::MarketPage, route::CouponPage, route::GroupSelector>;
+                 route::LoginGuide, route::MarketPage, route::CouponPage, route::GroupSelector, route::AfterCall>;

@@ -14,7 +14,6 @@
 #include "app/uikit/Navigator.h"
 #include "app/uikit/media/FennickSystemService.h"
 #include "app/voip/CallStateChangeDelegate.h"
-#include "app/voip/FreeCallScreensClient.h"
 #include "app/voip/PJSIPManager.h"
 #include "platform/dispatch/Clock.h"
 #include "platform/ui/Application.h"
@@ -22,8 +21,6 @@
 #include "platform/ui/NavigationController.h"
 
 namespace {
-
-FreeCallScreensClient& screens() { return platform::Client<FreeCallScreensClient>::get(); }
 
 void pushPage(const std::shared_ptr<platform::ViewController>& page) {
     auto navigation = AppContext::get().navigationController();
@@ -78,7 +75,7 @@ void VOIPCall::checkIncomingCall() {
     if (!navigation) return;
     if (auto top = navigation->topViewController()) {
         if (Navigator::shows<route::CallScreen>(*top)) return;
-        if (screens().isHangupPage(*top)) navigation->popViewController(false);
+        if (Navigator::shows<route::AfterCall>(*top)) navigation->popViewController(false);
     }
     auto page = Navigator::make(route::CallScreen{number, kModeIncoming});
     if (!page) return;

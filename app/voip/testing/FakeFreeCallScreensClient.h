@@ -1,6 +1,6 @@
 #pragma once
 // Tests only: calling screens installed for the fake's life, with the routes of the calling
-// screen and the call-back wizard; each answer is a function the
+// screen, the after-call page and the call-back wizard; each answer is a function the
 // test may replace (no page, nothing recognised, an ended call ignored, by default).
 #include <functional>
 
@@ -23,7 +23,6 @@ public:
     };
     std::function<void(int seconds)> ended = [](int) {};
 
-    bool isHangupPage(const platform::ViewController& page) override { return hangupPageCheck(page); }
     void callEnded(int seconds) override { ended(seconds); }
 
 private:
@@ -31,5 +30,7 @@ private:
     ScopedRoute<route::CallScreen> callScreenRoute_{
         [this](const auto& r) { return callScreen(r.number, r.mode); },
         [this](const platform::ViewController& p) { return callScreenCheck(p); }};
+    ScopedRoute<route::AfterCall> afterCallRoute_{
+        nullptr, [this](const platform::ViewController& p) { return hangupPageCheck(p); }};
     ScopedRoute<route::CallbackWizard> wizardRoute_{[this](const auto& r) { return callbackWizard(r.number); }};
 };
