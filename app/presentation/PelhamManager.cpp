@@ -11,6 +11,7 @@
 #include "app/presentation/PresentToast.h"
 #include "app/presentation/PresentationSystem.h"
 #include "app/uikit/DefaultUIAlertViewHandler.h"
+#include "app/uikit/Navigator.h"
 #include "platform/base/Mutex.h"
 #include "platform/dispatch/Queue.h"
 #include "platform/dispatch/RunLoop.h"
@@ -294,11 +295,14 @@ bool PelhamManager::changeLongSettingValueOnlyDefault(const std::string& key, in
 // --- pages ------------------------------------------------------------------------
 
 bool PelhamManager::lauchLocalController(const std::string& name) {
-    return platform::Client<PresentationClient>::get().launchLocalPage(name);
+    // Only the names of routes outside data may open; nothing is pushed over a page of the same route.
+    auto route = Navigator::named(name, true);
+    return route && Navigator::launch(*route);
 }
 
-bool PelhamManager::openUrlWebTitleRequestToken(const std::string& url, const std::string& title, bool requestToken) {
-    return platform::Client<PresentationClient>::get().openWebPage(url, title, requestToken);
+// The token request is the page's own business.
+bool PelhamManager::openUrlWebTitleRequestToken(const std::string& url, const std::string& title, bool) {
+    return Navigator::open(route::PresentationWeb{url, title});
 }
 
 // --- host information ------------------------------------------------------------------

@@ -44,14 +44,12 @@
 #include "app/presentation/PelhamManager.h"
 #include "app/presentation/PresentationSystem.h"
 #include "app/presentation/ui/FirstLaunchGuideClient.h"
-#include "app/web/Tamarack.h"
 #include "app/rewards/ui/bonus/TaskBonusManager.h"
 #include "app/rewards/ui/stream/FlowEditViewController.h"
 #include "app/serviceaccounts/ui/MessageBoxManager.h"
 #include "app/settings/ui/freecall/EditVoipViewController.h"
 #include "app/shell/ShellAppContext.h"
 #include "app/shell/ShellRoutes.h"
-#include "app/shell/push/LocalPageRegistry.h"
 #include "app/shell/push/RootPageClient.h"
 #include "app/shell/push/XinGePushManager.h"
 #include "app/localservices/ui/tab/LocalServicesTabClient.h"
@@ -243,18 +241,9 @@ public:
     }
 };
 
-// The presentation library's actions open the pages outside data may open by name and its web page (with
-// page commands only for trusted pages); its call-back numbers reach the free-call
-// service's contact.
+// The presentation library's call-back numbers reach the free-call service's contact.
 class ShellPresentation final : public PresentationClient {
 public:
-    bool launchLocalPage(const std::string& name) override {
-        auto route = Navigator::named(name, true);
-        return route && Navigator::launch(*route);
-    }
-    bool openWebPage(const std::string& url, const std::string& title, bool) override {
-        return LocalPageRegistry::openWebPage(url, title, Tamarack::isTrustedPage(url), true);
-    }
     bool updateCallbackNumbers(const std::vector<std::string>& numbers) override {
         return VoipUtils::updateBackCallNumberPerson(numbers);
     }

@@ -23,6 +23,7 @@
 #include "app/shell/root/RootScrollViewController.h"
 #include "app/uikit/Navigator.h"
 #include "app/uikit/skinpage/SkinSettingViewController.h"
+#include "app/web/Tamarack.h"
 #include "app/web/ui/CommonWebViewController.h"
 #include "app/web/ui/HandlerWebViewController.h"
 
@@ -102,6 +103,10 @@ void ShellRoutes::install() {
         [](const route::MarketPage& r) { return LocalPageRegistry::makeMarketPage(r.url, r.title); });
     Navigator::add<route::CouponPage>(
         [](const route::CouponPage& r) { return LocalPageRegistry::makeCouponPage(r.url, r.title); });
+    // The presentation library's page: page commands only for trusted pages.
+    Navigator::add<route::PresentationWeb>([](const route::PresentationWeb& r) {
+        return LocalPageRegistry::makeWebPage(r.url, r.title, Tamarack::isTrustedPage(r.url), true);
+    });
     Navigator::add<route::GroupSelector>(
         [](const route::GroupSelector& r) -> Navigator::Page {
             return GroupSelector::make(r.personId, r.delegate, r.rows);

@@ -125,6 +125,13 @@ struct CouponPage {
     std::string url;
     std::string title;
 };
+// The presentation library's web page (its events go to the library; page commands only for
+// trusted pages).
+struct PresentationWeb {
+    static constexpr const char* kRoute = "PresentationWeb";
+    std::string url;
+    std::string title;
+};
 // The plain web page (no page commands) showing `url` under `title`.
 struct WebPage {
     static constexpr const char* kRoute = "WebPage";
@@ -139,4 +146,5 @@ using PageRoute =
                  route::DialAssistant, route::LoginPass, route::PersonalCenter, route::ServiceAccounts,
                  route::SkinSettings, route::FreeCallSettings, route::Wallet, route::GestureEditor,
                  route::GestureActionPicker, route::CallScreen, route::CallbackWizard, route::Browser, route::WebPage,
-                 route::LoginGuide, route::MarketPage, route::CouponPage, route::GroupSelector, route::AfterCall>;
+                 route::LoginGuide, route::MarketPage, route::CouponPage, route::GroupSelector, route::AfterCall,
+                 route::PresentationWeb>;

@@ -18,15 +18,21 @@ std::string lower(std::string s) {
 
 }  // namespace
 
-bool LocalPageRegistry::openWebPage(const std::string& url, const std::string& title, bool bridgeAllowed, bool pelham) {
-    auto navigation = AppContext::get().navigationController();
-    if (!navigation) return false;
+std::shared_ptr<platform::ViewController> LocalPageRegistry::makeWebPage(const std::string& url,
+                                                                         const std::string& title, bool bridgeAllowed,
+                                                                         bool pelham) {
     auto page = std::make_shared<HandlerWebViewController>();
     page->setIsPelham(pelham);
     page->setUrl_string(url);
     page->setHeader_title(title);
     page->setScriptBridgeAllowed(bridgeAllowed);
-    navigation->pushViewController(page, true);
+    return page;
+}
+
+bool LocalPageRegistry::openWebPage(const std::string& url, const std::string& title, bool bridgeAllowed, bool pelham) {
+    auto navigation = AppContext::get().navigationController();
+    if (!navigation) return false;
+    navigation->pushViewController(makeWebPage(url, title, bridgeAllowed, pelham), true);
     return true;
 }
 

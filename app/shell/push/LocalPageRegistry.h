@@ -18,6 +18,9 @@ public:
     // controller; the page gets page commands only when `bridgeAllowed`.
     // `pelham`: opened for the presentation library, which then hears the page's events.
     static bool openWebPage(const std::string& url, const std::string& title, bool bridgeAllowed, bool pelham = false);
+    // The same page, not opened.
+    static std::shared_ptr<platform::ViewController> makeWebPage(const std::string& url, const std::string& title,
+                                                                 bool bridgeAllowed, bool pelham);
     // An https address on one of the application's own service hosts.
     static bool isAllowListedHttps(const std::string& url);
     // The pages a login made for the market and the coupons opens: the in-app browser with the
