@@ -110,8 +110,8 @@ dialer_layer(51 app_net app/net
   "service channels, the feature executor and its deferred-call queue, reachability, the scheduled server visits, the network helpers"
   CalderFeatureExecutor.h CalderChannelManager.h HttpSender.h FeatureQueue.h Reachability.h ScheduleInternetVisit.h FunctionUtilityNet.h)
 dialer_layer(60 app_uikit app/uikit
-  "the UI kit's base: the shared helpers, screen metrics, the application context (navigation, notification scheduler), alert handlers"
-  FunctionUtility.h ScreenMetrics.h AppContext.h DefaultUIAlertViewHandler.h)
+  "the UI kit's base: the shared helpers, screen metrics, the application context (navigation, notification scheduler), alert handlers, the navigator and the typed page routes"
+  FunctionUtility.h ScreenMetrics.h AppContext.h DefaultUIAlertViewHandler.h Navigator.h PageRoutes.h)
 dialer_layer(61 app_uikit_skin app/uikit/skin
   "skins: the resource manager, the style binding of views to skin keys, skin information, the image cache"
   ZVDialerResourceManager.h ZVDialerColor.h SkinHandler.h WithSkin.h)
