@@ -364,7 +364,7 @@ dialer_layer(181 app_shell_root app/shell/root
   RootScrollViewController.h RootScrollView.h RootTabBar.h)
 dialer_layer(181 app_shell_push app/shell/push
   "URL schemes, push registration and push actions"
-  ShellURLHandler.h XinGePushManager.h NotificationHandler.h LocalPageRegistry.h)
+  ShellURLHandler.h XinGePushManager.h NotificationHandler.h WebPageMakers.h)
 dialer_layer(182 app_shell app/shell
   "application shell: launch, migration, life cycle, crash recording; `app/` the executable"
   ShellAppDelegate.h DefaultsMigration.h ZVUncaughtExceptionHandler.h LaunchNeighbours.h)

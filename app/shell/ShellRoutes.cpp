@@ -19,7 +19,7 @@
 #include "app/settings/ui/DefaultSettingViewController.h"
 #include "app/settings/ui/assistant/SmartDailViewController.h"
 #include "app/settings/ui/freecall/EditVoipViewController.h"
-#include "app/shell/push/LocalPageRegistry.h"
+#include "app/shell/push/WebPageMakers.h"
 #include "app/shell/root/RootScrollViewController.h"
 #include "app/uikit/Navigator.h"
 #include "app/uikit/skinpage/SkinSettingViewController.h"
@@ -100,12 +100,12 @@ void ShellRoutes::install() {
     Navigator::add<route::LoginGuide>([](const route::LoginGuide&) { return LoginPages::makeGuidePage(); },
                                       isA<LoginGuideViewController>);
     Navigator::add<route::MarketPage>(
-        [](const route::MarketPage& r) { return LocalPageRegistry::makeMarketPage(r.url, r.title); });
+        [](const route::MarketPage& r) { return WebPageMakers::makeMarketPage(r.url, r.title); });
     Navigator::add<route::CouponPage>(
-        [](const route::CouponPage& r) { return LocalPageRegistry::makeCouponPage(r.url, r.title); });
+        [](const route::CouponPage& r) { return WebPageMakers::makeCouponPage(r.url, r.title); });
     // The presentation library's page: page commands only for trusted pages.
     Navigator::add<route::PresentationWeb>([](const route::PresentationWeb& r) {
-        return LocalPageRegistry::makeWebPage(r.url, r.title, Tamarack::isTrustedPage(r.url), true);
+        return WebPageMakers::makeWebPage(r.url, r.title, Tamarack::isTrustedPage(r.url), true);
     });
     Navigator::add<route::GroupSelector>(
         [](const route::GroupSelector& r) -> Navigator::Page {

@@ -8,7 +8,7 @@
 #include "app/foundation/usage/DialerUsageRecord.h"
 #include "app/account/ui/relogin/DefaultLoginController.h"
 #include "app/account/ui/relogin/LoginController.h"
-#include "app/shell/push/LocalPageRegistry.h"
+#include "app/shell/push/WebPageMakers.h"
 #include "app/serviceaccounts/ui/MessageBoxUIView.h"
 #include "app/serviceaccounts/PublicNumberStore.h"
 #include "app/uikit/DefaultUIAlertViewHandler.h"
@@ -83,19 +83,19 @@ void openLink(const std::string& url) {
         const std::string market = removeAll(url, kLoginPrefix);
         // The login's token reaches only the application's own https hosts.
         if (!isWebAddress(market)) return refuse("a market link that is not a web address");
-        if (LocalPageRegistry::isAllowListedHttps(market)) {
+        if (WebPageMakers::isAllowListedHttps(market)) {
             auto login = MarketLoginController::withOrigin("personal_center_market");
             login->setUrl(market);
             LoginController::checkLoginWithDelegate(login);
         } else {
-            LocalPageRegistry::openWebPage(market, "", false);
+            WebPageMakers::openWebPage(market, "", false);
         }
         UserDefaultsCatalogue::write(UserDefaultsCatalogue::kPelhamGuidePointMarket, false);
         return;
     }
     if (!isWebAddress(url)) return refuse("a link that is not a web address");
     // Page commands only for the application's own https hosts.
-    LocalPageRegistry::openWebPage(url, "", LocalPageRegistry::isAllowListedHttps(url));
+    WebPageMakers::openWebPage(url, "", WebPageMakers::isAllowListedHttps(url));
 }
 
 void refreshServiceAccountsThenOpenList() {

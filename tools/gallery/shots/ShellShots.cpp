@@ -1,5 +1,5 @@
 // The root page's other tabs, the settings pages and the pages that outside data may open.
-#include "app/shell/push/LocalPageRegistry.h"
+#include "app/shell/push/WebPageMakers.h"
 #include "app/uikit/Navigator.h"
 #include "app/settings/ui/DefaultSettingViewController.h"
 #include "app/settings/SettingsCreator.h"
@@ -34,7 +34,7 @@ void addShellShots(std::vector<GalleryShot>& shots) {
                          [type](phonesim::Simulator& sim, std::string* e) { return pushSettings(sim, type, e); }});
     shots.push_back({"page-web", "A web page (no network: its reload view)", false, false,
                      [](phonesim::Simulator& sim, std::string* e) {
-                         if (!LocalPageRegistry::openWebPage("https://www.zuvi.cn/help.html", "帮助", false)) {
+                         if (!WebPageMakers::openWebPage("https://www.zuvi.cn/help.html", "帮助", false)) {
                              if (e) *e = "the web page did not open";
                              return false;
                          }

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "app/shell/push/LocalPageRegistry.h"
+#include "app/shell/push/WebPageMakers.h"
 #include "app/shell/push/ShellURLHandler.h"
 #include "app/web/Tamarack.h"
 
@@ -13,7 +13,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (auto number = ShellURLHandler::dialNumber(text))
         if (number->empty() || number->size() > 64) __builtin_trap();
     ShellURLHandler::handleZVSchema(text);
-    LocalPageRegistry::isAllowListedHttps(text);
+    WebPageMakers::isAllowListedHttps(text);
     Tamarack::isTrustedPage(text);
     return 0;
 }

@@ -12,7 +12,7 @@
 #include "app/foundation/usage/UsageRecorder.h"
 #include "app/foundation/usage/UsageSettings.h"
 #include "app/rewards/ui/stream/FlowEditViewController.h"
-#include "app/shell/push/LocalPageRegistry.h"
+#include "app/shell/push/WebPageMakers.h"
 #include "app/account/ui/centre/PersonalCenterController.h"
 #include "app/account/ui/login/LoginPassViewController.h"
 #include "app/serviceaccounts/ui/PublicNumberListController.h"
@@ -85,8 +85,8 @@ protected:
         window_->makeKeyAndVisible();
         // The account pages as the application makes them.
         useLoginPages(accountPages_);
-        accountPages_.marketPage = &LocalPageRegistry::makeMarketPage;
-        accountPages_.couponPage = &LocalPageRegistry::makeCouponPage;
+        accountPages_.marketPage = &WebPageMakers::makeMarketPage;
+        accountPages_.couponPage = &WebPageMakers::makeCouponPage;
         accountPages_.walletPage = [] { return std::make_shared<FlowEditViewController>(); };
 
         platform::NotificationCenter::defaultCenter().addObserver(

@@ -1,4 +1,4 @@
-#include "app/shell/push/LocalPageRegistry.h"
+#include "app/shell/push/WebPageMakers.h"
 
 #include <algorithm>
 
@@ -18,9 +18,8 @@ std::string lower(std::string s) {
 
 }  // namespace
 
-std::shared_ptr<platform::ViewController> LocalPageRegistry::makeWebPage(const std::string& url,
-                                                                         const std::string& title, bool bridgeAllowed,
-                                                                         bool pelham) {
+std::shared_ptr<platform::ViewController> WebPageMakers::makeWebPage(const std::string& url, const std::string& title,
+                                                                     bool bridgeAllowed, bool pelham) {
     auto page = std::make_shared<HandlerWebViewController>();
     page->setIsPelham(pelham);
     page->setUrl_string(url);
@@ -29,14 +28,14 @@ std::shared_ptr<platform::ViewController> LocalPageRegistry::makeWebPage(const s
     return page;
 }
 
-bool LocalPageRegistry::openWebPage(const std::string& url, const std::string& title, bool bridgeAllowed, bool pelham) {
+bool WebPageMakers::openWebPage(const std::string& url, const std::string& title, bool bridgeAllowed, bool pelham) {
     auto navigation = AppContext::get().navigationController();
     if (!navigation) return false;
     navigation->pushViewController(makeWebPage(url, title, bridgeAllowed, pelham), true);
     return true;
 }
 
-bool LocalPageRegistry::isAllowListedHttps(const std::string& url) {
+bool WebPageMakers::isAllowListedHttps(const std::string& url) {
     static constexpr std::string_view kPrefix = "https://";
     if (lower(url.substr(0, kPrefix.size())) != kPrefix) return false;
     std::string rest = url.substr(kPrefix.size());
@@ -51,8 +50,8 @@ bool LocalPageRegistry::isAllowListedHttps(const std::string& url) {
     return false;
 }
 
-std::shared_ptr<platform::ViewController> LocalPageRegistry::makeMarketPage(const std::string& url,
-                                                                            const std::string& title) {
+std::shared_ptr<platform::ViewController> WebPageMakers::makeMarketPage(const std::string& url,
+                                                                        const std::string& title) {
     auto page = std::make_shared<HandlerWebViewController>();
     page->setUrl_string(url);
     page->setHeader_title(title);
@@ -61,8 +60,8 @@ std::shared_ptr<platform::ViewController> LocalPageRegistry::makeMarketPage(cons
     return page;
 }
 
-std::shared_ptr<platform::ViewController> LocalPageRegistry::makeCouponPage(const std::string& url,
-                                                                            const std::string& title) {
+std::shared_ptr<platform::ViewController> WebPageMakers::makeCouponPage(const std::string& url,
+                                                                        const std::string& title) {
     auto page = std::make_shared<YellowPageWebViewController>();
     page->setUrl_string(url);
     page->setWeb_title(title);

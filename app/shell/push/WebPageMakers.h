@@ -1,18 +1,15 @@
 #pragma once
-// The fixed registry of pages that outside data (pushes, presentation actions) may open
-// by name, and the web page such data opens (the shell's clients hand them to the
-// presentation library, the login contract and the web pages' commands). The shell's
-// install lets advertisement targets that name a page class open the same pages. Main thread.
-#include <functional>
+// The web pages outside data opens (a push's link, the presentation library's page) and the
+// pages a login was made for (the market, the coupons); the shell's routes make them with
+// these. Main thread.
 #include <memory>
 #include <string>
-#include <vector>
 
 namespace platform {
 class ViewController;
 }
 
-class LocalPageRegistry {
+class WebPageMakers {
 public:
     // The in-app web page with the address and title, pushed on the root navigation
     // controller; the page gets page commands only when `bridgeAllowed`.
