@@ -8,6 +8,8 @@
 #include "app/account/ui/relogin/DefaultLoginController.h"
 #include "app/account/ui/relogin/LoginController.h"
 #include "app/account/ui/relogin/AccountPagesClient.h"
+#include "app/account/ui/relogin/MessageBoxClient.h"
+#include "app/account/ui/relogin/PushDeviceClient.h"
 #include "app/calling/ui/call/ZVCallActionController.h"
 #include "app/callerid/CalderExecutorHelper.h"
 #include "app/callerid/CallerIdCloudClient.h"
@@ -187,8 +189,7 @@ public:
     bool uploadCallLog(int32_t count) override { return CalderDataExecutor::uploadCallHistoryWithCount(count); }
 };
 
-// The account pages above the login contract and the personal centre (its settings rows'
-// pages), the push device report and the message box.
+// The login page above the login contract.
 class ShellAccountPages final : public AccountPagesClient {
 public:
     Page openLoginPage(const std::optional<platform::Value::Dictionary>& preInfo, std::function<int()> net,
@@ -198,13 +199,23 @@ public:
     void setRegisterNumber(platform::ViewController& page, const std::string& number) override {
         LoginPages::setRegisterNumber(page, number);
     }
-    void reportDevice(const std::string& token) override { XinGePushManager::registerDevice(token); }
+};
+
+// The login contract's and the personal centre's message-box cards and the box itself.
+class ShellMessageBox final : public MessageBoxClient {
+public:
     void addMessage(const std::string& title, const std::string& subtitle, int type, const std::string& number,
                     int priority) override {
         MessageBoxManager::shareInstance()->addMessageWithTitleWithSubtitleWithTypeWithRigisterNumberWithPriority(
             title, subtitle, type, number, priority);
     }
     void showMessageBox() override { MessageBoxManager::shareInstance()->showMessage(); }
+};
+
+// The login contract's device report goes to the push kit.
+class ShellPushDevice final : public PushDeviceClient {
+public:
+    void reportDevice(const std::string& token) override { XinGePushManager::registerDevice(token); }
 };
 
 // The feature executor's re-login, when the server ends the session.
@@ -334,6 +345,8 @@ void ShellClients::install() {
         installOne<NumberContactsClient, NumberContacts>();
         installOne<ScheduledTasksClient, ShellScheduledTasks>();
         installOne<AccountPagesClient, ShellAccountPages>();
+        installOne<MessageBoxClient, ShellMessageBox>();
+        installOne<PushDeviceClient, ShellPushDevice>();
         installOne<ReLoginClient, ShellReLogin>();
         installOne<ActivationClient, ServerActivation>();
         installOne<CallerIdCloudClient, ServerCallerIdCloud>();

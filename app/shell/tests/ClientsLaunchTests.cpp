@@ -2,6 +2,8 @@
 
 #include "LaunchFixture.h"
 #include "app/account/ui/relogin/AccountPagesClient.h"
+#include "app/account/ui/relogin/MessageBoxClient.h"
+#include "app/account/ui/relogin/PushDeviceClient.h"
 #include "app/callerid/CallerIdCloudClient.h"
 #include "app/contacts/ContactStartupClient.h"
 #include "app/contacts/NumberPersonMappingModel.h"
@@ -55,6 +57,8 @@ TEST_F(LaunchTest, EveryClientIsInstalledAtLaunch) {
     EXPECT_TRUE(platform::Client<ContactStartupClient>::installed());
     EXPECT_TRUE(platform::Client<ScheduledTasksClient>::installed());
     EXPECT_TRUE(platform::Client<AccountPagesClient>::installed());
+    EXPECT_TRUE(platform::Client<MessageBoxClient>::installed());
+    EXPECT_TRUE(platform::Client<PushDeviceClient>::installed());
     EXPECT_TRUE(platform::Client<ReLoginClient>::installed());
     EXPECT_TRUE(platform::Client<ActivationClient>::installed());
     EXPECT_TRUE(platform::Client<CallerIdCloudClient>::installed());

@@ -4,7 +4,7 @@
 // sections stack 30 points apart in one background view; a row's press runs its action
 // (most through the login contract), reports the row's guide point clicked and clears its
 // badge. The pages above this folder (help, gesture settings, dialling assistant, main
-// settings) come from AccountPagesClient; a null page opens nothing.
+// settings) open through their routes; a route without a page opens nothing.
 #include <functional>
 #include <map>
 #include <memory>

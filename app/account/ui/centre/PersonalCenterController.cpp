@@ -10,7 +10,7 @@
 #include "app/account/ui/centre/base/PersonalCenterUtility.h"
 #include "app/account/ui/relogin/DefaultLoginController.h"
 #include "app/account/ui/relogin/LoginController.h"
-#include "app/account/ui/relogin/AccountPagesClient.h"
+#include "app/account/ui/relogin/MessageBoxClient.h"
 #include "app/account/VoipAccountStore.h"
 #include "app/foundation/UserDefaultsCatalogue.h"
 #include "app/foundation/usage/DialerUsageRecord.h"
@@ -243,7 +243,7 @@ void PersonalCenterController::viewWillAppear(bool animated) {
         centerOperateManager_->clearHighlightState();
     }
     centerOperateManager_->refreshPelhamPush();
-    platform::Client<AccountPagesClient>::get().showMessageBox();
+    platform::Client<MessageBoxClient>::get().showMessageBox();
 }
 
 void PersonalCenterController::viewDidAppear(bool animated) {

@@ -7,6 +7,8 @@
 #include "app/foundation/UserDefaultsCatalogue.h"
 #include "app/foundation/history/ZuviHistoryManager.h"
 #include "app/account/ui/relogin/AccountPagesClient.h"
+#include "app/account/ui/relogin/MessageBoxClient.h"
+#include "app/account/ui/relogin/PushDeviceClient.h"
 #include "app/foundation/AppConfiguration.h"
 #include "app/foundation/settings/AppSettingsModel.h"
 #include "app/foundation/usage/DialerUsageRecord.h"
@@ -50,6 +52,7 @@ std::shared_ptr<platform::ViewController>& loginPage() {
 }
 
 AccountPagesClient& pages() { return platform::Client<AccountPagesClient>::get(); }
+MessageBoxClient& messageBox() { return platform::Client<MessageBoxClient>::get(); }
 
 LoginController::Server executorServer() {
     LoginController::Server s;
@@ -69,10 +72,10 @@ LoginController::Server executorServer() {
 }
 
 void addDefaultMessages() {
-    pages().addMessage("新规则",
-                       "从今天起，每天启动Zuvi都可以获得免费分钟数，每月最多可得400分钟。（分享功能不再赠送50分钟）", 2,
-                       "", 0);
-    pages().addMessage("新玩法", "每月400分钟不够用？快去活动大厅看看，还有更多奖励哦！", 2, "", 0);
+    messageBox().addMessage(
+        "新规则", "从今天起，每天启动Zuvi都可以获得免费分钟数，每月最多可得400分钟。（分享功能不再赠送50分钟）", 2, "",
+        0);
+    messageBox().addMessage("新玩法", "每月400分钟不够用？快去活动大厅看看，还有更多奖励哦！", 2, "", 0);
 }
 
 }  // namespace
@@ -105,7 +108,8 @@ void LoginController::resetForTesting() { loginPage().reset(); }
 std::shared_ptr<platform::ViewController> LoginController::currentLoginPage() { return loginPage(); }
 
 void LoginController::reportDeviceToken() {
-    pages().reportDevice(UserDefaultsCatalogue::read(UserDefaultsCatalogue::kXingeDeviceToken).value_or(""));
+    platform::Client<PushDeviceClient>::get().reportDevice(
+        UserDefaultsCatalogue::read(UserDefaultsCatalogue::kXingeDeviceToken).value_or(""));
 }
 
 void LoginController::checkLoginWithDelegate(const std::shared_ptr<LoginProtocol>& delegate) {

@@ -1,10 +1,12 @@
 #pragma once
-// Tests only: an account-pages client installed for the fake's life, with the routes of the
-// login's guide page and of the pages a login was made for (market, coupons, the free-call
-// settings page, the wallet); each answer is a
+// Tests only: an account-pages client installed for the fake's life, with the message box's
+// and the push device report's clients and the routes of the login's guide page and of the
+// pages a login was made for (market, coupons, the free-call settings page, the wallet); each answer is a
 // function the test may replace (by default no page is made and nothing happens). The
 // routes recognise a page double by the class name the application's page has.
 #include "app/account/ui/relogin/AccountPagesClient.h"
+#include "app/account/ui/relogin/MessageBoxClient.h"
+#include "app/account/ui/relogin/PushDeviceClient.h"
 #include "app/uikit/testing/ScopedRoute.h"
 #include "platform/base/testing/ScopedClient.h"
 #include "platform/ui/ViewController.h"
@@ -36,15 +38,34 @@ public:
     void setRegisterNumber(platform::ViewController& page, const std::string& number) override {
         registerNumber(page, number);
     }
-    void reportDevice(const std::string& token) override { device(token); }
-    void addMessage(const std::string& title, const std::string& subtitle, int type, const std::string& number,
-                    int priority) override {
-        message(title, subtitle, type, number, priority);
-    }
-    void showMessageBox() override { messageBox(); }
 
 private:
+    class Messages final : public MessageBoxClient {
+    public:
+        explicit Messages(FakeAccountPagesClient& fake) : fake_(fake) {}
+        void addMessage(const std::string& title, const std::string& subtitle, int type, const std::string& number,
+                        int priority) override {
+            fake_.message(title, subtitle, type, number, priority);
+        }
+        void showMessageBox() override { fake_.messageBox(); }
+
+    private:
+        FakeAccountPagesClient& fake_;
+    };
+    class Device final : public PushDeviceClient {
+    public:
+        explicit Device(FakeAccountPagesClient& fake) : fake_(fake) {}
+        void reportDevice(const std::string& token) override { fake_.device(token); }
+
+    private:
+        FakeAccountPagesClient& fake_;
+    };
+
     platform::testing::ScopedClient<AccountPagesClient> installed_{*this};
+    Messages messages_{*this};
+    platform::testing::ScopedClient<MessageBoxClient> messagesInstalled_{messages_};
+    Device device_{*this};
+    platform::testing::ScopedClient<PushDeviceClient> deviceInstalled_{device_};
     ScopedRoute<route::FreeCallSettings> freeCallRoute_{
         [this](const auto&) { return freeCallPage(); },
         [](const platform::ViewController& page) { return page.className() == "EditVoipViewController"; }};
