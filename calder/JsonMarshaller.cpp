@@ -73,7 +73,7 @@ bool isSet(const FieldDesc& f, MessageBase& m) {
 
 Json::Value writeChild(const MessageBase* child) {
     Json::Value v(Json::objectValue);
-    if (child) JsonMarshaller::writeMessage(*child, v);
+    if (child) (void)JsonMarshaller::writeMessage(*child, v);  // every child class is in the catalogue
     return v;
 }
 
@@ -210,7 +210,7 @@ bool JsonMarshaller::readValue(MessageBase& message, const Json::Value& value) {
 
 bool JsonMarshaller::marshal(const MessageBase& message, std::string& text) {
     Json::Value root(Json::objectValue);
-    writeMessage(message, root);
+    (void)writeMessage(message, root);  // an unknown class writes an empty object
     writeJson(root, text);
     text += '\n';
     return true;

@@ -18,11 +18,11 @@ public:
     bool unmarshal(const std::string& text, MessageBase& message) override;
 
     // Fills value from the message; false for "MessageBase" and unknown classes.
-    static bool writeMessage(const MessageBase& message, Json::Value& value);
+    [[nodiscard]] static bool writeMessage(const MessageBase& message, Json::Value& value);
     // Offers one key and value to the message's class.
-    static bool readMember(MessageBase& message, const std::string& key, const Json::Value& value);
+    [[nodiscard]] static bool readMember(MessageBase& message, const std::string& key, const Json::Value& value);
     // Offers the members of a parsed value to the message.
-    static bool readValue(MessageBase& message, const Json::Value& value);
+    [[nodiscard]] static bool readValue(MessageBase& message, const Json::Value& value);
 };
 
 }  // namespace calder

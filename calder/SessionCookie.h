@@ -21,7 +21,7 @@ void forgetAnswerCookie(const Feature& feature);
 // The common part of post-processing: false when no answer arrived; else takes
 // over the answer's cookie when it is a session cookie (stores it and raises
 // CookieUpdated). Other cookies are ignored.
-bool takeOverAnswer(const Feature& feature);
+[[nodiscard]] bool takeOverAnswer(const Feature& feature);
 // Raises an event through the host's handler; false without a handler.
 bool raise(int event);
 

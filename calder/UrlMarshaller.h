@@ -17,10 +17,10 @@ public:
     bool unmarshal(const std::string& text, MessageBase& message) override;
 
     // The query keys of the message's class in order; false for other classes.
-    static bool queryKeys(const MessageBase& message, std::vector<std::string>& keys);
+    [[nodiscard]] static bool queryKeys(const MessageBase& message, std::vector<std::string>& keys);
     // Appends the pair of one key (or nothing when it is left out); false
     // when the class does not know the key.
-    static bool writeQueryField(const MessageBase& message, const std::string& key, std::string& out);
+    [[nodiscard]] static bool writeQueryField(const MessageBase& message, const std::string& key, std::string& out);
 };
 
 }  // namespace calder

@@ -20,6 +20,10 @@
 
 find_package(GTest REQUIRED)
 
+# A caller that ignores a result marked [[nodiscard]] (a save, a write, a send, a lookup)
+# fails the build: it must act on the result or discard it explicitly, saying why.
+add_compile_options(-Werror=unused-result)
+
 # Every library's layer (cmake/Layers.cmake), checked once every folder has been added.
 include(${CMAKE_CURRENT_LIST_DIR}/DialerLayers.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/Layers.cmake)

@@ -29,7 +29,7 @@ public:
     virtual ~DataBaseInteface() = default;
     virtual std::string getDBFilePath() const = 0;
     virtual int32_t getDBType() const = 0;
-    virtual bool connectDataBase() = 0;
+    [[nodiscard]] virtual bool connectDataBase() = 0;
     virtual bool isConnectAlive() = 0;
     virtual bool close() = 0;
     virtual bool isClosed() const = 0;
@@ -37,7 +37,7 @@ public:
     virtual bool isTableExists(const std::string& tableName) = 0;
     virtual TableItem queryCallerid(int64_t key) = 0;
     // The version stored under the key; "" without such a row, nothing for a NULL value.
-    virtual std::optional<std::string> queryVersion(const std::string& key) = 0;
+    [[nodiscard]] virtual std::optional<std::string> queryVersion(const std::string& key) = 0;
 };
 
 class BaseDB : public DataBaseInteface {
@@ -50,14 +50,14 @@ public:
 
     std::string getDBFilePath() const override { return dbFile; }
     int32_t getDBType() const override { return dbType; }
-    bool connectDataBase() override;
+    [[nodiscard]] bool connectDataBase() override;
     bool isConnectAlive() override;
     bool close() override;
     bool isClosed() const override { return !isDBOpen; }
     bool reconnectDatabase() override;
     bool isTableExists(const std::string& tableName) override;
     TableItem queryCallerid(int64_t key) override;
-    std::optional<std::string> queryVersion(const std::string& key) override;
+    [[nodiscard]] std::optional<std::string> queryVersion(const std::string& key) override;
 
     bool isDBOpen = false;
     const std::string dbFile;

@@ -186,7 +186,7 @@ void CallerDBA::updateCacheAfterCityDown() {
     auto lookup = QueryCallerid::shareInstance();
     for (const auto& number : numbers)
         if (auto info = lookup->getLocalCallerid(number)) found.push_back(std::move(info));
-    addCallers(found);
+    (void)addCallers(found);  // best effort: a row not cached is fetched again
 }
 
 void CallerDBA::deleteAllCache() {

@@ -21,7 +21,7 @@ public:
     using CallerMap = std::unordered_map<std::string, std::shared_ptr<CallerIDInfoModel>>;
 
     // Every fresh row by number; nothing without a mainland-China SIM.
-    static std::optional<CallerMap> getAllCacheCallerIDs();
+    [[nodiscard]] static std::optional<CallerMap> getAllCacheCallerIDs();
     // The fresh row of exactly that number, or null (always null without a
     // mainland-China SIM).
     static std::shared_ptr<CallerIDInfoModel> queryCacheCallerIdByNumber(const std::string& number);
@@ -31,8 +31,8 @@ public:
     // Stores the records in one transaction; a failure rolls the whole batch back and
     // posts nothing. With `notify`, posts N_DID_CALLERIDS_CHANGED on this thread after
     // a successful write. Returns whether the batch was written.
-    static bool addCallersNotify(const CallerIDInfoList& callers, bool notify);
-    static bool addCallers(const CallerIDInfoList& callers) { return addCallersNotify(callers, true); }
+    [[nodiscard]] static bool addCallersNotify(const CallerIDInfoList& callers, bool notify);
+    [[nodiscard]] static bool addCallers(const CallerIDInfoList& callers) { return addCallersNotify(callers, true); }
     // Looks the unidentified numbers (levels 0 and 1, fresh or stale) up offline again
     // and stores what is found.
     static void updateCacheAfterCityDown();

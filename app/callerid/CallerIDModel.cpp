@@ -70,7 +70,7 @@ void CallerIDModel::doQueryCallerIDsFromService(const std::vector<std::string>& 
 
 void CallerIDModel::didQueryCallerIDsFromService(const CallerIDInfoList& answer) {
     if (answer.empty()) return;
-    CallerDBA::addCallers(answer);
+    (void)CallerDBA::addCallers(answer);  // best effort: a row not cached is fetched again
     bool useful = false;
     for (const auto& r : answer) useful = useful || (r && r->isCallerIdUseful());
     if (useful) platform::NotificationCenter::defaultCenter().post(N_DID_QUERY_CALLERIDS_CALLBACK, &answer);
@@ -91,7 +91,8 @@ void CallerIDModel::queryCallerIDInBackgroundThread(const std::string& number, c
                 CallerIDInfoList answer = CalderExecutorHelper::queryCallerIdInfo({number});
                 if (!answer.empty()) result = answer.front();
             }
-            if (result) CallerDBA::addCallersNotify({result}, false);
+            if (result)
+                (void)CallerDBA::addCallersNotify({result}, false);  // best effort: a row not cached is fetched again
         }
     }
     if (result && result->isCallerIdUseful() && block)
@@ -114,7 +115,7 @@ void CallerIDModel::queryCallerIDs(const std::vector<std::string>& numbers) {
             remaining.push_back(key);
     }
     if (!found.empty()) {
-        CallerDBA::addCallers(found);
+        (void)CallerDBA::addCallers(found);  // best effort: a row not cached is fetched again
         platform::runOnMain([] { platform::NotificationCenter::defaultCenter().post(N_DID_QUERY_CALLERIDS_CALLBACK); });
     }
     if (!remaining.empty()) willQueryCallerIDsFromService(remaining);

@@ -16,5 +16,6 @@ public:
 
     // The service's answer items for the valid normalised numbers, or nothing when the
     // request failed. Synchronous, on the calling thread (never the main thread).
-    virtual std::optional<std::vector<CloudCallerIdInfo>> query(const std::vector<std::string>& numbers) = 0;
+    [[nodiscard]] virtual std::optional<std::vector<CloudCallerIdInfo>> query(
+        const std::vector<std::string>& numbers) = 0;
 };

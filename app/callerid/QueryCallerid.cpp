@@ -38,7 +38,7 @@ QueryCallerid::QueryCallerid() {
     // An update downloaded by an earlier process is used again.
     if (platform::Files::exists(pathFor(nationUpId))) {
         nationUpDB = DatabaseFactory::newDataBase(pathFor(nationUpId));
-        if (nationUpDB) nationUpDB->connectDataBase();
+        if (nationUpDB) (void)nationUpDB->connectDataBase();  // a database that does not open answers no lookups
     }
     connectLocked(nationId);
     connectLocked(tagId);
@@ -63,7 +63,8 @@ void QueryCallerid::connectDataBase(const std::string& identifier) {
 void QueryCallerid::connectLocked(const std::string& identifier) {
     if (identifier != nationId && identifier != tagId) return;  // the update database opens on download
     auto& db = *slotFor(identifier);
-    if (db && !db->isConnectAlive() && db->isClosed()) db->connectDataBase();
+    if (db && !db->isConnectAlive() && db->isClosed())
+        (void)db->connectDataBase();  // a database that does not open answers no lookups
 }
 
 std::shared_ptr<CallerIDInfoModel> QueryCallerid::getLocalCallerid(const std::string& number) {
@@ -169,6 +170,6 @@ bool QueryCallerid::replaceDatabase(const std::string& identifier, const std::fu
     if (*slot) (*slot)->close();
     const bool replaced = replaceFile ? replaceFile() : false;
     if (!*slot) *slot = DatabaseFactory::newDataBase(pathFor(identifier));
-    if (*slot) (*slot)->connectDataBase();
+    if (*slot) (void)(*slot)->connectDataBase();  // a database that does not open answers no lookups
     return replaced;
 }

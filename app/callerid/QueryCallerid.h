@@ -44,7 +44,7 @@ public:
     // Steps of the lookup.
     static std::optional<std::string> normalizedNumber(const std::optional<std::string>& number);
     static bool checkPhone(const std::string& lookupForm);
-    std::optional<QueryResult> queryFromDB(int64_t key);
+    [[nodiscard]] std::optional<QueryResult> queryFromDB(int64_t key);
     static bool checkTableItem(const TableItem& item);
     static QueryResult convertTableItemToQueryResult(const TableItem& item);
     static std::optional<std::string> getTagNameFromTagIndex(int32_t tagIndex);
@@ -64,7 +64,7 @@ public:
     // Closes the database named by the identifier, runs `replaceFile` (which puts the
     // new file in place) and opens the file again, all under the lock. The update
     // database is made when it did not exist yet. Returns what `replaceFile` returned.
-    bool replaceDatabase(const std::string& identifier, const std::function<bool()>& replaceFile);
+    [[nodiscard]] bool replaceDatabase(const std::string& identifier, const std::function<bool()>& replaceFile);
 
     // The daily update from the caller-id data server. Only on Wi-Fi and when due: at
     // once the first time, then 86,400 s after the last check file that downloaded
@@ -78,13 +78,13 @@ public:
     void checkWhetherNeedDownload(const CalleridUpdateInfo& info);
     // The installed version of "1000", "1000_up" or "1100": nil while the database
     // object does not exist, "" without a version row.
-    std::optional<std::string> queryMainVersion(const std::string& identifier);
+    [[nodiscard]] std::optional<std::string> queryMainVersion(const std::string& identifier);
     void downloadDBFromUrlWithDbid(const std::string& url, const std::string& identifier);
     void downloadAndCreateDBFromUrlWithDbid(const std::string& url, const std::string& identifier);
     // Unpacks the archive into a staging folder, checks that "<identifier>.db" opens
     // read-only as a caller-id database with its version row and swaps it in under the
     // lock. The installed file stays on any failure.
-    bool installArchive(const std::string& archive, const std::string& identifier);
+    [[nodiscard]] bool installArchive(const std::string& archive, const std::string& identifier);
     // Where archives are unpacked before they are checked.
     static std::string stagingFolder();
     static constexpr const UserDefaultsKeyDate& kCheckKey = UserDefaultsCatalogue::kCalleridCheck;

@@ -89,7 +89,9 @@ void QueryCallerid::downloadDBFromUrlWithDbid(const std::string& url, const std:
     LocalCallerUtil::downloadFileFromToWithSuccessBlockWithFailure(
         url, archive,
         [weak, archive, identifier](const platform::HttpResponse&) {
-            if (auto self = weak.lock()) self->installArchive(archive, identifier);
+            if (auto self = weak.lock())
+                (void)self->installArchive(archive,
+                                           identifier);  // a package that fails to install leaves the installed one
             platform::Files::remove(archive);
         },
         nullptr);  // the installed file stays

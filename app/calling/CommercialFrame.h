@@ -21,7 +21,7 @@ std::optional<std::string> frameMessage(const google::protobuf::MessageLite& mes
 // than the header, when the declared length runs past the bytes received, or when the
 // message does not parse. The marker bytes are not checked. Every frame `frameMessage`
 // writes reads back, the header-only frame of an empty reply included.
-std::optional<udp_response_t> parseReplyFrame(std::string_view datagram);
+[[nodiscard]] std::optional<udp_response_t> parseReplyFrame(std::string_view datagram);
 
 // What one request carries besides its constants.
 struct RequestFields {

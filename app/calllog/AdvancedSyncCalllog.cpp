@@ -31,7 +31,8 @@ bool AdvancedSyncCalllog::copySystemCalllogToZVDialer(const std::string& /*mainD
     if (!UserDefaultsCatalogue::isStored(LAST_SYN_SYSTEMCALLLOG_ROWID)) {
         // The system history becomes the whole history.
         UserDefaultsCatalogue::write(UserDefaultsCatalogue::kLastSynSystemcalllogRowid, 0);
-        CallLog::deleteAllCalllogs();
+        (void)CallLog::
+            deleteAllCalllogs();  // an empty table is what the copy needs; a failed delete fails the copy below
     }
     const int64_t last = UserDefaultsCatalogue::read(LAST_SYN_SYSTEMCALLLOG_ROWID);
     int64_t highest = last;

@@ -20,7 +20,7 @@ public:
     // skipped, and stored through CallLog::addCallLogs; only when that succeeds does the
     // stored ROWID advance to the highest row read. Answers whether rows were stored.
     // The main database's path is that of the shared database model.
-    static bool copySystemCalllogToZVDialer(const std::string& mainDatabasePath);
+    [[nodiscard]] static bool copySystemCalllogToZVDialer(const std::string& mainDatabasePath);
     // flags as read ((flags & 4) + (flags & 1)): 5 outgoing; 4 incoming, or missed
     // without duration; anything else outgoing.
     static int32_t getCallTypeWithFlags(int32_t duration, int32_t flags);

@@ -42,13 +42,13 @@ public:
     static std::map<std::string, int32_t> allMissedContinue();
 
     // ---- writing ----
-    static bool addCallLog(const std::shared_ptr<CallLogDataModel>& record);
-    static bool addCallLogs(const CallLogList& records);
-    static bool deleteCalllogByRowId(int32_t rowID);
+    [[nodiscard]] static bool addCallLog(const std::shared_ptr<CallLogDataModel>& record);
+    [[nodiscard]] static bool addCallLogs(const CallLogList& records);
+    [[nodiscard]] static bool deleteCalllogByRowId(int32_t rowID);
     // Empties the history; a list of conditions never does.
-    static bool deleteAllCalllogs();
-    static bool deleteCalllogByConditional(const Conditions& conditions);
-    static bool deleteCalllogByConditionalWithoutNotification(const Conditions& conditions);
+    [[nodiscard]] static bool deleteAllCalllogs();
+    [[nodiscard]] static bool deleteCalllogByConditional(const Conditions& conditions);
+    [[nodiscard]] static bool deleteCalllogByConditionalWithoutNotification(const Conditions& conditions);
 
     // ---- the pending record ----
     static void addPendingCallLog(const std::shared_ptr<CallLogDataModel>& record);

@@ -81,18 +81,18 @@ public:
     // Stores the records in one transaction, after giving each the person id that now
     // owns its number (the records are changed in place). False for an empty list or
     // when any insert fails (then nothing is stored).
-    static bool insertCallLogs(const CallLogList& records);
+    [[nodiscard]] static bool insertCallLogs(const CallLogList& records);
 
     // ---- deletes: true, and N_CALL_LOG_CHANGED on this thread, only when the statement
     // ran to completion ----
-    static bool deleteCalllogByRowId(int32_t rowID);
+    [[nodiscard]] static bool deleteCalllogByRowId(int32_t rowID);
     // Every call: the only way to empty the history.
-    static bool deleteAllCalllogs(bool notify = true);
+    [[nodiscard]] static bool deleteAllCalllogs(bool notify = true);
     // Refused (false, the reason in `error`) unless every condition has a known key,
     // operator and value, and there is at least one.
-    static bool deleteCalllogByConditional(const Conditions& conditions, std::string* error = nullptr);
-    static bool deleteCalllogByConditionalWithoutNotification(const Conditions& conditions,
-                                                              std::string* error = nullptr);
+    [[nodiscard]] static bool deleteCalllogByConditional(const Conditions& conditions, std::string* error = nullptr);
+    [[nodiscard]] static bool deleteCalllogByConditionalWithoutNotification(const Conditions& conditions,
+                                                                            std::string* error = nullptr);
     // The delete statement of the conditions; not valid (with the reason) for no
     // condition or one that is not understood.
     static CallLogStatement deleteStatement(const Conditions& conditions, std::string* error = nullptr);
@@ -103,19 +103,21 @@ public:
     // Nothing for a person id of 0 or less with an empty number. ----
     static std::optional<CallLogSelectionSummary> summaryOfCallsWithPersonIDOrPhoneNumber(
         int32_t personID, const std::optional<std::string>& number);
-    static bool deleteCallsWithPersonIDOrPhoneNumber(int32_t personID, const std::optional<std::string>& number,
-                                                     bool notify = true);
+    [[nodiscard]] static bool deleteCallsWithPersonIDOrPhoneNumber(int32_t personID,
+                                                                   const std::optional<std::string>& number,
+                                                                   bool notify = true);
     // Only the selected calls made at exactly that call time.
-    static bool deleteCallsWithPersonIDOrPhoneNumberAtCallTime(int32_t personID,
-                                                               const std::optional<std::string>& number,
-                                                               int32_t callTime, bool notify = true);
+    [[nodiscard]] static bool deleteCallsWithPersonIDOrPhoneNumberAtCallTime(int32_t personID,
+                                                                             const std::optional<std::string>& number,
+                                                                             int32_t callTime, bool notify = true);
     // One entry of a call-log list: the selected calls that the list's conditions also
     // select. A list entry joins the day groups of its contact or number, so all of them
     // go; calls of other filters stay.
-    static bool deleteCallsOfListEntry(int32_t personID, const std::optional<std::string>& number,
-                                       const Conditions& filter, bool notify = true);
+    [[nodiscard]] static bool deleteCallsOfListEntry(int32_t personID, const std::optional<std::string>& number,
+                                                     const Conditions& filter, bool notify = true);
     // Only the selected calls of the number that are stored without a contact (person id −1).
-    static bool deleteCallsOfNumberWithoutContact(const std::optional<std::string>& number, bool notify = true);
+    [[nodiscard]] static bool deleteCallsOfNumberWithoutContact(const std::optional<std::string>& number,
+                                                                bool notify = true);
     // The selected calls themselves, every one of them, newest first (call time, then row
     // id); withoutContactOnly keeps only those stored without a contact (person id −1).
     // Numbers as stored; no contact names.

@@ -233,7 +233,7 @@ void ContactInfoUtil::editNoteByPersonId(int32_t personId) {
 }
 
 void ContactInfoUtil::deleteCallLog(const std::shared_ptr<CallLogDataModel>& call) {
-    if (call) CallLog::deleteCalllogByRowId(call->rowID);
+    if (call) (void)CallLog::deleteCalllogByRowId(call->rowID);  // the list shows what the store holds
 }
 
 void ContactInfoUtil::clearCallLogByPersonId(int32_t personId) {

@@ -28,7 +28,7 @@ void ContactCacheChangeCommand::onExecuteMulti() {
     executeSearchCache();
     excuteEngine();
     excuteMapping();
-    executeDB();
+    (void)executeDB();  // the cache is rebuilt from the address book at the next load
 }
 
 void ContactCacheChangeCommand::onExecute() {

@@ -29,7 +29,7 @@ public:
     virtual void excuteEngine() {}
     virtual void excuteMapping() {}
     // The table step on the background connection; false when it rolled back.
-    virtual bool executeDB() { return true; }
+    [[nodiscard]] virtual bool executeDB() { return true; }
 
     // The steps in order, then N_PERSON_DATA_CHANGED on the calling thread.
     void onExecute();
@@ -48,7 +48,7 @@ public:
     void executeSearchCache() override;
     void excuteEngine() override;
     void excuteMapping() override;
-    bool executeDB() override;
+    [[nodiscard]] bool executeDB() override;
 };
 
 class AddContactCacheChangeCommand : public ContactCacheChangeCommand {
@@ -59,7 +59,7 @@ public:
     void executeSearchCache() override;
     void excuteEngine() override;
     void excuteMapping() override;
-    bool executeDB() override;
+    [[nodiscard]] bool executeDB() override;
 };
 
 class UpdateContactCacheChangeCommand : public ContactCacheChangeCommand {
@@ -71,7 +71,7 @@ public:
     void executeSearchCache() override;
     void excuteEngine() override;
     void excuteMapping() override;
-    bool executeDB() override;
+    [[nodiscard]] bool executeDB() override;
 
 private:
     std::shared_ptr<DeleteContactCacheChangeCommand> delete_;
@@ -82,5 +82,6 @@ class ContactCacheChangeCommandManager {
 public:
     // A batch of delete and add commands: the in-memory steps of each, and all their
     // table changes in one transaction. False when the transaction rolled back.
-    static bool executeChangeModels(const std::vector<std::shared_ptr<ContactCacheChangeCommand>>& commands);
+    [[nodiscard]] static bool executeChangeModels(
+        const std::vector<std::shared_ptr<ContactCacheChangeCommand>>& commands);
 };

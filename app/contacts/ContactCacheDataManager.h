@@ -69,8 +69,8 @@ public:
     // Whether the cache tables hold the cache (as in a snapshot), without copying it.
     bool tablesHoldCache() const;
     // Copies; none when the cache is empty.
-    std::optional<Contacts> getAllCacheContact() const;
-    std::optional<std::vector<int32_t>> getAllCacheContactID() const;
+    [[nodiscard]] std::optional<Contacts> getAllCacheContact() const;
+    [[nodiscard]] std::optional<std::vector<int32_t>> getAllCacheContactID() const;
     // A copy of the whole cache, for the searches that walk it.
     Dict contactsCacheDict() const;
     void addItemByID(const Record& record);

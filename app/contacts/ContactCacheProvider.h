@@ -31,7 +31,7 @@ public:
     static std::map<int32_t, Phones> allConactsPhoneNumbers();
     // Writes the contacts into the tables in one transaction (absent names and numbers
     // as ""). False, with nothing written, when the transaction failed.
-    static bool insertContactCacheData(const Contacts& contacts);
+    [[nodiscard]] static bool insertContactCacheData(const Contacts& contacts);
 
     // The address book's change stamp at which the tables were last known to hold what
     // the launch's merge would make of the book. It lives in its own table next to the
@@ -73,9 +73,9 @@ public:
         // `contact` keeps its row; a number already stored for the person is skipped.
         bool insert(const ContactCacheDataModel& contact, bool nullForAbsent);
         // The person's `contact` row and all its `numbers` rows.
-        bool remove(int32_t personID);
+        [[nodiscard]] bool remove(int32_t personID);
         // The normalised form of one number of one person.
-        bool updateNormalized(int32_t personID, const std::string& number, const std::string& normalized);
+        [[nodiscard]] bool updateNormalized(int32_t personID, const std::string& number, const std::string& normalized);
 
     private:
         sqlite3* db_;

@@ -13,13 +13,13 @@ class ContactGroupDBA {
 public:
     using Ids = std::vector<int32_t>;
 
-    static std::optional<Ids> getAllGroups();
-    static std::optional<Ids> getMembersInGroup(int32_t groupID);
+    [[nodiscard]] static std::optional<Ids> getAllGroups();
+    [[nodiscard]] static std::optional<Ids> getMembersInGroup(int32_t groupID);
     // A source below 0 excepts nothing.
-    static std::optional<Ids> getMembersInGroup(int32_t groupID, int32_t exceptSource);
+    [[nodiscard]] static std::optional<Ids> getMembersInGroup(int32_t groupID, int32_t exceptSource);
     // One id per membership row: a person in two groups is listed twice.
-    static std::optional<Ids> getAllMembersInAllGroups();
-    static std::optional<Ids> getMemberGroups(int32_t personID);
+    [[nodiscard]] static std::optional<Ids> getAllMembersInAllGroups();
+    [[nodiscard]] static std::optional<Ids> getMemberGroups(int32_t personID);
 
     // A known id keeps its place; a new one is appended.
     static void addGroup(int32_t groupID);
@@ -43,5 +43,5 @@ public:
     // Rebuilds the source-0 rows from the calling thread's address book. Nothing changes
     // without a list, a reference or access; a person's rows go only when the address
     // book confirms him deleted. One transaction: a failure loses no row.
-    static bool copyAddressbookAllGroupMembers(const std::optional<Ids>& addressBookGroupIDs);
+    [[nodiscard]] static bool copyAddressbookAllGroupMembers(const std::optional<Ids>& addressBookGroupIDs);
 };

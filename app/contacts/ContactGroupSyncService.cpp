@@ -79,7 +79,7 @@ void ContactGroupSyncService::doContactGroupSync() {
     if (book && platform::ab::AddressBook::authorizationStatus() == platform::ab::AuthorizationStatus::Authorized)
         groupIDs = Group::getAllGroupIDs(book);
     ContactGroupDBA::mergeAddressbookAllGroups(groupIDs);
-    ContactGroupDBA::copyAddressbookAllGroupMembers(groupIDs);
+    (void)ContactGroupDBA::copyAddressbookAllGroupMembers(groupIDs);  // the copy runs again at the next change
     setSyncStatusInner(1);
     center.post(N_GROUP_SYNCHRONIZED);
 }

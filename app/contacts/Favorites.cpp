@@ -31,7 +31,9 @@ std::optional<Favorites::List> Favorites::getFavoriteList() {
     for (int32_t id : *ids) {
         auto record = cache->contactCacheItem(id);
         if (!record) {
-            if (confirmedDeleted(id)) removeFavoriteByRecordIdIsNotify(id, false);
+            if (confirmedDeleted(id))
+                (void)removeFavoriteByRecordIdIsNotify(id,
+                                                       false);  // the person is gone; a row left behind names nobody
             continue;
         }
         auto favorite = std::make_shared<FavoriteDataModel>();

@@ -21,18 +21,18 @@ public:
     // nothing when the store cannot be read. A favourite not in the cache is left out,
     // and removed from the store (silently) only when the cache has loaded, the address
     // book may be read and it confirms the person is gone.
-    static std::optional<List> getFavoriteList();
+    [[nodiscard]] static std::optional<List> getFavoriteList();
 
     // Posts N_FAVORITE_DATA_CHANGED after an add, unless part of an array.
-    static bool addFavoriteByRecordId(int32_t personID);
-    static bool addFavoriteByRecordIdIsArray(int32_t personID, bool isArray);
+    [[nodiscard]] static bool addFavoriteByRecordId(int32_t personID);
+    [[nodiscard]] static bool addFavoriteByRecordIdIsArray(int32_t personID, bool isArray);
     // Posts N_FAVORITE_DATA_DELETE_ID {KEY_FAVORITE_DElETE_PERSON_ID: id} after a removal
     // when asked to notify.
-    static bool removeFavoriteByRecordId(int32_t personID);
-    static bool removeFavoriteByRecordIdIsNotify(int32_t personID, bool notify);
+    [[nodiscard]] static bool removeFavoriteByRecordId(int32_t personID);
+    [[nodiscard]] static bool removeFavoriteByRecordIdIsNotify(int32_t personID, bool notify);
     static bool isExistFavorite(int32_t personID);
     // Each id in turn; one N_FAVORITE_DATA_CHANGED at the end when any changed. NO for an
     // empty list or when none changed.
-    static bool addFavoriteByRecordIdArray(const std::vector<int32_t>& personIDs);
-    static bool removeFavoriteByRecordIdArray(const std::vector<int32_t>& personIDs);
+    [[nodiscard]] static bool addFavoriteByRecordIdArray(const std::vector<int32_t>& personIDs);
+    [[nodiscard]] static bool removeFavoriteByRecordIdArray(const std::vector<int32_t>& personIDs);
 };

@@ -9,11 +9,11 @@
 class FavoritesDBA {
 public:
     // Ids by createTime, oldest first; nothing when the database or the statement fails.
-    static std::optional<std::vector<int32_t>> getFavoriteList();
+    [[nodiscard]] static std::optional<std::vector<int32_t>> getFavoriteList();
     // NO for an id of 0 or below without touching the database.
     static bool isExistFavorite(int32_t personID);
     // NO for an id of 0 or below, a person who is a favourite already, or a failed write.
-    static bool addFavoriteByRecordId(int32_t personID);
+    [[nodiscard]] static bool addFavoriteByRecordId(int32_t personID);
     // NO for an id of 0 or below, a person who is not a favourite, or a failed write.
-    static bool removeFavoriteByRecordId(int32_t personID);
+    [[nodiscard]] static bool removeFavoriteByRecordId(int32_t personID);
 };

@@ -203,7 +203,7 @@ bool GroupDBA::editGroupName(int32_t groupID, const std::optional<std::string>& 
     auto group = findGroup(book, groupID);
     if (!group) return false;
     if (!group->setName(*name)) return false;
-    book->addRecord(group);
+    (void)book->addRecord(group);  // the save below reports the failure
     return saveOrRevert(book);
 }
 
@@ -235,7 +235,7 @@ bool GroupDBA::addMultiMemberOfGroup(int32_t groupID, const std::optional<Ids>& 
     if (!group) return false;
     for (int32_t id : *personIDs)
         if (auto person = book->personWithRecordID(id); person && !isMember(book, group, id))
-            book->addGroupMember(group, person);
+            (void)book->addGroupMember(group, person);  // the save below reports the failure
     return saveOrRevert(book);
 }
 
@@ -257,7 +257,7 @@ bool GroupDBA::removeMultiMemberOfGroup(int32_t groupID, const std::optional<Ids
     if (!group) return false;
     for (int32_t id : *personIDs)
         if (auto person = book->personWithRecordID(id); person && isMember(book, group, id))
-            book->removeGroupMember(group, person);
+            (void)book->removeGroupMember(group, person);  // the save below reports the failure
     return saveOrRevert(book);
 }
 

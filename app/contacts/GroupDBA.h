@@ -27,7 +27,7 @@ public:
 
     // The members at cache depth in the address book's member order; nothing without a
     // record or member list.
-    std::optional<std::vector<std::shared_ptr<ContactCacheDataModel>>> getMemberListByGroup() const;
+    [[nodiscard]] std::optional<std::vector<std::shared_ptr<ContactCacheDataModel>>> getMemberListByGroup() const;
 };
 
 class GroupDBA {
@@ -46,33 +46,37 @@ public:
                                                                 const ABAddressBookRef& addressBook);
     static int32_t getGroupIDByRecord(const ABGroupRef& group);
     static int32_t getMembercountOfGroup(const ABGroupRef& group, const ABAddressBookRef& addressBook);
-    static std::optional<Ids> getMemberIDListByGroup(const ABGroupRef& group, const ABAddressBookRef& addressBook);
-    static std::optional<Ids> getMemberIDListByGroupID(int32_t groupID);
-    static std::optional<Ids> getMemberIDListByGroupID(int32_t groupID, const ABAddressBookRef& addressBook);
+    [[nodiscard]] static std::optional<Ids> getMemberIDListByGroup(const ABGroupRef& group,
+                                                                   const ABAddressBookRef& addressBook);
+    [[nodiscard]] static std::optional<Ids> getMemberIDListByGroupID(int32_t groupID);
+    [[nodiscard]] static std::optional<Ids> getMemberIDListByGroupID(int32_t groupID,
+                                                                     const ABAddressBookRef& addressBook);
     // Sorted by the device's name format from system version 7.0, by first name below.
-    static std::optional<Contacts> getMemberListByGroup(const ABGroupRef& group, const ABAddressBookRef& addressBook);
-    static std::optional<Contacts> getMemberListByGroup(const ABGroupRef& group, const ABAddressBookRef& addressBook,
-                                                        uint32_t sortOrdering);
-    static std::optional<Contacts> getMemberListByGroupID(int32_t groupID);
+    [[nodiscard]] static std::optional<Contacts> getMemberListByGroup(const ABGroupRef& group,
+                                                                      const ABAddressBookRef& addressBook);
+    [[nodiscard]] static std::optional<Contacts> getMemberListByGroup(const ABGroupRef& group,
+                                                                      const ABAddressBookRef& addressBook,
+                                                                      uint32_t sortOrdering);
+    [[nodiscard]] static std::optional<Contacts> getMemberListByGroupID(int32_t groupID);
     static bool isExistsMemberOfGroup(const ABGroupRef& group, const ABRecordRef& person,
                                       const ABAddressBookRef& addressBook);
     // Cached contacts in no group, or beside one group; no meaningful order.
     static Ids getAllContractIDsNotInGroup();
     static Contacts getAllContractNotInGroup();
-    static std::optional<Ids> getAllContractIDsBesideGroup(int32_t groupID);
-    static std::optional<Contacts> getAllContractBesideGroup(int32_t groupID);
+    [[nodiscard]] static std::optional<Ids> getAllContractIDsBesideGroup(int32_t groupID);
+    [[nodiscard]] static std::optional<Contacts> getAllContractBesideGroup(int32_t groupID);
 
     // The new group's id, or -1.
     static int32_t addNewGroupByGroupName(const std::optional<std::string>& name);
     // NO when the name cannot be set (nothing is saved then), else the save's answer.
     static bool editGroupName(int32_t groupID, const std::optional<std::string>& name);
     // NO when the removal fails, else the save's answer.
-    static bool deleteGroupByGroupID(int32_t groupID);
-    static bool addMemberOfGroup(int32_t groupID, int32_t personID);
-    static bool addMemberOfGroup(int32_t groupID, int32_t personID, const ABAddressBookRef& addressBook);
-    static bool addMultiMemberOfGroup(int32_t groupID, const std::optional<Ids>& personIDs);
-    static bool removeMemberOfGroup(int32_t groupID, int32_t personID);
-    static bool removeMultiMemberOfGroup(int32_t groupID, const std::optional<Ids>& personIDs);
+    [[nodiscard]] static bool deleteGroupByGroupID(int32_t groupID);
+    [[nodiscard]] static bool addMemberOfGroup(int32_t groupID, int32_t personID);
+    [[nodiscard]] static bool addMemberOfGroup(int32_t groupID, int32_t personID, const ABAddressBookRef& addressBook);
+    [[nodiscard]] static bool addMultiMemberOfGroup(int32_t groupID, const std::optional<Ids>& personIDs);
+    [[nodiscard]] static bool removeMemberOfGroup(int32_t groupID, int32_t personID);
+    [[nodiscard]] static bool removeMultiMemberOfGroup(int32_t groupID, const std::optional<Ids>& personIDs);
 
     static std::optional<platform::ab::SourceRecord> sourceWithType(int type);
     static std::optional<platform::ab::SourceRecord> localSource();
@@ -82,9 +86,9 @@ public:
     // The phone's own address-book file is never present here: NO, NO, -1, NO, and no
     // file is touched.
     static bool isJailBreak();
-    static bool createGroupByGroupName(const std::string& name);
+    [[nodiscard]] static bool createGroupByGroupName(const std::string& name);
     static int32_t getMaxGroupId();
-    static bool createGroupMembers(int32_t groupID, int32_t memberID);
+    [[nodiscard]] static bool createGroupMembers(int32_t groupID, int32_t memberID);
 };
 
 // The façade the group models call; every operation forwards to GroupDBA.
@@ -102,30 +106,38 @@ public:
     static bool editGroupName(int32_t id, const std::optional<std::string>& name) {
         return GroupDBA::editGroupName(id, name);
     }
-    static bool deleteGroupByGroupID(int32_t id) { return GroupDBA::deleteGroupByGroupID(id); }
-    static bool addMemberOfGroup(int32_t id, int32_t person) { return GroupDBA::addMemberOfGroup(id, person); }
-    static bool addMemberOfGroup(int32_t id, int32_t person, const ABAddressBookRef& book) {
+    [[nodiscard]] static bool deleteGroupByGroupID(int32_t id) { return GroupDBA::deleteGroupByGroupID(id); }
+    [[nodiscard]] static bool addMemberOfGroup(int32_t id, int32_t person) {
+        return GroupDBA::addMemberOfGroup(id, person);
+    }
+    [[nodiscard]] static bool addMemberOfGroup(int32_t id, int32_t person, const ABAddressBookRef& book) {
         return GroupDBA::addMemberOfGroup(id, person, book);
     }
-    static bool addMultiMemberOfGroup(int32_t id, const std::optional<Ids>& people) {
+    [[nodiscard]] static bool addMultiMemberOfGroup(int32_t id, const std::optional<Ids>& people) {
         return GroupDBA::addMultiMemberOfGroup(id, people);
     }
-    static bool removeMemberOfGroup(int32_t id, int32_t person) { return GroupDBA::removeMemberOfGroup(id, person); }
-    static bool removeMultiMemberOfGroup(int32_t id, const std::optional<Ids>& people) {
+    [[nodiscard]] static bool removeMemberOfGroup(int32_t id, int32_t person) {
+        return GroupDBA::removeMemberOfGroup(id, person);
+    }
+    [[nodiscard]] static bool removeMultiMemberOfGroup(int32_t id, const std::optional<Ids>& people) {
         return GroupDBA::removeMultiMemberOfGroup(id, people);
     }
-    static std::optional<Ids> getMemberIDListByGroupID(int32_t id) { return GroupDBA::getMemberIDListByGroupID(id); }
-    static std::optional<Ids> getMemberIDListByGroupID(int32_t id, const ABAddressBookRef& book) {
+    [[nodiscard]] static std::optional<Ids> getMemberIDListByGroupID(int32_t id) {
+        return GroupDBA::getMemberIDListByGroupID(id);
+    }
+    [[nodiscard]] static std::optional<Ids> getMemberIDListByGroupID(int32_t id, const ABAddressBookRef& book) {
         return GroupDBA::getMemberIDListByGroupID(id, book);
     }
-    static std::optional<Contacts> getMemberListByGroupID(int32_t id) { return GroupDBA::getMemberListByGroupID(id); }
+    [[nodiscard]] static std::optional<Contacts> getMemberListByGroupID(int32_t id) {
+        return GroupDBA::getMemberListByGroupID(id);
+    }
     static Ids getAllMembersIDUnGrouped() { return GroupDBA::getAllContractIDsNotInGroup(); }
     static Ids getAllContractIDsNotInGroup() { return GroupDBA::getAllContractIDsNotInGroup(); }
     static Contacts getAllContractNotInGroup() { return GroupDBA::getAllContractNotInGroup(); }
-    static std::optional<Ids> getAllContractIDsBesideGroup(int32_t id) {
+    [[nodiscard]] static std::optional<Ids> getAllContractIDsBesideGroup(int32_t id) {
         return GroupDBA::getAllContractIDsBesideGroup(id);
     }
-    static std::optional<Contacts> getAllContractBesideGroup(int32_t id) {
+    [[nodiscard]] static std::optional<Contacts> getAllContractBesideGroup(int32_t id) {
         return GroupDBA::getAllContractBesideGroup(id);
     }
     static bool isExchangeType() { return GroupDBA::exchangeSource().has_value(); }

@@ -122,7 +122,7 @@ void GroupModel::deleteGroup(int32_t index) {
     }
     const int32_t groupID = groups_[static_cast<size_t>(index)]->group_id;
     groups_.erase(groups_.begin() + index);
-    Group::deleteGroupByGroupID(groupID);
+    (void)Group::deleteGroupByGroupID(groupID);  // the list reloads from the store
     ContactGroupDBA::deleteGroup(groupID);
     post(N_GROUP_MODEL_CHANGED, payload(KEY_GROUP_MODEL_CHANGED, NotiGroupChangeData::initWithGroupIndex(next, 1)));
     post(N_GROUP_NODE_DELETED,

@@ -73,7 +73,7 @@ public:
     // The new group's id; 0 or less when the address book refused it.
     int32_t addGroup(const std::string& name);
     void deleteGroup(int32_t index);
-    bool renameGroup(int32_t groupID, const std::string& name);
+    [[nodiscard]] bool renameGroup(int32_t groupID, const std::string& name);
     void moveGroupFrom(int32_t from, int32_t to);
     void saveSortedGroups();
     void updateCurrentIndex(int32_t index, bool reload);

@@ -70,7 +70,7 @@ void GroupedContactsModel::addMembers(const Ids& personIDs, int32_t groupID) {
 }
 
 void GroupedContactsModel::deleteMemberById(int32_t personID, int32_t groupID) {
-    Group::removeMemberOfGroup(groupID, personID);
+    (void)Group::removeMemberOfGroup(groupID, personID);  // the list reloads from the store
     ContactGroupDBA::deleteGroupMember(personID, groupID);
 }
 

@@ -25,10 +25,10 @@ public:
     static ABRecordRef getPersonByPersonIDAddressBook(int32_t personID, const ABAddressBookRef& addressBook);
     static ABRecordRef recordRefByPersonID(int32_t personID);
     static bool isExistsPerson(int32_t personID);
-    static std::optional<Labels> getEmailsByRecordID(int32_t personID);
-    static std::optional<Labels> getPhonesByRecordID(int32_t personID);
-    static std::optional<Labels> getPhonesByRecordIDMainIndex(int32_t personID, int& mainIndex);
+    [[nodiscard]] static std::optional<Labels> getEmailsByRecordID(int32_t personID);
+    [[nodiscard]] static std::optional<Labels> getPhonesByRecordID(int32_t personID);
+    [[nodiscard]] static std::optional<Labels> getPhonesByRecordIDMainIndex(int32_t personID, int& mainIndex);
     static std::shared_ptr<platform::Image> getImageByRecordID(int32_t personID);
-    static bool deletePersonByRecordID(int32_t personID);
-    static bool deletePersonByRecordIDs(int32_t personID);
+    [[nodiscard]] static bool deletePersonByRecordID(int32_t personID);
+    [[nodiscard]] static bool deletePersonByRecordIDs(int32_t personID);
 };

@@ -74,23 +74,23 @@ public:
     static std::optional<LabelDataModel> mainNumberByRecordID(int32_t personID);
     // The phones, and in mainIndex the position of the last phone labelled mobile (0
     // when none is); nil and mainIndex untouched without a person.
-    static std::optional<Labels> getPhonesByRecordIDMainIndex(int32_t personID, int& mainIndex);
+    [[nodiscard]] static std::optional<Labels> getPhonesByRecordIDMainIndex(int32_t personID, int& mainIndex);
     static Text getPropertyLabelIndex(const platform::ab::MultiValue& multiValue, size_t index);
 
     // Multi-valued properties: nil for no record or no property, except related names and
     // social profiles, which answer an empty list.
-    static std::optional<Labels> getPhonesByRecord(const ABRecordRef& record);
-    static std::optional<Labels> getPhonesByRecordID(int32_t personID);
-    static std::optional<Labels> getEmailsByRecord(const ABRecordRef& record);
-    static std::optional<Labels> getEmailsByRecordID(int32_t personID);
-    static std::optional<Labels> getAddressByRecord(const ABRecordRef& record);
-    static std::optional<Labels> getAddressByRecordID(int32_t personID);
-    static std::optional<Labels> getDatesByRecord(const ABRecordRef& record);
-    static std::optional<Labels> getDatesByRecordID(int32_t personID);
-    static std::optional<Labels> getURLsByRecord(const ABRecordRef& record);
-    static std::optional<Labels> getURLsByRecordID(int32_t personID);
-    static std::optional<Labels> getIMsByRecord(const ABRecordRef& record);
-    static std::optional<Labels> getIMsByRecordID(int32_t personID);
+    [[nodiscard]] static std::optional<Labels> getPhonesByRecord(const ABRecordRef& record);
+    [[nodiscard]] static std::optional<Labels> getPhonesByRecordID(int32_t personID);
+    [[nodiscard]] static std::optional<Labels> getEmailsByRecord(const ABRecordRef& record);
+    [[nodiscard]] static std::optional<Labels> getEmailsByRecordID(int32_t personID);
+    [[nodiscard]] static std::optional<Labels> getAddressByRecord(const ABRecordRef& record);
+    [[nodiscard]] static std::optional<Labels> getAddressByRecordID(int32_t personID);
+    [[nodiscard]] static std::optional<Labels> getDatesByRecord(const ABRecordRef& record);
+    [[nodiscard]] static std::optional<Labels> getDatesByRecordID(int32_t personID);
+    [[nodiscard]] static std::optional<Labels> getURLsByRecord(const ABRecordRef& record);
+    [[nodiscard]] static std::optional<Labels> getURLsByRecordID(int32_t personID);
+    [[nodiscard]] static std::optional<Labels> getIMsByRecord(const ABRecordRef& record);
+    [[nodiscard]] static std::optional<Labels> getIMsByRecordID(int32_t personID);
     static Labels getRelatedNamesByRecord(const ABRecordRef& record);
     static Labels getRelatedNamesByRecordID(int32_t personID);
     // Dictionaries of "username", "userid", "url" and "servicetype".
@@ -134,13 +134,13 @@ public:
     // Writing and deleting (PersonDBAWrites.cpp); each change is saved at once.
     // Stores the note and, once saved, posts N_PERSON_DATA_CHANGED (update). NO for an
     // id that names no person or a failed save.
-    static bool saveNoteInfoByRecordId(const std::string& note, int32_t personID);
+    [[nodiscard]] static bool saveNoteInfoByRecordId(const std::string& note, int32_t personID);
     // Deletes the person; once saved, the product-user lists (refreshed), the contact
     // cache, engine, number map and tables (N_PERSON_DATA_CHANGED, delete) and the
     // favourites follow. NO for an id of 0 or below, no person, or a failed removal or
     // save, which leave everything as it was.
-    static bool deletePersonByRecordID(int32_t personID);
+    [[nodiscard]] static bool deletePersonByRecordID(int32_t personID);
     // The same for one person of a batch: no product-user refresh and no
     // N_PERSON_DATA_CHANGED; the batch's caller announces the whole deletion.
-    static bool deletePersonByRecordIDs(int32_t personID);
+    [[nodiscard]] static bool deletePersonByRecordIDs(int32_t personID);
 };

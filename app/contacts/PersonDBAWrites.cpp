@@ -38,7 +38,7 @@ bool deletePerson(int32_t personID, bool single) {
         SyncContactInApp::deletePerson(record);
     else
         SyncContactInApp::deletePersons(record);
-    Favorites::removeFavoriteByRecordId(personID);
+    (void)Favorites::removeFavoriteByRecordId(personID);  // the person is gone; a row left behind names nobody
     return true;
 }
 

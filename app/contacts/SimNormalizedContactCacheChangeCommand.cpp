@@ -29,5 +29,5 @@ void SimNormalizedContactCacheChangeCommand::onExecute() {
     excuteEngine();
     excuteCache();
     excuteMapping();
-    executeDB();
+    (void)executeDB();  // the cache is rebuilt from the address book at the next load
 }

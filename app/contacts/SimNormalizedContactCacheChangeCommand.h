@@ -30,7 +30,7 @@ public:
     // The number map from the renormalised phones.
     void excuteMapping();
     // The table, row by row; false when the transaction rolled back.
-    bool executeDB();
+    [[nodiscard]] bool executeDB();
     // The four steps in the order above. Posts nothing.
     void onExecute();
 

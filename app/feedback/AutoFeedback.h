@@ -28,7 +28,7 @@ public:
     [[nodiscard]] static bool parse(const std::string& xml, std::vector<std::shared_ptr<AutoFeedbackMessage>>& rules);
 
 protected:
-    bool parseData(const std::string& xml) override { return parse(xml, autoReplyArray_); }
+    [[nodiscard]] bool parseData(const std::string& xml) override { return parse(xml, autoReplyArray_); }
     bool adoptIfWhole(const std::string& xml) override;
 
 private:

@@ -23,7 +23,7 @@ public:
     [[nodiscard]] static bool parse(const std::string& xml, std::vector<std::shared_ptr<AutoTagMessage>>& rules);
 
 protected:
-    bool parseData(const std::string& xml) override { return parse(xml, autoTagArray_); }
+    [[nodiscard]] bool parseData(const std::string& xml) override { return parse(xml, autoTagArray_); }
     bool adoptIfWhole(const std::string& xml) override;
 
 private:

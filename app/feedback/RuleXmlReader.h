@@ -13,4 +13,4 @@ struct RuleXmlHandlers {
 };
 
 // True when the whole text is a well-formed document.
-bool readRuleXml(const std::string& xml, const RuleXmlHandlers& handlers);
+[[nodiscard]] bool readRuleXml(const std::string& xml, const RuleXmlHandlers& handlers);

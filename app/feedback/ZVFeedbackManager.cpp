@@ -127,7 +127,7 @@ void ZVFeedbackManager::getMessageFromFile() {
     // holds is shown again.
     const bool whole = stored.has_value();
     if (bytes && !whole) {
-        platform::Files::setAside(path);
+        (void)platform::Files::setAside(path);  // best effort: the unreadable file is replaced either way
         stored = platform::KeyedArchive::unarchiveSalvaged(bytes->data(), bytes->size());
     }
     if (stored && stored->isArray()) {

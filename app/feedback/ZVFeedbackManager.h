@@ -55,8 +55,8 @@ public:
     // A new message: {"content": text or "", "image_name": photo file or ""}. `block` runs
     // before the call returns; success or failure later. False, with nothing sent, kept or
     // called, when the message could not be stored (a full disk, a read-only folder).
-    bool postDataWithBlockWithSuccessBlockWithFailedBlock(const platform::Value::Dictionary& dict, Block block,
-                                                          Block success, Block failed);
+    [[nodiscard]] bool postDataWithBlockWithSuccessBlockWithFailedBlock(const platform::Value::Dictionary& dict,
+                                                                        Block block, Block success, Block failed);
     // Sends a failed message again.
     void repostDataWithBlockWithSuccessBlockWithFailedBlock(const MessagePtr& message, Block block, Block success,
                                                             Block failed);

@@ -13,7 +13,7 @@ void BackupAttributeConfigurator::skipBackupAttributeAtPathSkipOrBackup(const st
     if (SystemVersion::systemVersionLessThanMajorMinor(5, 1))
         oldAddSkipBackupAttributeToItemAtPathSkipOrBackup(path, skip);
     else
-        addSkipBackupAttributeToItemAtPathSkipOrBackup(path, skip);
+        (void)addSkipBackupAttributeToItemAtPathSkipOrBackup(path, skip);  // best effort: only a backup mark
 }
 
 bool BackupAttributeConfigurator::addSkipBackupAttributeToItemAtPathSkipOrBackup(const std::string& path, bool skip) {

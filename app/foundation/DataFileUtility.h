@@ -11,7 +11,8 @@ public:
     static std::string persistentFilePath(const std::string& fileName);
     // Writes the data (empty for nothing) atomically; an empty or unsafe name writes
     // nothing. Returns whether the file was written.
-    static bool saveDataAsFile(const std::optional<platform::Value::Bytes>& data, const std::string& fileName);
+    [[nodiscard]] static bool saveDataAsFile(const std::optional<platform::Value::Bytes>& data,
+                                             const std::string& fileName);
     // The whole file; nothing for an empty or unsafe name or a missing file.
-    static std::optional<platform::Value::Bytes> readDataFromFile(const std::string& fileName);
+    [[nodiscard]] static std::optional<platform::Value::Bytes> readDataFromFile(const std::string& fileName);
 };

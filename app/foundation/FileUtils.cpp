@@ -69,7 +69,7 @@ void FileUtils::copyFile(const std::string& fileName) {
     if (!target || Files::exists(*target)) return;
     const std::string source = Files::pathForResource(fileName);
     if (source.empty()) return;
-    Files::copyFile(source, *target);
+    (void)Files::copyFile(source, *target);  // best effort: readers fall back to the packaged copy
 }
 
 bool FileUtils::checkFileExist(const std::string& fileName) {

@@ -15,9 +15,9 @@ public:
                                                         bool keepSrc, std::string* error);
     // Extracts every entry of the archive into the folder, overwriting (confined: see
     // platform::ZipReader). False when the archive cannot be opened or is refused.
-    static bool unzipFileToFile(const std::string& zipPath, const std::string& toDir);
+    [[nodiscard]] static bool unzipFileToFile(const std::string& zipPath, const std::string& toDir);
     // Extracts the archive of that documents-relative name into the folder holding it.
-    static bool unzipFile(const std::string& zipName);
+    [[nodiscard]] static bool unzipFile(const std::string& zipName);
     // Copies the packaged resource of that name to the same name in the documents folder;
     // an existing file stays, a missing resource does nothing.
     static void copyFile(const std::string& fileName);

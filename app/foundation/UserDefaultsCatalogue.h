@@ -401,15 +401,15 @@ inline constexpr PageStorageKeyText kCityLastCacheTime{"_city_last_cache_time"};
 std::optional<long long> timeMsFromStored(const platform::Value& stored, bool* rewrite);
 
 // The stored value when it is of the key's kind, else the key's default.
-bool read(const UserDefaultsKeyBool& key);
+[[nodiscard]] bool read(const UserDefaultsKeyBool& key);
 int32_t read(const UserDefaultsKeyInt& key);
 int64_t read(const UserDefaultsKeyLong& key);
 double read(const UserDefaultsKeyReal& key);
-std::optional<std::string> read(const UserDefaultsKeyText& key);
-std::optional<double> read(const UserDefaultsKeyDate& key);
-std::optional<platform::Value::Array> read(const UserDefaultsKeyList& key);
-std::optional<platform::Value::Dictionary> read(const UserDefaultsKeyDictionary& key);
-std::optional<platform::Value::Bytes> read(const UserDefaultsKeyData& key);
+[[nodiscard]] std::optional<std::string> read(const UserDefaultsKeyText& key);
+[[nodiscard]] std::optional<double> read(const UserDefaultsKeyDate& key);
+[[nodiscard]] std::optional<platform::Value::Array> read(const UserDefaultsKeyList& key);
+[[nodiscard]] std::optional<platform::Value::Dictionary> read(const UserDefaultsKeyDictionary& key);
+[[nodiscard]] std::optional<platform::Value::Bytes> read(const UserDefaultsKeyData& key);
 
 void write(const UserDefaultsKeyBool& key, bool value);
 void write(const UserDefaultsKeyInt& key, int32_t value);
@@ -437,11 +437,11 @@ void remove(const Key& key) {
 void synchronize();
 
 // Families: the member named by `part`.
-bool read(const UserDefaultsFamilyBool& family, const std::string& part, bool fallback = false);
+[[nodiscard]] bool read(const UserDefaultsFamilyBool& family, const std::string& part, bool fallback = false);
 void write(const UserDefaultsFamilyBool& family, const std::string& part, bool value);
-std::optional<std::string> read(const UserDefaultsFamilyText& family, const std::string& part);
+[[nodiscard]] std::optional<std::string> read(const UserDefaultsFamilyText& family, const std::string& part);
 void write(const UserDefaultsFamilyText& family, const std::string& part, const std::string& value);
-std::optional<int64_t> read(const UserDefaultsFamilyLong& family, const std::string& part);
+[[nodiscard]] std::optional<int64_t> read(const UserDefaultsFamilyLong& family, const std::string& part);
 void write(const UserDefaultsFamilyLong& family, const std::string& part, int64_t value);
 platform::Value read(const UserDefaultsFamilyValue& family, const std::string& part);
 // A null value removes the member.
@@ -460,7 +460,7 @@ using Entry = std::variant<const UserDefaultsKeyBool*, const UserDefaultsKeyInt*
                            const UserDefaultsKeyReal*, const UserDefaultsKeyText*, const UserDefaultsKeyDate*,
                            const UserDefaultsKeyList*, const UserDefaultsKeyDictionary*, const UserDefaultsKeyData*>;
 // The entry of that name; nothing for a name the catalogue does not hold.
-std::optional<Entry> find(std::string_view name);
+[[nodiscard]] std::optional<Entry> find(std::string_view name);
 const char* nameOf(const Entry& entry);
 // Every entry.
 const std::vector<Entry>& all();
@@ -469,6 +469,6 @@ const std::vector<Entry>& all();
 platform::Value readValue(const Entry& entry);
 // Stores the value when it is of the entry's kind (a number for bool, integer and real
 // keys); false, and nothing stored, for a value of another kind. Null removes the key.
-bool writeValue(const Entry& entry, const platform::Value& value);
+[[nodiscard]] bool writeValue(const Entry& entry, const platform::Value& value);
 
 }  // namespace UserDefaultsCatalogue

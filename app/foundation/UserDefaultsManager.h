@@ -60,5 +60,5 @@ public:
 
 private:
     // The stored value when it passes the checks; nothing when the default would be used.
-    static std::optional<Value> lookup(const std::string& key, const Value& defaultValue);
+    [[nodiscard]] static std::optional<Value> lookup(const std::string& key, const Value& defaultValue);
 };

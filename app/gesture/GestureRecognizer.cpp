@@ -37,7 +37,7 @@ GesturePointsJson::PointMap GestureRecognizer::loadLibrary() const {
     if (!text) return {};
     // A file that does not read whole (cut short, overwritten in part) is kept aside, and
     // every whole gesture in it stays in the library.
-    Files::setAside(path);
+    (void)Files::setAside(path);  // best effort: the unreadable file is replaced either way
     return GesturePointsJson::readWholeMembers(*text);
 }
 
@@ -53,7 +53,7 @@ std::vector<std::string> GestureRecognizer::loadNames() const {
     if (!Files::exists(path)) return names;
     // A name list that does not read is kept aside; the library's gestures keep their
     // places, after one another in name order.
-    Files::setAside(path);
+    (void)Files::setAside(path);  // best effort: the unreadable file is replaced either way
     for (const auto& [name, points] : loadLibrary()) names.push_back(name);
     return names;
 }
@@ -71,7 +71,8 @@ void GestureRecognizer::reloadTempalteData() {
         recognizer_.addPointList(points);
         recognizer_.customGesture(name);
     }
-    recognizer_.saveTemplatesAsJsonData(getGesturePath());
+    // Best effort: the templates are rebuilt from the library at the next start.
+    (void)recognizer_.saveTemplatesAsJsonData(getGesturePath());
 }
 
 bool GestureRecognizer::addGesture(const std::shared_ptr<Gesture>& gesture) {
@@ -132,7 +133,7 @@ void GestureRecognizer::validateGesture() {
     std::vector<std::string> invalid;
     for (auto it = names.rbegin(); it != names.rend(); ++it)
         if (!GestureUtility::isValideGesture(*it)) invalid.push_back(*it);
-    for (const auto& name : invalid) removeGesture(name);
+    for (const auto& name : invalid) (void)removeGesture(name);  // a name already gone is what was wanted
 }
 
 std::shared_ptr<Gesture> GestureRecognizer::oneStrokeGesture(const std::string& name, const GesturePoints& points) {

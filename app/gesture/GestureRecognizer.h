@@ -39,9 +39,9 @@ public:
     // 16 points, or one that has no shape, gets no template and never matches). Anything
     // else is refused: false; false too when a file could not be written (a full disk, a
     // read-only folder), and nothing changed when the library itself could not.
-    bool addGesture(const std::shared_ptr<Gesture>& gesture);
+    [[nodiscard]] bool addGesture(const std::shared_ptr<Gesture>& gesture);
     // False when a file could not be written; the gesture stays when the library could not.
-    bool removeGesture(const std::string& name);
+    [[nodiscard]] bool removeGesture(const std::string& name);
     // The best match of a one-stroke gesture; anything else gives no name and +∞.
     GesturesResults recognizerGesture(const std::shared_ptr<Gesture>& gesture);
     // One-stroke gestures, newest first.
@@ -73,7 +73,7 @@ public:
     static constexpr const char* kOptionalGestureFile = "GesturesLibrary.json";
 
 private:
-    bool saveNames(const std::vector<std::string>& names) const;
+    [[nodiscard]] bool saveNames(const std::vector<std::string>& names) const;
     static std::shared_ptr<Gesture> oneStrokeGesture(const std::string& name, const GesturePoints& points);
 
     GLGestureRecognizer recognizer_;

@@ -15,7 +15,8 @@ public:
 
     // The parsed object of the work-space file; nothing when it is missing, empty, not
     // JSON or not an object.
-    static std::optional<platform::Value::Dictionary> getDictoryFromLocalFile(const std::string& fileName);
+    [[nodiscard]] static std::optional<platform::Value::Dictionary> getDictoryFromLocalFile(
+        const std::string& fileName);
     // The index document on the search service.
     static std::string indexDocumentUrl();
     // Downloads the document (sending the stored "Last-Modified" as "If-Modified-Since"),

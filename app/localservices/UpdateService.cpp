@@ -226,7 +226,7 @@ bool UpdateService::checkEtag(const std::string& url) {
     if (auto etag = UserDefaultsCatalogue::read(UserDefaultsCatalogue::kZipDownloadEtag))
         request.headers.set("If-None-Match", *etag);
     platform::HttpResponse response;
-    NetworkUtility::sendSafeSynchronousRequest(request, &response, nullptr);
+    (void)NetworkUtility::sendSafeSynchronousRequest(request, &response, nullptr);  // the status decides
     if (response.status != 200) return false;
     {
         // Stored once the package is deployed: stored now, a failed download would get
@@ -302,7 +302,8 @@ void UpdateService::deploy(const std::string& url) {
         ok = (!hadWorkSpace || Files::moveItem(workSpace, replaced)) && Files::moveItem(staging, workSpace);
         if (!ok) {
             error = "cannot replace the work space";
-            if (hadWorkSpace && !Files::exists(workSpace)) Files::moveItem(replaced, workSpace);
+            if (hadWorkSpace && !Files::exists(workSpace))
+                (void)Files::moveItem(replaced, workSpace);  // best effort: putting the old folder back
         }
     }
     Files::remove(staging);

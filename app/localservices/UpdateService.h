@@ -81,8 +81,8 @@ public:
     void requestForCouponData(const std::string& url, const std::string& queryId);
     // The pictures of the index (banners, the activity package) are in the caches.
     bool activityImagesIsValid(const IndexData& index) const;
-    bool downloadImagesToFilesFromBanner(const IndexData& index) const;
-    bool downloadImagesToFilesFromActivity(const std::string& url) const;
+    [[nodiscard]] bool downloadImagesToFilesFromBanner(const IndexData& index) const;
+    [[nodiscard]] bool downloadImagesToFilesFromActivity(const std::string& url) const;
     // The activity pictures: the package as downloaded, and the folder the recommendation
     // cells read "activity/<n>.png" from.
     static std::string activityPackagePath();
@@ -98,7 +98,7 @@ public:
     static std::string selectedCityIn(const platform::Value::Dictionary& table, const std::string& name);
 
     // --- City names ---
-    static std::optional<std::string> readFromFile(const std::string& path);
+    [[nodiscard]] static std::optional<std::string> readFromFile(const std::string& path);
     // The Chinese name for the pages, or "全国".
     std::string getSelectedCity(const std::optional<std::string>& name);
     // The table in the work space, or nothing when missing or not a JSON object.

@@ -77,7 +77,7 @@ public:
         int resultCode = 0;
         std::shared_ptr<VoipAccountInfo> info;
     };
-    static AccountQueryResult queryVOIPAccountInfo();
+    [[nodiscard]] static AccountQueryResult queryVOIPAccountInfo();
     // Code, reward and message.
     static platform::Value::Array useInvitationCode(const std::string& code);
     // Empty after a failed exchange; the code; or 2000, sleep and one flag per number.
@@ -102,12 +102,12 @@ public:
     static int exchangeTraffic(const std::string& nickName, int flow);
     static bool isTrafficNew();
     static std::shared_ptr<PersonInfo> getPersonProfile();
-    static bool setPersonProfile(const std::string& photoUrl, int photoType, int gender);
+    [[nodiscard]] static bool setPersonProfile(const std::string& photoUrl, int photoType, int gender);
     static bool voipCallRewardWithCallId(const std::string& callId, int durationSeconds);
 
     // --- Free-call uploads.
-    static bool uploadVoipCallLog(const std::string& log);
-    static bool uploadVoipCallAttr(const std::string& content);
+    [[nodiscard]] static bool uploadVoipCallLog(const std::string& log);
+    [[nodiscard]] static bool uploadVoipCallAttr(const std::string& content);
 
     // Runs the re-login flow through ReLoginClient (the record, the prompt and the local
     // logout live with the pages, above this library).

@@ -19,6 +19,7 @@
 #include "calder/HostInterfaces.h"
 #include "calder/Request.h"
 #include "calder/Services.h"
+#include "platform/base/Log.h"
 #include "platform/base/Mutex.h"
 #include "platform/dispatch/Clock.h"
 #include "platform/dispatch/Queue.h"
@@ -110,10 +111,12 @@ bool CalderFeatureExecutor::activateWithName(
     if (run != 0) return false;
     gLastActivation = platform::Clock::now();
     // The extension reads the token from the secret store, never from shared defaults.
-    if (auto token = getToken(); token && !token->empty())
-        platform::SecretStore::set(kExtensionTokenKey, *token);
-    else
-        platform::SecretStore::remove(kExtensionTokenKey);
+    if (auto token = getToken(); token && !token->empty()) {
+        if (!platform::SecretStore::set(kExtensionTokenKey, *token))
+            platform::logf(platform::LogLevel::Error, "activation: the extension's token could not be stored\n");
+    } else {
+        (void)platform::SecretStore::remove(kExtensionTokenKey);  // best effort: no token to keep
+    }
     return true;
 }
 
@@ -137,7 +140,8 @@ int CalderFeatureExecutor::registerWithNumber(const std::string& number, const s
     if (login.secret) {
         UserDefaultsCatalogue::write(UserDefaultsCatalogue::kVoipRegisterAccountName, account);
         // The account secret lives in the secret store only.
-        platform::SecretStore::set(kAccountSecretKey, *login.secret);
+        if (!platform::SecretStore::set(kAccountSecretKey, *login.secret))
+            platform::logf(platform::LogLevel::Error, "login: the account secret could not be stored\n");
     }
     return login.code;
 }
@@ -201,7 +205,7 @@ bool CalderFeatureExecutor::logout() {
     const bool done = resultCodeAfter(feature, executeFeature(feature)) == calder::code(calder::ServiceResult::Success);
     if (calder::ISetting* setting = calder::FeatureExecutor::instance()->setting())
         setting->set(calder::kCookieKey, "");
-    platform::SecretStore::remove(kExtensionTokenKey);
+    (void)platform::SecretStore::remove(kExtensionTokenKey);  // best effort: no token to keep
     resetActivationGuardForTesting();
     return done;
 }
@@ -209,7 +213,7 @@ bool CalderFeatureExecutor::logout() {
 void CalderFeatureExecutor::removeAccountCredentials() {
     UserDefaultsCatalogue::remove(UserDefaultsCatalogue::kVoipRegisterAccountName);
     UserDefaultsCatalogue::remove(UserDefaultsCatalogue::kVoipRegisterSecretCode);
-    platform::SecretStore::remove(kAccountSecretKey);
+    (void)platform::SecretStore::remove(kAccountSecretKey);  // best effort: no secret to keep
 }
 
 void CalderFeatureExecutor::getVoipReward() {
@@ -237,7 +241,8 @@ std::vector<C2CHistoryInfo> CalderFeatureExecutor::getHistory(int bonusType) {
                 e.event_name, low32(e.bonus), low32(e.bonus_type), static_cast<int64_t>(e.datetime / 1000),
                 e.pop,        e.msg};
             all.push_back(info);
-            if (bonusType == 0 || info.bonusType == bonusType) ZuviHistoryManager::insertHistory(info);
+            if (bonusType == 0 || info.bonusType == bonusType)
+                (void)ZuviHistoryManager::insertHistory(info);  // best effort: the history is fetched again
         }
         // A full page asks for the next, unless it did not move the newest stored time
         // (the same request would come back the same).

@@ -1,6 +1,7 @@
 #include "app/net/CalderSetting.h"
 
 #include "calder/Request.h"
+#include "platform/base/Log.h"
 #include "platform/foundation/SecretStore.h"
 #include "app/foundation/UserDefaultsCatalogue.h"
 
@@ -14,7 +15,8 @@ bool CalderSetting::isSecretKey(const std::string& key) {
 
 void CalderSetting::set(const std::string& key, const std::string& value) {
     if (isSecretKey(key)) {
-        platform::SecretStore::set(prefixedKey(key), value);
+        if (!platform::SecretStore::set(prefixedKey(key), value))
+            platform::logf(platform::LogLevel::Error, "service setting: a secret could not be stored\n");
         return;
     }
     UserDefaultsCatalogue::write(UserDefaultsCatalogue::kCalderSetting, key, value);

@@ -45,7 +45,7 @@ public:
 private:
     void workOff();
     // Runs one entry; true when it went back on the list.
-    bool executeFeature(SerilizableFeature& feature);
+    [[nodiscard]] bool executeFeature(SerilizableFeature& feature);
     void saveLocked() REQUIRES(mutex_);
 
     std::shared_ptr<platform::Queue> dispatchQueue_;

@@ -76,7 +76,7 @@ void FunctionUtilityNet::visitUrl(const std::string& url) {
     if (AppConfiguration::isServiceHttpsUrl(url)) {
         if (auto token = CalderFeatureExecutor::getToken()) request.headers.set("Cookie", "auth_token=" + *token);
     }
-    NetworkUtility::sendSafeSynchronousRequest(request, nullptr, nullptr);
+    (void)NetworkUtility::sendSafeSynchronousRequest(request, nullptr, nullptr);  // a visit only: nothing comes back
 }
 
 bool FunctionUtilityNet::isTimeUpForEventWithScheduleFirstTimeCountPersistCheck(const UserDefaultsKeyDate& key,

@@ -18,7 +18,7 @@ public:
     static bool isInChina();
 
     // Body of a plain GET when the status is 200 (capped in size), else nothing.
-    static std::optional<std::string> getRemoteData(const std::string& url);
+    [[nodiscard]] static std::optional<std::string> getRemoteData(const std::string& url);
     static Text getRemoteTxtContent(const std::string& url);
     // A GET whose answer is not used. The session cookie goes only to the application's
     // own service hosts over HTTPS.

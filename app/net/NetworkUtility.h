@@ -10,6 +10,7 @@ public:
     // Sends the request and waits for the end of the exchange. Fills the response (status
     // 0 when no answer arrived) and the error text (empty on success) when given; returns
     // the body, or nothing when no answer arrived. Never retries.
-    static std::optional<std::string> sendSafeSynchronousRequest(const platform::HttpRequest& request,
-                                                                 platform::HttpResponse* response, std::string* error);
+    [[nodiscard]] static std::optional<std::string> sendSafeSynchronousRequest(const platform::HttpRequest& request,
+                                                                               platform::HttpResponse* response,
+                                                                               std::string* error);
 };

@@ -40,7 +40,7 @@ public:
     static void recordVoipAttr(const platform::Value::Dictionary& record);
     // Uploads the records in order, each as compact JSON; NO without a 3G or better
     // network or when one upload fails. Records JSON cannot hold are skipped.
-    static bool uploadVoipAttr(const std::optional<platform::Value::Array>& records);
+    [[nodiscard]] static bool uploadVoipAttr(const std::optional<platform::Value::Array>& records);
     // The stored records; nothing when there is no file or it holds no list.
     static std::optional<platform::Value::Array> getVoipAttrs();
     static void cleanVoipAttrs();
@@ -72,7 +72,7 @@ public:
         std::string fec;
         std::optional<bool> backCall;
     };
-    static std::optional<VoipConfig> checkedVoipConfig(std::string_view body);
+    [[nodiscard]] static std::optional<VoipConfig> checkedVoipConfig(std::string_view body);
     // Proxy list: the lines that are host names or IPv4 addresses, in order.
     static std::vector<std::string> checkedProxyList(std::string_view text);
     // Advertisement servers: IPv4 address to port (1-65535); the later entry of an
@@ -82,9 +82,9 @@ public:
     // Hosts of the files ("https://host[:port]"), settings with built-in defaults. Only
     // https bases are taken: the setters answer NO and change nothing otherwise.
     static std::string staticDataBase();  // edge list, advertisement servers
-    static bool setStaticDataBase(const std::string& base);
-    static bool setVoipConfigBase(const std::string& base);     // media configuration
-    static bool setDownloadStoreBase(const std::string& base);  // proxy list and its version
+    [[nodiscard]] static bool setStaticDataBase(const std::string& base);
+    [[nodiscard]] static bool setVoipConfigBase(const std::string& base);     // media configuration
+    [[nodiscard]] static bool setDownloadStoreBase(const std::string& base);  // proxy list and its version
 
     // A new edge list that is stored asks the layers above (ServerVisitsClient) for a new
     // edge choice, on the main queue.

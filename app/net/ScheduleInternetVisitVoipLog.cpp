@@ -101,7 +101,8 @@ void dropUploadedLog(const std::string& sent) {
         Files::remove(logPath());
         return;
     }
-    Files::writeFileAtomically(logPath(), current->substr(sent.size()));
+    (void)Files::writeFileAtomically(logPath(),
+                                     current->substr(sent.size()));  // best effort: the call log is a report only
 }
 
 }  // namespace
@@ -121,7 +122,8 @@ void ScheduleInternetVisit::writeVoipLog(const std::string& text) {
     }
     // Over the cap: keep the newest three quarters, so that trimming is rare.
     const std::string all = readLog().value_or(std::string()) + clean;
-    Files::writeFileAtomically(path, newestLines(all, kVoipLogCap / 4 * 3));
+    (void)Files::writeFileAtomically(
+        path, newestLines(all, kVoipLogCap / 4 * 3));  // best effort: the call log is a report only
 }
 
 std::optional<std::string> ScheduleInternetVisit::getStoredVoipLog() {

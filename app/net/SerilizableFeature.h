@@ -15,7 +15,7 @@ public:
 
     platform::Value encode() const;
     // Nothing for a value that is not a stored entry.
-    static std::optional<SerilizableFeature> decode(const platform::Value& value);
+    [[nodiscard]] static std::optional<SerilizableFeature> decode(const platform::Value& value);
 
     std::string featureSignature;
     platform::Value::Array arguments;

@@ -80,7 +80,7 @@ void ZVNotification::handleNotificationInApplication(platform::Application&) {
     handleNotificationInNavigationController(AppContext::get().navigationController());
     if (once) {
         if (auto entry = UserDefaultsCatalogue::find(*key))
-            UserDefaultsCatalogue::writeValue(*entry, platform::Value(true));
+            (void)UserDefaultsCatalogue::writeValue(*entry, platform::Value(true));  // a bool entry takes a bool
         UserDefaultsCatalogue::synchronize();
     }
 }

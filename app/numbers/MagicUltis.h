@@ -39,7 +39,7 @@ public:
                                                                 const std::string& residentAreaCode, bool roaming);
 
     // Suggestions for a number about to be called; nothing when none are to be offered.
-    std::optional<Rules> getSuggestionsNumberAutoDialSmartDialAdviceRoamingInternationalRoaming(
+    [[nodiscard]] std::optional<Rules> getSuggestionsNumberAutoDialSmartDialAdviceRoamingInternationalRoaming(
         const Number& number, bool autoDial, bool smartDialAdvice, bool roaming, bool internationalRoaming);
     std::shared_ptr<SearchResultModel> getRulelistWithRoming(const Number& number, bool roaming);
     bool isInNoSuggestionList(const std::string& number);
@@ -67,7 +67,7 @@ public:
     std::vector<std::shared_ptr<ProfileModel>> getProfileByOperCode(const std::string& operatorCode);
     std::vector<std::shared_ptr<ProfileModel>> getProfileByCountryCode(const std::string& mcc);
     std::shared_ptr<ProfileModel> getProfile(int profileId);
-    std::optional<Rules> getProfileByRule(int profileId);
+    [[nodiscard]] std::optional<Rules> getProfileByRule(int profileId);
     std::shared_ptr<ProfileModel> getActiveProfile();
     void setActiveProfile(int profileId);
     void addProfile(const std::shared_ptr<ProfileModel>& profile);

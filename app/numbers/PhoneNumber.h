@@ -52,10 +52,10 @@ public:
                                                                            bool internationalRoaming);
 
     // Attribution texts; nil for a number of fewer than 3 characters.
-    std::optional<std::string> getNumberAttribution(const Number& number);
-    std::optional<std::string> getNumberAttributionWithType(const Number& number, int type);
-    std::optional<std::string> getNumberAttribution_WithOutConsideringPersonExistWithType(const Number& number,
-                                                                                          int type);
+    [[nodiscard]] std::optional<std::string> getNumberAttribution(const Number& number);
+    [[nodiscard]] std::optional<std::string> getNumberAttributionWithType(const Number& number, int type);
+    [[nodiscard]] std::optional<std::string> getNumberAttribution_WithOutConsideringPersonExistWithType(
+        const Number& number, int type);
 
     // What the dial pad asks about the typed number on every key press, from one number
     // object: its form by the network's country (getNormalizedNumberAccordingNetwork)

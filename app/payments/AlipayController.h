@@ -52,7 +52,7 @@ class WePayDelegate {
 public:
     // Fills the kit's pay request from the order's keys and sends it; false when WeChat
     // did not take it.
-    bool sendPay(const platform::Value::Dictionary& order);
+    [[nodiscard]] bool sendPay(const platform::Value::Dictionary& order);
     // The integer a "timestamp" text starts with (0 when it starts with no digits).
     static uint32_t timeStampOf(const platform::Value& value);
 };

@@ -77,7 +77,8 @@ void PresentHistoryManager::saveHistories() {
     platform::Value::Dictionary out;
     for (const auto& [key, record] : histories->container)
         if (record) out[record->featureId.empty() ? key : record->featureId] = record->historyToDictionary();
-    platform::PropertyList::writeFile(historiesStoragePath(), platform::Value(out));
+    (void)platform::PropertyList::writeFile(historiesStoragePath(),
+                                            platform::Value(out));  // best effort: the history is kept in memory
     pelham_log::write("save data = " + std::to_string(out.size()) + " records");
 }
 

@@ -73,7 +73,7 @@ public:
     std::shared_ptr<PresentToast> getBackgroundImageToast() const;
     std::shared_ptr<PresentToast> getFreecallHangupToast() const;
     // The toasts for an extension point, possibly none; nothing while they may not show.
-    std::optional<ToastList> getExtensionStaticToastAndKeyName(const std::string& extensionPoint) const;
+    [[nodiscard]] std::optional<ToastList> getExtensionStaticToastAndKeyName(const std::string& extensionPoint) const;
     std::shared_ptr<PresentToast> getToastByFeatureId(const std::string& toastId) const;
     bool isToastExistWithToastId(const std::string& toastId) const;
     // The shown count; -1 without a history record.

@@ -32,7 +32,7 @@ public:
     ToastList findToastsByClassNameAndKey(PresentToastKind kind, const std::string* key) const;
     // The toasts an event concerns: for the close event those whose clear rule has bit 2,
     // else those whose action takes the event. Nothing when none does.
-    std::optional<ToastList> getMeetActionToastsAnd(int eventCode, const platform::Value& info) const;
+    [[nodiscard]] std::optional<ToastList> getMeetActionToastsAnd(int eventCode, const platform::Value& info) const;
     // Higher feature priority first; at equal priority unclicked before clicked; stable.
     void sort();
 

@@ -9,7 +9,8 @@
 class CityNumberSourceAdapter : public tallis::ICityNumberSource {
 public:
     std::unique_ptr<tallis::ICityNumber> newPhoneNumber(const std::string& number, int numberType) override;
-    bool queryNumberAttribution(const std::string& number, std::string& area1, std::string& area2) override;
+    [[nodiscard]] bool queryNumberAttribution(const std::string& number, std::string& area1,
+                                              std::string& area2) override;
     std::string simCountryCode() override;
     std::string callingCodeOfCountry(const std::string& countryCode) override;
 };

@@ -124,7 +124,7 @@ void TallisEngine::copyFileFromTo(const std::string& file, const std::string& fr
     const std::string destination = to + "/" + file + ".img";
     const std::string source = platform::Files::pathForResource(from + "/" + file + ".img");
     if (platform::Files::exists(destination)) platform::Files::remove(destination);
-    if (!source.empty()) platform::Files::copyFile(source, destination);
+    if (!source.empty()) (void)platform::Files::copyFile(source, destination);  // the open below reports a missing file
 }
 
 bool TallisEngine::isValidCity(const YellowCityModel& city) {
@@ -140,10 +140,11 @@ void TallisEngine::addCitySearchData(const YellowCityModel& city) {
     // Stored folders are opened only inside "cityData".
     if (city.mainPath && !city.mainPath->empty())
         if (auto folder = YellowCityModel::confinedFolder(*city.mainPath))
-            model->openFileInFolderForIndex("number.img", *folder, 0);
+            (void)model->openFileInFolderForIndex("number.img", *folder, 0);  // a city without its data finds nothing
     if (city.updatePath && !city.updatePath->empty())
         if (auto folder = YellowCityModel::confinedFolder(*city.updatePath))
-            model->openFileInFolderForIndex("numberUpdate.img", *folder, 1);
+            (void)model->openFileInFolderForIndex("numberUpdate.img", *folder,
+                                                  1);  // a city without its data finds nothing
     if (!model->isValid()) {
         model->closeAllFiles();
         return;

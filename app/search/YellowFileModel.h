@@ -22,7 +22,7 @@ public:
     // (nothing changes) and for a missing file (the slot is emptied); YES when the file
     // exists, the slot then holding the stream or nothing when it would not open. A
     // stream already in the slot is closed first.
-    bool openFileInFolderForIndex(const std::string& fileName, const std::string& folder, int32_t index);
+    [[nodiscard]] bool openFileInFolderForIndex(const std::string& fileName, const std::string& folder, int32_t index);
     // YES when slot 0 holds a stream.
     bool isValid() const;
     FILE* fileAtIndex(int32_t index) const;

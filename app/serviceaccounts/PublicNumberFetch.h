@@ -15,7 +15,7 @@ namespace pnfetch {
 std::string tokenQuery(const std::string& base);
 // The reply's JSON `result` object; nothing when the exchange did not end in a 2xx reply
 // with a body. A body that is not JSON gives a null value.
-std::optional<platform::Value> fetchResult(const std::string& url, const char* what);
+[[nodiscard]] std::optional<platform::Value> fetchResult(const std::string& url, const char* what);
 // A value as compact JSON text; empty for null.
 std::string jsonText(const platform::Value& value);
 std::string textOf(const platform::Value& value);

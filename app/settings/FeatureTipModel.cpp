@@ -19,6 +19,7 @@ FeatureTipModel::FeatureTipModel(const std::string& key, const platform::Value& 
 
 void FeatureTipModel::removeTip() {
     if (!showTip) return;
-    if (auto entry = UserDefaultsCatalogue::find(tipKey)) UserDefaultsCatalogue::writeValue(*entry, expectedValue);
+    if (auto entry = UserDefaultsCatalogue::find(tipKey))
+        (void)UserDefaultsCatalogue::writeValue(*entry, expectedValue);  // the value read from the same entry
     showTip = false;
 }

@@ -35,7 +35,7 @@ public:
         std::shared_ptr<AppSettingsModel> settings);
 
     // Writes the settings record to its file; false when it cannot.
-    bool save() const;
+    [[nodiscard]] bool save() const;
 
     int32_t pageType = 0;
     std::optional<std::string> title;

@@ -85,7 +85,8 @@ void DefaultsMigration::setDefaultKeys() {
     if (storedSecret) {
         if (hasSecret) {
             auto plain = v < 5170 ? storedSecret : FunctionUtility::simpleDecodeForString(storedSecret);
-            if (plain && !plain->empty()) FunctionUtility::setAccountSecret(plain);
+            // Best effort: without it the person logs in again.
+            if (plain && !plain->empty()) (void)FunctionUtility::setAccountSecret(plain);
         }
         UserDefaultsCatalogue::remove(UserDefaultsCatalogue::kVoipRegisterSecretCode);
     }

@@ -450,7 +450,7 @@ namespace {
 
 // What the person set is written out whenever the application may not come back.
 void saveEverything() {
-    AppSettingsModel::appSettings()->saveToFile();
+    (void)AppSettingsModel::appSettings()->saveToFile();  // nothing more to do while the application goes away
     platform::UserDefaults::synchronizeAll();
 }
 

@@ -290,5 +290,5 @@ void ZVUncaughtExceptionHandler::writeToFile(const Value::Dictionary& record) {
         return;
     }
     if (auto bytes = platform::PropertyList::toBytes(Value(record), platform::PropertyList::Format::Xml))
-        platform::Files::writeFileAtomically(path, *bytes);
+        (void)platform::Files::writeFileAtomically(path, *bytes);  // nothing more to do while the application goes away
 }

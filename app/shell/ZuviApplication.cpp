@@ -28,7 +28,7 @@ bool ZuviApplication::start(const platform::LaunchOptions& options) {
     // The fonts load while the launch builds its first screen.
     platform::TextPreparation::startInBackground();
     platform::useLargeHeapPages();  // before the launch fills the caches and the contact engine
-    openLogFile();
+    (void)openLogFile();            // without the file, lines go to standard error
     registerClasses();
     // What the lower libraries ask of the application is installed before anything runs; a
     // client nobody installed stops the launch, named.

@@ -17,9 +17,9 @@ public:
     // Registers, then starts the application at priority 0.7 on the main thread: the
     // delegate's launch runs, then activation. False when a class is unknown.
     // Log lines go to the application's log file from here on (see logFilePath).
-    static bool start(const platform::LaunchOptions& options);
+    [[nodiscard]] static bool start(const platform::LaunchOptions& options);
     // The application's log file: Library/Caches/Logs/dialer.log in the home folder.
     static std::string logFilePath();
     // Names that file as the log's (its folder made first); false when it cannot be opened.
-    static bool openLogFile();
+    [[nodiscard]] static bool openLogFile();
 };

@@ -87,7 +87,7 @@ public:
     static bool stringSharesSuffixWithStringSuffixLength(const std::string& a, const std::string& b, int length);
     static bool isNilOrEmptyString(const Text& text);
     static Text getTagStringInString(const std::string& tag, const std::string& text);
-    static std::optional<platform::Value> getDictionaryFromJsonString(const Text& json);
+    [[nodiscard]] static std::optional<platform::Value> getDictionaryFromJsonString(const Text& json);
 
     // Device.
     static std::string GetUUID();
@@ -96,7 +96,7 @@ public:
     // Files. Names stay inside the documents folder.
     static std::string documentFile(const std::string& name);
     static Text saveImageWithImageName(const platform::Value::Bytes& data, const std::string& name);
-    static bool removeDocumentFile(const std::string& name);
+    [[nodiscard]] static bool removeDocumentFile(const std::string& name);
     static std::string getYellowPublicNumberPath();
 
     // App-group defaults (system versions above 7 only).
@@ -108,7 +108,7 @@ public:
     static Text simpleDecodeForString(const Text& text);
     // The account secret, kept in the device's secret store (never in user defaults).
     static Text accountSecret();
-    static bool setAccountSecret(const Text& secret);
+    [[nodiscard]] static bool setAccountSecret(const Text& secret);
 
     // Pages, pushed on the application's root navigation controller. A target beginning with
     // "http" opens in the in-app browser (route::Browser; with the script bridge only for

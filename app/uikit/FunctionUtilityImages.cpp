@@ -163,7 +163,7 @@ void FunctionUtility::screenShotName(platform::View& view, const std::string& na
     auto png = image->pngData();
     platform::PhotoAlbum::saveImage(png);
     const std::string path = documentFile(name);
-    if (!path.empty()) platform::Files::writeFileAtomically(path, png);
+    if (!path.empty()) (void)platform::Files::writeFileAtomically(path, png);  // best effort: the album has it
 }
 
 double FunctionUtility::imageScale() { return platform::Screen::mainScreen().scale(); }

@@ -119,7 +119,7 @@ bool EdgeSelector::initMainSocket() {
     socket_->onSendFailed = [this, alive](long tag) {
         if (!alive.expired()) onSendFailed(tag);
     };
-    socket_->bind();
+    (void)socket_->bind();  // an unbound socket does not receive: beginReceiving says so
     return socket_->beginReceiving();
 }
 

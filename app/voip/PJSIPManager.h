@@ -71,7 +71,7 @@ public:
     static RelayLogin relayLogin();
     // Stores the device's own login (an empty user or password forgets it, and the built-in
     // one serves again); false when the secret store cannot be written.
-    static bool setRelayLogin(const std::string& user, const std::string& password);
+    [[nodiscard]] static bool setRelayLogin(const std::string& user, const std::string& password);
     static constexpr const UserDefaultsKeyText& kTurnUserKey = UserDefaultsCatalogue::kVoipTurnUser;
     // Where older runs kept the password in the clear; read only to move it.
     static constexpr const UserDefaultsKeyText& kTurnPasswordKey = UserDefaultsCatalogue::kVoipTurnPassword;
@@ -97,7 +97,7 @@ public:
     // only: a later call stays up.
     static uint64_t lastCallRequest();
     static void hangupRequest(uint64_t request);
-    static bool acceptIncomingCall();  // answers the ringing incoming call
+    [[nodiscard]] static bool acceptIncomingCall();  // answers the ringing incoming call
     static bool declineIncomingCall();
     static std::string inComingCallNumber();  // while ringing and under 60 s old, else ""
     static void setCallStateDelegate(std::shared_ptr<CallStateChangeDelegate> delegate);

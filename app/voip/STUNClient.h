@@ -61,7 +61,8 @@ public:
     };
     // The public address in `datagram`, when it is a Binding Success Response to the
     // request with `transactionId` (12 bytes) and names an IPv4 address.
-    static std::optional<MappedAddress> parseResponse(std::string_view datagram, std::string_view transactionId);
+    [[nodiscard]] static std::optional<MappedAddress> parseResponse(std::string_view datagram,
+                                                                    std::string_view transactionId);
     // A 20-byte message header of `type` (length 0) with the cookie and `transactionId`.
     static std::string header(uint16_t type, std::string_view transactionId);
 

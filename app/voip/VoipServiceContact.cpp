@@ -101,7 +101,8 @@ void VoipUtils::checkBackCallNumberPerson() {
     if (!book) return;
     auto person = ownPerson(book);
     if (!person) {
-        if (!UserDefaultsCatalogue::read(kSavedKey)) addVoipBackCallNumberToAddressBookWithNumbers(std::nullopt);
+        // Best effort: tried again at the next check.
+        if (!UserDefaultsCatalogue::read(kSavedKey)) (void)addVoipBackCallNumberToAddressBookWithNumbers(std::nullopt);
         return;
     }
     const auto& builtIn = serviceNumbers();

@@ -24,7 +24,7 @@ public:
     using CallInfo = std::map<std::string, std::string>;
     // The keys type, balance, registered, promotion and ratio of the X-Time-Bonus header;
     // nullopt when the message has no such header.
-    static std::optional<CallInfo> extractCallInfo(const std::string& sipMessage);
+    [[nodiscard]] static std::optional<CallInfo> extractCallInfo(const std::string& sipMessage);
 
     // The text of the current device: model, network, the number engine's roaming switch,
     // whether the phone is abroad, Wi-Fi access point and SIM operator.
@@ -39,9 +39,10 @@ public:
     // contact exists with its name, note and numbers. Contacts the user made are untouched.
     static void checkBackCallNumberPerson();
     // Downloaded numbers (digit strings only, else false and nothing changes).
-    static bool updateBackCallNumberPerson(const std::vector<std::string>& numbers);
-    static bool addVoipBackCallNumberToAddressBookWithNumbers(const std::optional<std::vector<std::string>>& numbers);
-    static bool addVoipBackCallNumberToAddressBook();
+    [[nodiscard]] static bool updateBackCallNumberPerson(const std::vector<std::string>& numbers);
+    [[nodiscard]] static bool addVoipBackCallNumberToAddressBookWithNumbers(
+        const std::optional<std::vector<std::string>>& numbers);
+    [[nodiscard]] static bool addVoipBackCallNumberToAddressBook();
 
     static std::string dictString(const std::string* s) { return s ? *s : std::string(); }
 

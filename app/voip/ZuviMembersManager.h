@@ -50,7 +50,8 @@ public:
     // Stores what was learnt about one number. YES when it changed the table; then the map
     // follows, a product user joins the new-number list and, with refresh, the listeners
     // are told.
-    static bool insertNumberAndIfFennickUserAndIfRefreshNow(const std::string& number, bool isUser, bool refresh);
+    [[nodiscard]] static bool insertNumberAndIfFennickUserAndIfRefreshNow(const std::string& number, bool isUser,
+                                                                          bool refresh);
 
     // Fills the product-user sections: "新增好友" first (the new persons still cached) when
     // there are new persons, then the index sections of the user list.
@@ -64,7 +65,7 @@ public:
     // The steps of a query, on the calling thread (never the main thread).
     // Sends the numbers in batches of 100 with the server's pause between batches; YES
     // when at least one batch was answered. A failed batch ends the run.
-    static bool queryZuvisForAllNumber(const std::vector<std::string>& numbers);
+    [[nodiscard]] static bool queryZuvisForAllNumber(const std::vector<std::string>& numbers);
     // One request: the server's pause in seconds, or -1 when the answer was refused.
     static int32_t queryZuvisWithLimitSize(const std::vector<std::string>& numbers);
     // Stores a batch of answers (one transaction) with their refresh NO: answers how many

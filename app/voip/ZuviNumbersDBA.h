@@ -16,7 +16,7 @@ public:
     static std::optional<std::string> qualifyingNumber(const std::string& number);
     // Stores the flag of one number. YES when the table changed: a new row, or a row whose
     // flag differed. NO for an empty or non-qualifying number and for an equal flag.
-    static bool insertNumberAndIfFennickUser(const std::string& number, bool isUser);
+    [[nodiscard]] static bool insertNumberAndIfFennickUser(const std::string& number, bool isUser);
 
     struct Answer {
         std::string number;

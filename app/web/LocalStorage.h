@@ -22,10 +22,10 @@ public:
     static void removeKey(const std::string& key);
     // A time item in milliseconds since 1970; nothing when absent or unreadable. A value an
     // older run stored in seconds or as a number is rewritten as milliseconds on this read.
-    static std::optional<long long> readTimeMs(const PageStorageKeyTimeMs& key);
+    [[nodiscard]] static std::optional<long long> readTimeMs(const PageStorageKeyTimeMs& key);
     static void writeTimeMs(const PageStorageKeyTimeMs& key, long long ms);
     static void removeKeyFromWeb(const std::string& key);
-    static std::optional<platform::Value::Dictionary> getToJsStorage();
+    [[nodiscard]] static std::optional<platform::Value::Dictionary> getToJsStorage();
     static void nativeItemToStorage(platform::WebView& webView);
     static std::string getMappingKeyFromKey(const std::string& key);
 

@@ -145,7 +145,7 @@ public:
     bool removeValue(PropertyID property);
 
     bool hasImageData() const;
-    std::optional<Value::Bytes> copyImageData(ImageFormat format = ImageFormat::OriginalSize) const;
+    [[nodiscard]] std::optional<Value::Bytes> copyImageData(ImageFormat format = ImageFormat::OriginalSize) const;
     bool setImageData(const Value::Bytes& bytes);
     bool removeImageData();
 

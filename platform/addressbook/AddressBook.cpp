@@ -155,7 +155,7 @@ AddressBook::AddressBook(std::shared_ptr<AddressBookStore> store, bool outside)
 
 void AddressBook::loadLocked() {
     store_->load(state_->people, state_->generation);
-    store_->loadGroups(*state_);
+    (void)store_->loadGroups(*state_);  // a store that cannot be read starts with no groups
 }
 
 AddressBook::~AddressBook() {

@@ -55,30 +55,31 @@ public:
     // Null for an unknown id (or without access).
     std::shared_ptr<Person> personWithRecordID(RecordID id);
 
-    bool addRecord(const std::shared_ptr<Person>& person);
-    bool removeRecord(const std::shared_ptr<Person>& person);
+    [[nodiscard]] bool addRecord(const std::shared_ptr<Person>& person);
+    [[nodiscard]] bool removeRecord(const std::shared_ptr<Person>& person);
 
     // Groups in record-id order; null for an unknown id (or without access).
     std::vector<std::shared_ptr<GroupRecord>> allGroups();
     std::shared_ptr<GroupRecord> groupWithRecordID(RecordID id);
     // A new, unnamed group of the source; it joins the book through addRecord.
     std::shared_ptr<GroupRecord> createGroupInSource(const SourceRecord& source);
-    bool addRecord(const std::shared_ptr<GroupRecord>& group);
-    bool removeRecord(const std::shared_ptr<GroupRecord>& group);
+    [[nodiscard]] bool addRecord(const std::shared_ptr<GroupRecord>& group);
+    [[nodiscard]] bool removeRecord(const std::shared_ptr<GroupRecord>& group);
     // Members in the order they were added, or sorted; nothing without access.
     std::optional<std::vector<std::shared_ptr<Person>>> groupMembers(const std::shared_ptr<GroupRecord>& group);
     std::optional<std::vector<std::shared_ptr<Person>>> groupMembers(const std::shared_ptr<GroupRecord>& group,
                                                                      SortOrdering ordering);
     // False without access, for a person not saved in this book, or (adding) one already
     // a member, (removing) one who is not.
-    bool addGroupMember(const std::shared_ptr<GroupRecord>& group, const std::shared_ptr<Person>& person);
-    bool removeGroupMember(const std::shared_ptr<GroupRecord>& group, const std::shared_ptr<Person>& person);
+    [[nodiscard]] bool addGroupMember(const std::shared_ptr<GroupRecord>& group, const std::shared_ptr<Person>& person);
+    [[nodiscard]] bool removeGroupMember(const std::shared_ptr<GroupRecord>& group,
+                                         const std::shared_ptr<Person>& person);
     // Sources in record-id order; the local source always exists.
     std::vector<SourceRecord> allSources();
     bool hasUnsavedChanges();
     // Writes this reference's changes; new people get their record ids. False (and
     // nothing written) without access or when the store fails.
-    bool save(std::string* error = nullptr);
+    [[nodiscard]] bool save(std::string* error = nullptr);
     // Drops unsaved changes and reads the store again.
     void revert();
 

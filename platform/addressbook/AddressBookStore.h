@@ -104,8 +104,8 @@ struct BookState {
 // Whether reads and edits are allowed for a reference of this kind now.
 bool accessAllowed(bool outside);
 // Failures the device side arms for tests: each call consumes one armed failure.
-bool takeSaveFailure();
-bool takeRenameFailure();
+[[nodiscard]] bool takeSaveFailure();
+[[nodiscard]] bool takeRenameFailure();
 
 struct GroupChanges {
     std::vector<std::shared_ptr<GroupData>> added;
@@ -129,12 +129,12 @@ public:
     // any reference, share the parsed contents until a save changes them, and a save
     // through this store updates them in place.
     bool load(std::map<RecordID, std::shared_ptr<PersonData>>& people, uint64_t& generation);
-    bool loadGroups(BookState& state);
+    [[nodiscard]] bool loadGroups(BookState& state);
     RecordID addSource(int type, const std::string& name);
     // Writes one reference's changes in one transaction; new people get ids.
-    bool commit(const std::vector<std::shared_ptr<PersonData>>& added,
-                const std::vector<std::shared_ptr<PersonData>>& changed, const std::set<RecordID>& removed,
-                const GroupChanges& groups, std::string* error);
+    [[nodiscard]] bool commit(const std::vector<std::shared_ptr<PersonData>>& added,
+                              const std::vector<std::shared_ptr<PersonData>>& changed,
+                              const std::set<RecordID>& removed, const GroupChanges& groups, std::string* error);
 
     void addBook(const std::shared_ptr<AddressBook>& book);
     // Tells every live reference but `except` that the store changed.
@@ -147,7 +147,7 @@ private:
         std::shared_ptr<PersonContent> content;
     };
     explicit AddressBookStore(sqlite3* db) : db_(db) {}
-    bool readPeople() REQUIRES(mutex_);
+    [[nodiscard]] bool readPeople() REQUIRES(mutex_);
     void followStamp(const std::string& before, const std::string& after) REQUIRES(mutex_);
     platform::Mutex mutex_;
     sqlite3* db_;

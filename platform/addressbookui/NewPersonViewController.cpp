@@ -350,7 +350,8 @@ void NewPersonViewController::done() {
     if (!hasContent()) return;
     writeToPerson();
     // A person not yet in the book joins it; an existing one is already there.
-    if (book_ && person_->recordID() == ab::kInvalidRecordID && !person_->book()) book_->addRecord(person_);
+    // Refused only without access, which the book's save reports as well.
+    if (book_ && person_->recordID() == ab::kInvalidRecordID && !person_->book()) (void)book_->addRecord(person_);
     finish(person_);
 }
 

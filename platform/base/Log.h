@@ -22,7 +22,7 @@ class Log {
 public:
     // Lines are appended to `path` ("" goes back to standard error for every line); false
     // when the file cannot be opened, and lines keep going where they went.
-    static bool setFile(const std::string& path);
+    [[nodiscard]] static bool setFile(const std::string& path);
     static std::string file();
     // The lowest level also written to standard error while a file is named; nothing:
     // no line reaches the terminal.

@@ -13,7 +13,7 @@ class BackupMarks {
 public:
     enum class Method { ResourceValue, ExtendedAttribute };
     // Marks an existing item; false when nothing exists at the path.
-    static bool setExcluded(const std::string& path, bool excluded, Method method);
+    [[nodiscard]] static bool setExcluded(const std::string& path, bool excluded, Method method);
     // The mark last set on the path, nothing when none was set.
     static std::optional<bool> isExcluded(const std::string& path);
     static std::optional<Method> methodUsed(const std::string& path);

@@ -64,7 +64,7 @@ public:
 
     std::string format(double date) const;
     // Nothing when the text does not match the pattern.
-    std::optional<double> parse(const std::string& text) const;
+    [[nodiscard]] std::optional<double> parse(const std::string& text) const;
 
     // One-off formatting in the device's zone and locale.
     static std::string format(double date, const std::string& pattern);

@@ -37,26 +37,26 @@ public:
     static bool createDirectories(const std::string& path);
     // Removes a file or a folder tree; true when it is gone afterwards (missing is fine).
     static bool remove(const std::string& path);
-    static std::optional<Value::Bytes> readFile(const std::string& path);
-    static std::optional<std::string> readTextFile(const std::string& path);
+    [[nodiscard]] static std::optional<Value::Bytes> readFile(const std::string& path);
+    [[nodiscard]] static std::optional<std::string> readTextFile(const std::string& path);
     // Writes to a temporary file beside the target, flushes it and renames it into place,
     // creating the parent folder when needed. The old file stays whole on failure.
-    static bool writeFileAtomically(const std::string& path, const void* bytes, size_t size);
-    static bool writeFileAtomically(const std::string& path, const Value::Bytes& bytes) {
+    [[nodiscard]] static bool writeFileAtomically(const std::string& path, const void* bytes, size_t size);
+    [[nodiscard]] static bool writeFileAtomically(const std::string& path, const Value::Bytes& bytes) {
         return writeFileAtomically(path, bytes.data(), bytes.size());
     }
-    static bool writeFileAtomically(const std::string& path, const std::string& text) {
+    [[nodiscard]] static bool writeFileAtomically(const std::string& path, const std::string& text) {
         return writeFileAtomically(path, text.data(), text.size());
     }
     // Keeps a copy of a store that cannot be read beside it ("<name>.damaged", then
     // "<name>.damaged-2", ...), so that the store can be written again without losing the
     // damaged bytes. A copy with the same bytes already there is not made again. The
     // copy's path, or nothing when the file cannot be read or the copy cannot be written.
-    static std::optional<std::string> setAside(const std::string& path);
+    [[nodiscard]] static std::optional<std::string> setAside(const std::string& path);
     // Moves (renames) a file or folder, replacing a file at the target; false on failure.
-    static bool moveItem(const std::string& from, const std::string& to);
+    [[nodiscard]] static bool moveItem(const std::string& from, const std::string& to);
     // Copies one file, replacing the target atomically; false on failure.
-    static bool copyFile(const std::string& from, const std::string& to);
+    [[nodiscard]] static bool copyFile(const std::string& from, const std::string& to);
     static std::optional<uint64_t> fileSize(const std::string& path);
     // Last modification, seconds since 1970.
     static std::optional<double> modificationDate(const std::string& path);

@@ -14,7 +14,7 @@ namespace platform {
 class Json {
 public:
     // Nothing (and a message) for text that is not one JSON value.
-    static std::optional<Value> parse(std::string_view text, std::string* error = nullptr);
+    [[nodiscard]] static std::optional<Value> parse(std::string_view text, std::string* error = nullptr);
 
     struct WriteOptions {
         bool escapeSlash = true;
@@ -22,8 +22,8 @@ public:
     };
     // Nothing when the value holds something JSON cannot: data, dates, records, or a
     // real that is not finite.
-    static std::optional<std::string> write(const Value& value, const WriteOptions& options);
-    static std::optional<std::string> write(const Value& value) { return write(value, WriteOptions{}); }
+    [[nodiscard]] static std::optional<std::string> write(const Value& value, const WriteOptions& options);
+    [[nodiscard]] static std::optional<std::string> write(const Value& value) { return write(value, WriteOptions{}); }
 };
 
 }  // namespace platform

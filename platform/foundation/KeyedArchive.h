@@ -15,19 +15,21 @@ namespace platform {
 class KeyedArchive {
 public:
     // Nothing when the value cannot be archived (a date outside the property-list range).
-    static std::optional<Value::Bytes> archive(const Value& root);
+    [[nodiscard]] static std::optional<Value::Bytes> archive(const Value& root);
     // The archived value (possibly null); nothing when the data is not an archive, is
     // damaged, or names a record class with no registered factory.
-    static std::optional<Value> unarchive(const void* bytes, size_t size);
-    static std::optional<Value> unarchive(const Value::Bytes& bytes) { return unarchive(bytes.data(), bytes.size()); }
+    [[nodiscard]] static std::optional<Value> unarchive(const void* bytes, size_t size);
+    [[nodiscard]] static std::optional<Value> unarchive(const Value::Bytes& bytes) {
+        return unarchive(bytes.data(), bytes.size());
+    }
 
     // What a damaged archive still holds: of an archived list, every element that reads
     // and decodes whole, in order; else the whole value, as unarchive. Nothing when not
     // even the archive's top can be found.
-    static std::optional<Value> unarchiveSalvaged(const void* bytes, size_t size);
+    [[nodiscard]] static std::optional<Value> unarchiveSalvaged(const void* bytes, size_t size);
 
-    static bool archiveToFile(const Value& root, const std::string& path);
-    static std::optional<Value> unarchiveFile(const std::string& path);
+    [[nodiscard]] static bool archiveToFile(const Value& root, const std::string& path);
+    [[nodiscard]] static std::optional<Value> unarchiveFile(const std::string& path);
 
     // Builds a record of one class from its decoded fields; null when the fields do not
     // make one (the archive then decodes as nothing). Register before unarchiving.

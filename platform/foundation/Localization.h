@@ -22,8 +22,8 @@ public:
     static void reload();
 
     // Parses a string table; nothing (and a message naming the line) for malformed text.
-    static std::optional<std::map<std::string, std::string>> parseStringsTable(std::string_view text,
-                                                                               std::string* error = nullptr);
+    [[nodiscard]] static std::optional<std::map<std::string, std::string>> parseStringsTable(
+        std::string_view text, std::string* error = nullptr);
 };
 
 // Shorthand for the default table.

@@ -20,10 +20,10 @@ public:
     static std::optional<Value::Bytes> toBytes(const Value& value, Format format);
 
     // Reads a file; nothing when it is missing or damaged.
-    static std::optional<Value> readFile(const std::string& path);
+    [[nodiscard]] static std::optional<Value> readFile(const std::string& path);
     // Writes atomically (a temporary file moved into place); false when the value holds
     // something a property list cannot or the file cannot be written.
-    static bool writeFile(const std::string& path, const Value& value, Format format = Format::Xml);
+    [[nodiscard]] static bool writeFile(const std::string& path, const Value& value, Format format = Format::Xml);
 
     // What a damaged property list still holds: every entry of its top dictionary or array
     // whose key and value read whole (in the binary format, of its top `levels` levels of
@@ -41,7 +41,7 @@ public:
     static StoreRead readStore(const std::string& path);
     // As writeFile, but a damaged file in the way is kept aside first; false when it
     // cannot be, so that it is never replaced unkept.
-    static bool writeStore(const std::string& path, const Value& value, Format format = Format::Xml);
+    [[nodiscard]] static bool writeStore(const std::string& path, const Value& value, Format format = Format::Xml);
 };
 
 }  // namespace platform

@@ -12,11 +12,11 @@ namespace platform {
 class SecretStore {
 public:
     // The stored secret, or nothing.
-    static std::optional<std::string> get(const std::string& key);
+    [[nodiscard]] static std::optional<std::string> get(const std::string& key);
     // Stores the secret; false when the file cannot be written (the old file stays whole).
-    static bool set(const std::string& key, const std::string& value);
+    [[nodiscard]] static bool set(const std::string& key, const std::string& value);
     // Forgets the secret; true when it is gone afterwards.
-    static bool remove(const std::string& key);
+    [[nodiscard]] static bool remove(const std::string& key);
     // The file's path in the current device folder.
     static std::string path();
 };

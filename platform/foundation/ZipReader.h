@@ -39,9 +39,10 @@ public:
     // Extracts every entry into the folder (created when missing). False, with the
     // reason, when the archive cannot be opened, an entry is refused, a cap is passed or
     // a write fails; the folder is then left as it was.
-    static bool extract(const std::string& archive, const std::string& folder, std::string* error = nullptr);
-    static bool extract(const std::string& archive, const std::string& folder, const Limits& limits,
-                        std::string* error = nullptr);
+    [[nodiscard]] static bool extract(const std::string& archive, const std::string& folder,
+                                      std::string* error = nullptr);
+    [[nodiscard]] static bool extract(const std::string& archive, const std::string& folder, const Limits& limits,
+                                      std::string* error = nullptr);
     // Why an entry name is refused, or "" when it is acceptable.
     static std::string refusalForName(const std::string& name);
 };

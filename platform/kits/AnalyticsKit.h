@@ -54,7 +54,7 @@ public:
     // Online configuration: a fetch copies what the server holds; a parameter is read
     // from the last fetched copy (nothing when absent).
     static void updateOnlineConfig();
-    static std::optional<std::string> getConfigParams(const std::string& name);
+    [[nodiscard]] static std::optional<std::string> getConfigParams(const std::string& name);
 
     static void beginLogPageView(const std::string& page);
     static void endLogPageView(const std::string& page);

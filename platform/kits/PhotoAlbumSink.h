@@ -11,7 +11,7 @@ namespace platform {
 class PhotoAlbumSink {
 public:
     // Nothing when the picture was saved; else why it was not.
-    static std::optional<std::string> save(PhotoAlbum::Png png);
+    [[nodiscard]] static std::optional<std::string> save(PhotoAlbum::Png png);
 
     // Device side: the next save fails with this error and stores nothing.
     static void injectError(const std::string& error);

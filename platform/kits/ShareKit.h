@@ -70,11 +70,11 @@ public:
     static bool isWechatApiSupported();
     static std::string wechatInstallUrl();
     // A message to a chat (scene 0) or the timeline (scene 1); false when WeChat is missing.
-    static bool sendWechatText(const std::string& text, int scene);
-    static bool sendWechatWebPage(const std::string& title, const std::string& description, const std::string& url,
-                                  size_t thumbnailBytes, int scene);
-    static bool sendWechatImage(std::vector<uint8_t> imageData, int scene);
-    static bool sendWechatPay(const PayRequest& request);
+    [[nodiscard]] static bool sendWechatText(const std::string& text, int scene);
+    [[nodiscard]] static bool sendWechatWebPage(const std::string& title, const std::string& description,
+                                                const std::string& url, size_t thumbnailBytes, int scene);
+    [[nodiscard]] static bool sendWechatImage(std::vector<uint8_t> imageData, int scene);
+    [[nodiscard]] static bool sendWechatPay(const PayRequest& request);
     // Whether the URL was WeChat's (its scheme the registered application id); its request
     // or response then goes to the receiver.
     static bool handleWechatOpenURL(const std::string& url, WechatApiDelegate& receiver);

@@ -204,7 +204,8 @@ void AsyncUdpSocket::sendTo(const std::string& host, uint16_t port, std::string_
     bool sent = false;
     {
         MutexLock l(state_->mutex);
-        if (!state_->closed && !state_->socket.isOpen()) state_->socket.open();
+        if (!state_->closed && !state_->socket.isOpen())
+            (void)state_->socket.open();  // a socket that does not open sends nothing: sent stays false
         if (to && !state_->closed) sent = state_->socket.sendTo(*to, data);
     }
     if (!sent) {

@@ -33,7 +33,7 @@ public:
     std::function<void(const Datagram&)> onReceive;
     std::function<void(long tag)> onSendFailed;
 
-    bool bind(const std::string& localHost = "0.0.0.0", uint16_t port = 0);
+    [[nodiscard]] bool bind(const std::string& localHost = "0.0.0.0", uint16_t port = 0);
     uint16_t localPort() const;
     bool beginReceiving();
     // Sends one datagram to a numeric host; a failure (bad address, closed socket,

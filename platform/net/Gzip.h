@@ -10,6 +10,6 @@ namespace platform::gzip {
 std::string compress(std::string_view data);
 // Inflates a gzip (or zlib) stream; nullopt when the data is not a complete stream or
 // would inflate past maxBytes.
-std::optional<std::string> decompress(std::string_view data, std::size_t maxBytes = 256u * 1024 * 1024);
+[[nodiscard]] std::optional<std::string> decompress(std::string_view data, std::size_t maxBytes = 256u * 1024 * 1024);
 
 }  // namespace platform::gzip

@@ -12,9 +12,9 @@ class SocketAddress {
 public:
     SocketAddress() = default;
     // A numeric address ("127.0.0.1", "::1"); nullopt for anything else.
-    static std::optional<SocketAddress> parse(const std::string& host, uint16_t port);
+    [[nodiscard]] static std::optional<SocketAddress> parse(const std::string& host, uint16_t port);
     // Resolves a host name (the first address found); nullopt when it does not resolve.
-    static std::optional<SocketAddress> resolve(const std::string& host, uint16_t port);
+    [[nodiscard]] static std::optional<SocketAddress> resolve(const std::string& host, uint16_t port);
     static SocketAddress fromNative(const sockaddr* addr, socklen_t length);
 
     const sockaddr* native() const { return reinterpret_cast<const sockaddr*>(&storage_); }

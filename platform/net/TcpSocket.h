@@ -14,16 +14,16 @@ namespace platform {
 class TcpSocket {
 public:
     // Move-only: the descriptor has one owner (SocketHandle).
-    bool connect(const SocketAddress& to, Duration timeout);
+    [[nodiscard]] bool connect(const SocketAddress& to, Duration timeout);
     void close() { fd_.reset(); }
     bool isOpen() const { return fd_.isValid(); }
     int fd() const { return fd_.get(); }
 
     // Sends everything, waiting at most `timeout` for room; false on error or time-out.
-    bool sendAll(std::string_view data, Duration timeout);
+    [[nodiscard]] bool sendAll(std::string_view data, Duration timeout);
     // Up to maxBytes, waiting at most `timeout`; "" when the peer closed, nullopt on
     // time-out or error.
-    std::optional<std::string> receive(std::size_t maxBytes, Duration timeout);
+    [[nodiscard]] std::optional<std::string> receive(std::size_t maxBytes, Duration timeout);
 
 private:
     SocketHandle fd_;

@@ -19,18 +19,18 @@ class UdpSocket {
 public:
     // Move-only: the descriptor has one owner (SocketHandle).
     // Binds to a local numeric address and port (0: any free port).
-    bool open(const std::string& localHost = "0.0.0.0", uint16_t port = 0);
+    [[nodiscard]] bool open(const std::string& localHost = "0.0.0.0", uint16_t port = 0);
     void close() { fd_.reset(); }
     bool isOpen() const { return fd_.isValid(); }
     uint16_t localPort() const;
     int fd() const { return fd_.get(); }
 
-    bool sendTo(const SocketAddress& to, std::string_view data);
+    [[nodiscard]] bool sendTo(const SocketAddress& to, std::string_view data);
     // The next datagram, waiting at most `timeout`; nullopt on time-out or error.
-    std::optional<Datagram> receive(Duration timeout);
+    [[nodiscard]] std::optional<Datagram> receive(Duration timeout);
     // The next datagram from `peer` only: datagrams from any other address are dropped,
     // so that a reply is taken only from the address the request went to.
-    std::optional<std::string> receiveFrom(const SocketAddress& peer, Duration timeout);
+    [[nodiscard]] std::optional<std::string> receiveFrom(const SocketAddress& peer, Duration timeout);
 
 private:
     SocketHandle fd_;

@@ -13,7 +13,7 @@ class Url {
 public:
     // Nothing (and the reason) for a text that is not one absolute URL of a scheme
     // libcurl knows, or that holds one of the refused forms above.
-    static std::optional<Url> parse(std::string_view text, std::string* error = nullptr);
+    [[nodiscard]] static std::optional<Url> parse(std::string_view text, std::string* error = nullptr);
 
     const std::string& scheme() const { return scheme_; }  // lower case
     const std::string& host() const { return host_; }      // lower case; empty for file://

@@ -27,7 +27,7 @@ public:
     void encode(const std::vector<const uint8_t*>& sources, uint8_t* out, int index, size_t size) const;
     // `packets` holds k buffers of `size` bytes carrying rows `indexes`; afterwards
     // packets[i] holds source i. False for a duplicate or bad index or a singular matrix.
-    bool decode(std::vector<std::vector<uint8_t>>& packets, std::vector<int> indexes, size_t size) const;
+    [[nodiscard]] bool decode(std::vector<std::vector<uint8_t>>& packets, std::vector<int> indexes, size_t size) const;
     // The same over k writable buffers of at least `size` bytes, reordering the pointers,
     // with working room made once (nothing allocated once it has grown to k).
     struct Scratch {
@@ -38,7 +38,7 @@ public:
         std::vector<std::vector<uint8_t>> rebuilt;
         void reserve(int k, size_t size);
     };
-    bool decode(uint8_t** packets, const int* indexes, size_t size, Scratch& scratch) const;
+    [[nodiscard]] bool decode(uint8_t** packets, const int* indexes, size_t size, Scratch& scratch) const;
     uint8_t coefficient(int row, int col) const { return matrix_[size_t(row) * size_t(k_) + size_t(col)]; }
 
 private:

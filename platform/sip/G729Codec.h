@@ -78,7 +78,7 @@ public:
     G729Codec(const G729Codec&) = delete;
     G729Codec& operator=(const G729Codec&) = delete;
 
-    Status open(const Attributes& attributes);
+    [[nodiscard]] Status open(const Attributes& attributes);
     void close();
     Status modify(const Attributes& attributes);
     bool isOpen() const { return encoder_ != nullptr; }
@@ -87,9 +87,11 @@ public:
     // ignored. Answers the number of frames.
     int parse(size_t payloadSize, uint32_t timestamp, ParsedFrame* frames, int maxFrames) const;
     // `pcmBytes` of 16-bit samples, a multiple of 160, into pcmBytes / 16 bytes.
-    Status encode(const int16_t* pcm, size_t pcmBytes, uint32_t timestamp, uint8_t* out, size_t outRoom, Frame& frame);
+    [[nodiscard]] Status encode(const int16_t* pcm, size_t pcmBytes, uint32_t timestamp, uint8_t* out, size_t outRoom,
+                                Frame& frame);
     // One frame of at least 10 bytes into 80 samples.
-    Status decode(const uint8_t* in, size_t inSize, uint32_t timestamp, int16_t* out, size_t outRoom, Frame& frame);
+    [[nodiscard]] Status decode(const uint8_t* in, size_t inSize, uint32_t timestamp, int16_t* out, size_t outRoom,
+                                Frame& frame);
     // 80 samples in place of a lost frame; only with concealment on.
     Status recover(int16_t* out, size_t outRoom, Frame& frame);
 

@@ -161,7 +161,7 @@ struct MediaSession::Impl {
 
     void send(const std::string& datagram) {
         if (owner->dropOutgoing && owner->dropOutgoing(datagram)) return;
-        turn->send(*peer, datagram);
+        (void)turn->send(*peer, datagram);  // media is lossy: a datagram not sent is one lost
     }
 
     void sendCheck() {
@@ -263,7 +263,7 @@ struct MediaSession::Impl {
             if (rebuiltPackets.size() < 64) rebuiltPackets[s] = packet;
             return;
         }
-        if (rtpAddress) feed.sendTo(*rtpAddress, packet);
+        if (rtpAddress) (void)feed.sendTo(*rtpAddress, packet);  // media is lossy: a datagram not sent is one lost
         if (fecDecoder) fecDecoder->putSource(packet);
     }
 
@@ -511,7 +511,9 @@ MediaSession::MediaSession(std::shared_ptr<SoundDevice> device, Role role, FecPa
     if (localFec.enabled && (localFec.n > FecDecoder::kMaxGroup || !FecCode::create(localFec.k, localFec.n)))
         localFec.enabled = false;
     impl_->localFec = localFec;
-    impl_->codec.open(G729Codec::Attributes{});  // the codec's defaults: detection and concealment on
+    // The codec's defaults: detection and concealment on. It fails only when the media library
+    // does not load, whose reason is in the log; the session then carries no sound.
+    (void)impl_->codec.open(G729Codec::Attributes{});
 }
 
 MediaSession::~MediaSession() {

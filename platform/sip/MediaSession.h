@@ -102,7 +102,7 @@ public:
     std::string localSdp() const;
     // Takes the far side's SDP: its relay candidate is permitted and checked; false when
     // it offers no relay candidate or the permission is refused.
-    bool start(const std::string& remoteSdp);
+    [[nodiscard]] bool start(const std::string& remoteSdp);
     // One 20-ms step: takes what arrived, checks or sends, plays one frame.
     void tick();
     // Runs tick() every 20 ms of the platform clock on `queue` until stop().
@@ -124,7 +124,7 @@ public:
     void setDeviceReleased(bool released);
     // Queues one in-band DTMF digit (0-9, *, #, A-D): 200 ms of its two tones, then
     // 300 ms of silence; false for any other character.
-    bool sendDtmf(char digit);
+    [[nodiscard]] bool sendDtmf(char digit);
 
     // Tests and benchmarks: whether this datagram to the relay is lost on the way.
     std::function<bool(std::string_view datagram)> dropOutgoing;

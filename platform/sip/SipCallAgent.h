@@ -26,7 +26,7 @@ public:
     SipCallAgent& operator=(const SipCallAgent&) = delete;
 
     // Listens on TCP host:port (0: any free port); false when the port cannot be had.
-    bool start(const std::string& host, int port);
+    [[nodiscard]] bool start(const std::string& host, int port);
     // Or shares a provider someone else owns (the registration's), so that calls use the
     // registered connection; the provider must outlive this agent.
     void attach(belle_sip_provider_t* provider);

@@ -45,7 +45,7 @@ public:
     SipRegistration& operator=(const SipRegistration&) = delete;
 
     // False when the transport cannot be made.
-    bool start();
+    [[nodiscard]] bool start();
     // Sets or replaces the account; a changed account registers again at once. False,
     // and the account left as it was, when its address or registrar is no SIP URI.
     bool configure(const SipAccountConfig& config);

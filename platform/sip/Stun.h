@@ -26,7 +26,7 @@ uint32_t get32(std::string_view s, size_t at);
 // Appends one attribute, padded to four bytes.
 void attr(std::string& out, uint16_t type, std::string_view value);
 std::string xorAddress(const SocketAddress& a);
-std::optional<SocketAddress> readXorAddress(std::string_view v);
+[[nodiscard]] std::optional<SocketAddress> readXorAddress(std::string_view v);
 std::string newTxid();
 std::string header(uint16_t type, size_t length, const std::string& txid);
 std::string hmacSha1(std::string_view key, std::string_view data);
@@ -37,14 +37,14 @@ struct Message {
     uint16_t type = 0;
     std::string txid;
     std::vector<std::pair<uint16_t, std::string_view>> attrs;
-    std::optional<std::string_view> find(uint16_t t) const;
+    [[nodiscard]] std::optional<std::string_view> find(uint16_t t) const;
 };
-std::optional<Message> parse(std::string_view d);
+[[nodiscard]] std::optional<Message> parse(std::string_view d);
 
 // `type` with `body`, then MESSAGE-INTEGRITY keyed with `key` and a FINGERPRINT.
 std::string sign(uint16_t type, const std::string& txid, std::string body, std::string_view key);
 // Whether `datagram` carries a MESSAGE-INTEGRITY made with `key` (attributes after it,
 // other than the fingerprint, are not allowed).
-bool verify(std::string_view datagram, std::string_view key);
+[[nodiscard]] bool verify(std::string_view datagram, std::string_view key);
 
 }  // namespace platform::stun

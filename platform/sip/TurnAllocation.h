@@ -29,15 +29,15 @@ public:
     bool allocate(const std::string& host, uint16_t port, const std::string& user, const std::string& password,
                   Duration timeout = Duration(3), const std::string& realm = "*");
     std::optional<SocketAddress> relayed() const { return relayed_; }
-    bool createPermission(const SocketAddress& peer, Duration timeout = Duration(3));
+    [[nodiscard]] bool createPermission(const SocketAddress& peer, Duration timeout = Duration(3));
     // Sends `data` to `peer` from the relayed address.
-    bool send(const SocketAddress& peer, std::string_view data);
+    [[nodiscard]] bool send(const SocketAddress& peer, std::string_view data);
     // The next datagram a permitted peer sent to the relayed address.
     struct Received {
         SocketAddress from;
         std::string data;
     };
-    std::optional<Received> receive(Duration timeout);
+    [[nodiscard]] std::optional<Received> receive(Duration timeout);
     // Gives the relayed address back (lifetime 0).
     void release();
 

@@ -22,7 +22,7 @@ public:
 
     // Reads a map file; returns false with a message when a line cannot be read.
     bool load(const std::string& path, std::string* error = nullptr);
-    std::optional<FontMapEntry> lookup(const std::string& name) const;
+    [[nodiscard]] std::optional<FontMapEntry> lookup(const std::string& name) const;
     std::vector<std::string> files() const;
     // Fonts that arrive later (skins, icon fonts): a file and the names it answers to.
     void registerFontFile(const std::string& path, const std::string& name, const FontMapEntry& entry);

@@ -57,7 +57,7 @@ public:
 
     std::vector<uint8_t> pngData() const;
     std::vector<uint8_t> jpegData(double quality) const;
-    bool writePNG(const std::string& path) const;
+    [[nodiscard]] bool writePNG(const std::string& path) const;
 
 protected:
     // A further view of an existing image (subclasses wrap images this way).

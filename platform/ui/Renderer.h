@@ -20,7 +20,7 @@ public:
     static std::shared_ptr<Image> renderView(View& view, double scale = 0);
     // A view drawn into ctx, placed as in its superview's coordinates.
     static void drawView(GraphicsContext& ctx, View& view);
-    static bool writePNG(const Image& image, const std::string& path);
+    [[nodiscard]] static bool writePNG(const Image& image, const std::string& path);
 };
 
 }  // namespace platform

@@ -69,7 +69,7 @@ bool isAttributionDataOpen();
 unsigned attributionDataGeneration();
 // Fills result's items for the number (its first 20 characters); true when at
 // least one item was found. Nothing is found while the data is closed.
-bool queryNumberAttribution(const std::string& number, AttrResult& result);
+[[nodiscard]] bool queryNumberAttribution(const std::string& number, AttrResult& result);
 // The items of a query that the number object shows, by their usual names
 // ("c", "a1".."a4", "tc", "ac", "yp"); absent items are empty.
 struct AttrParts {

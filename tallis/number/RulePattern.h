@@ -37,7 +37,7 @@ public:
     // then number), concatenated; a group of -1 or one that took no part in the
     // match adds nothing. No match, an empty number or no compiled expression:
     // nullopt.
-    std::optional<std::string> extract(const std::string& number, int partMask) const;
+    [[nodiscard]] std::optional<std::string> extract(const std::string& number, int partMask) const;
 
     // The first character extract would give, without building its text: -2 when
     // it gives nullopt, -1 when it gives an empty text.

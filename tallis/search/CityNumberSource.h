@@ -25,7 +25,8 @@ public:
     virtual std::unique_ptr<ICityNumber> newPhoneNumber(const std::string& number, int numberType) = 0;
     // Attribution areas of level 1 (wider area) and 2 (city); false when the
     // data hold nothing for the number.
-    virtual bool queryNumberAttribution(const std::string& number, std::string& area1, std::string& area2) = 0;
+    [[nodiscard]] virtual bool queryNumberAttribution(const std::string& number, std::string& area1,
+                                                      std::string& area2) = 0;
     // Two-letter country code of the SIM operator.
     virtual std::string simCountryCode() = 0;
     // Calling code (digits, no "+") of a two-letter country code.

@@ -64,11 +64,11 @@ public:
     // 1 usable; -1 main version missing or not 1; -2 update version not 1.
     int checkVersion();
     // Looks the UTF-8 number up; fills the result and answers true when found.
-    bool query(YellowSearchResult* result, const std::string& number);
+    [[nodiscard]] bool query(YellowSearchResult* result, const std::string& number);
 
 private:
     struct Slot;
-    bool openSlot(int index, FILE* file);
+    [[nodiscard]] bool openSlot(int index, FILE* file);
     // Every stored string of one file whose key equals (exact) or begins with the key,
     // the query continued until the library has no more.
     std::vector<std::string> collect(int index, const std::string& key, bool exact, int batch);

@@ -97,7 +97,8 @@ std::string emptyPhoneFolder() {
     const std::string folder = newScratchFolder("gallery-empty");
     if (folder.empty()) return "";
     platform::Files::createDirectories(folder + "/Library/Preferences");
-    platform::PropertyList::writeFile(
+    // Sample data: a failure shows in the picture.
+    (void)platform::PropertyList::writeFile(
         folder + "/Library/Preferences/" + platform::Device::bundleIdentifier() + ".plist",
         platform::Value(platform::Value::Dictionary{
             {"FIRST_LAUNCH_VERSION", platform::Value(std::string(DefaultsMigration::kBuildNumber))}}));

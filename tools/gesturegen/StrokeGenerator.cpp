@@ -111,7 +111,7 @@ float scoreAgainst(const GesturePoints& stroke, const Shape& shape) {
     recognizer.resetTouches();
     recognizer.addPointList(stroke);
     float score = std::numeric_limits<float>::infinity();
-    recognizer.findBestMatchCenterAngleScore(nullptr, nullptr, &score);
+    (void)recognizer.findBestMatchCenterAngleScore(nullptr, nullptr, &score);  // only the score is wanted
     return score;
 }
 

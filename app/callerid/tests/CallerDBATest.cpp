@@ -12,8 +12,9 @@ protected:
 };
 
 TEST_F(CallerDBATest, FreshnessByLevel) {
-    CallerDBA::addCallers({record("+86100", "", 0), record("+86101", "Cloud", 1), record("+86102", "Offline", 3),
-                           record("+86104", "Mine", 4), record("+86105", "Marked", 5)});
+    EXPECT_TRUE(
+        CallerDBA::addCallers({record("+86100", "", 0), record("+86101", "Cloud", 1), record("+86102", "Offline", 3),
+                               record("+86104", "Mine", 4), record("+86105", "Marked", 5)}));
     struct Case {
         double age;
         std::vector<std::string> fresh;
@@ -43,7 +44,7 @@ TEST_F(CallerDBATest, FreshnessByLevel) {
 
 TEST_F(CallerDBATest, StaleUnidentifiedRowsAreCheckedAgainAfterACityPackage) {
     writeDb("1000", {row("+8613800000001", "Found later")});
-    CallerDBA::addCallers({record("13800000001", "", 0), record("13800000002", "", 1)});
+    EXPECT_TRUE(CallerDBA::addCallers({record("13800000001", "", 0), record("13800000002", "", 1)}));
     clock().advance(platform::Duration(25 * kHour));
     EXPECT_EQ(nullptr, CallerDBA::queryCacheCallerIdByNumber("13800000001"));
     Recorder changes({N_DID_CALLERIDS_CHANGED});
@@ -57,23 +58,23 @@ TEST_F(CallerDBATest, StaleUnidentifiedRowsAreCheckedAgainAfterACityPackage) {
 
 TEST_F(CallerDBATest, MarksSurviveOtherWritesAndReplaceAnything) {
     Recorder changes({N_DID_CALLERIDS_CHANGED});
-    CallerDBA::addCallers({record("+8613800000001", "My mark", 4)});
-    CallerDBA::addCallers({record("+8613800000001", "Cloud", 2)});  // spares the mark, still notifies
+    EXPECT_TRUE(CallerDBA::addCallers({record("+8613800000001", "My mark", 4)}));
+    EXPECT_TRUE(CallerDBA::addCallers({record("+8613800000001", "Cloud", 2)}));  // spares the mark, still notifies
     EXPECT_EQ("My mark", CallerDBA::queryCacheCallerIdByNumber("+8613800000001")->name);
     EXPECT_EQ(2u, changes.all().size());
 
-    CallerDBA::addCallers({record("+8613800000002", "Cloud", 2)});
+    EXPECT_TRUE(CallerDBA::addCallers({record("+8613800000002", "Cloud", 2)}));
     clock().advance(platform::Duration(10));
-    CallerDBA::addCallers({record("+8613800000002", "Offline", 3)});  // replaces
+    EXPECT_TRUE(CallerDBA::addCallers({record("+8613800000002", "Offline", 3)}));  // replaces
     EXPECT_EQ("Offline", CallerDBA::queryCacheCallerIdByNumber("+8613800000002")->name);
-    CallerDBA::addCallers({record("+8613800000002", "Mark", 4)});
+    EXPECT_TRUE(CallerDBA::addCallers({record("+8613800000002", "Mark", 4)}));
     auto mark = CallerDBA::queryCacheCallerIdByNumber("+8613800000002");
     EXPECT_EQ(4, mark->callerIDCacheLevel);
 
     CallerDBA::deleteMarkedCallerForNumber("+8613800000002");
     EXPECT_EQ(nullptr, CallerDBA::queryCacheCallerIdByNumber("+8613800000002"));
     EXPECT_EQ(6u, changes.all().size());
-    CallerDBA::addCallersNotify({record("+8613800000003", "Quiet", 2)}, false);
+    EXPECT_TRUE(CallerDBA::addCallersNotify({record("+8613800000003", "Quiet", 2)}, false));
     EXPECT_FALSE(CallerDBA::addCallers({}));  // an empty list runs and posts nothing
     EXPECT_EQ(6u, changes.all().size());
     CallerDBA::deleteAllCache();
@@ -86,7 +87,7 @@ TEST_F(CallerDBATest, FieldsRoundTripIncludingQuotes) {
     r->markCount = 17;
     r->vipID = 4000000000u;
     r->versionTime = "1234";
-    CallerDBA::addCallers({r});
+    EXPECT_TRUE(CallerDBA::addCallers({r}));
     auto back = CallerDBA::queryCacheCallerIdByNumber("+8613800000001");
     ASSERT_TRUE(back);
     EXPECT_EQ(r->name, back->name);
@@ -100,17 +101,17 @@ TEST_F(CallerDBATest, FieldsRoundTripIncludingQuotes) {
 }
 
 TEST_F(CallerDBATest, WithoutAChinaSimFreshReadsGiveNothing) {
-    CallerDBA::addCallers({record("+8613800000001", "Shop", 2), record("+8613800000002", "Marked", 5)});
+    EXPECT_TRUE(CallerDBA::addCallers({record("+8613800000001", "Shop", 2), record("+8613800000002", "Marked", 5)}));
     setSim("310", "260");
     SmartDailerSettingModel::resetChinaSimCacheForTesting();
     EXPECT_FALSE(CallerDBA::getAllCacheCallerIDs());
     EXPECT_EQ(nullptr, CallerDBA::queryCacheCallerIdByNumber("+8613800000001"));
-    CallerDBA::addCallers({record("+8613800000003", "Written", 5)});
+    EXPECT_TRUE(CallerDBA::addCallers({record("+8613800000003", "Written", 5)}));
     EXPECT_EQ(2u, CallerDBA::getAllCacheMarks().size());
 }
 
 TEST_F(CallerDBATest, AFailingBatchRollsBackAndALaterWriteLands) {
-    CallerDBA::addCallers({record("+8613800000001", "Kept", 2)});
+    EXPECT_TRUE(CallerDBA::addCallers({record("+8613800000001", "Kept", 2)}));
     // A trigger makes the second insert of the batch fail.
     DataBaseModel::executeInDatabase(
         [](sqlite3* db) {

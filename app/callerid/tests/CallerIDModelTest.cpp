@@ -30,7 +30,7 @@ TEST_F(CallerIDModelTest, ATwoCharacterNumber) {
 TEST_F(CallerIDModelTest, AFreshUnidentifiedRowStopsBothLookups) {
     fakeCloud(noAnswerItems);
     const std::string key = CallerIDModel::cacheKey("13800138000");
-    CallerDBA::addCallers({record(key, "", 1)});
+    EXPECT_TRUE(CallerDBA::addCallers({record(key, "", 1)}));
     clock().advance(platform::Duration(10 * 24 * 3600));
     auto cached = CallerIDModel::queryCallerIDByNumber("13800138000");
     ASSERT_TRUE(cached);
@@ -72,7 +72,7 @@ TEST_F(CallerIDModelTest, KeyFormsRoundTripBetweenSources) {
     auto all = CallerDBA::getAllCacheCallerIDs();
     ASSERT_TRUE(all->count(CallerIDModel::cacheKey("13800000001")));
     // ... and the synchronous lookup of the bare number hits that row.
-    CallerDBA::addCallers({});
+    (void)CallerDBA::addCallers({});  // nothing to add
     auto hit = CallerIDModel::queryCallerIDByNumberWithOutNotification("138 0000 0001");
     ASSERT_TRUE(hit);
     EXPECT_EQ("Offline shop", hit->name);
@@ -133,7 +133,7 @@ TEST_F(CallerIDModelTest, FailedOrUnreachableCloud) {
     EXPECT_EQ(1u, cloudQueries().size());
 
     StartupState::setDataInitialized(false);
-    CallerDBA::addCallers({record("+8613800000004", "Cached", 2)});
+    EXPECT_TRUE(CallerDBA::addCallers({record("+8613800000004", "Cached", 2)}));
     EXPECT_EQ(nullptr, CallerIDModel::queryCallerIDByNumber("+8613800000004"));
 }
 
@@ -143,7 +143,7 @@ TEST_F(CallerIDModelTest, LookupsWaitForTheApplicationsStartUpLoad) {
     fakeCloud(noAnswerItems);
     StartupState::setDataInitialized(false);
     const std::string key = CallerIDModel::cacheKey("13800138000");
-    CallerDBA::addCallers({record(key, "Cached", 2)});
+    EXPECT_TRUE(CallerDBA::addCallers({record(key, "Cached", 2)}));
     EXPECT_EQ(nullptr, CallerIDModel::queryCallerIDByNumber("13800138000"));
     EXPECT_TRUE(lookUpWithBlock("13800138000").empty());
     StartupState::setDataInitialized(true);

@@ -106,7 +106,7 @@ protected:
 
 TEST_F(CalleridUpdateTest, DownloadsReplaceTheFileOnlyWhenComplete) {
     const std::string target = scratch_ + "/file";
-    platform::Files::writeFileAtomically(target, std::string("kept"));
+    EXPECT_TRUE(platform::Files::writeFileAtomically(target, std::string("kept")));
     server_->on("GET", "/big", Reply(200, std::string(100, 'x')));
     server_->on("GET", "/small", Reply(200, "new"));
     LocalCallerUtil::setDownloadSizeCap(50);
@@ -272,7 +272,7 @@ TEST_F(CalleridUpdateTest, BadArchivesAndAddressesLeaveInstalledFilesAlone) {
     // Addresses whose last component names other data: the local names stay fixed.
     const auto mainDatabase = platform::Files::readTextFile(docs + "/data.sqlite");
     platform::Files::createDirectories(docs + "/Skin/mine");
-    platform::Files::writeFileAtomically(docs + "/Skin/mine/info.plist", std::string("skin"));
+    EXPECT_TRUE(platform::Files::writeFileAtomically(docs + "/Skin/mine/info.plist", std::string("skin")));
     serve("/files/data.sqlite", zipOf({{"1000.db", good}}));
     serve("/files/Skin.zip",
           zipOf({{"1000.db", dbBytes("1000", {row("+8610086", "fresh 3")}, {{"main_version", "m3"}})},

@@ -54,7 +54,8 @@ protected:
     void packageNationalData(const std::string& name = "national") {
         writePackage(packageDir_ + "/yellowpagedata", name, true);
         platform::Files::createDirectories(packageDir_ + "/yellowpagedata/image/small");
-        platform::Files::writeFileAtomically(packageDir_ + "/yellowpagedata/image/small/deep.png", std::string("png"));
+        EXPECT_TRUE(platform::Files::writeFileAtomically(packageDir_ + "/yellowpagedata/image/small/deep.png",
+                                                         std::string("png")));
     }
     void launchLoad() {
         platform::Files::createDirectories(platform::Files::documentsDirectory() + "/cityData");
@@ -105,7 +106,7 @@ TEST_F(CityDataTest, RecordsAreStoredFoundAndDeletedByState) {
 
 TEST_F(CityDataTest, AnInstalledCityOtherThanTheNationRechecksUnidentifiedNumbers) {
     writeDb("1000", {row("+8610086", "中国移动")});
-    CallerDBA::addCallersNotify({record("+8610086", "", CallerIDInfoModel::kLevelCloudNoAnswer)}, false);
+    EXPECT_TRUE(CallerDBA::addCallersNotify({record("+8610086", "", CallerIDInfoModel::kLevelCloudNoAnswer)}, false));
     auto level = [] {
         auto cached = CallerDBA::queryCacheCallerIdByNumber("+8610086");
         return cached ? cached->callerIDCacheLevel : -1;
@@ -175,7 +176,8 @@ TEST_F(CityDataTest, MissingUnsafeAndRefusedPackages) {
     writePackage(cityFolder("0755"), "shenzhen");
     writePackage(cityFolder("0020"), "guangzhou");
     platform::Files::createDirectories(cityFolder("0571"));
-    platform::Files::writeFileAtomically(cityFolder("0571") + "/number.img", std::string("not a data file"));
+    EXPECT_TRUE(
+        platform::Files::writeFileAtomically(cityFolder("0571") + "/number.img", std::string("not a data file")));
     const std::string skin = platform::Files::documentsDirectory() + "/Skin";
     writePackage(skin, "outside");
 

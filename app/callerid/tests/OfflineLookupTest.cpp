@@ -181,7 +181,8 @@ TEST_F(OfflineLookupTest, PackagedCopyGoesInPlaceOnlyWhenMissingUnreadableOrNew)
 
     // An unreadable file is replaced by the packaged copy.
     QueryCallerid::resetSharedInstanceForTesting();
-    platform::Files::writeFileAtomically(platform::Files::documentsDirectory() + "/1000.db", std::string("junk"));
+    EXPECT_TRUE(
+        platform::Files::writeFileAtomically(platform::Files::documentsDirectory() + "/1000.db", std::string("junk")));
     EXPECT_EQ("Packaged", QueryCallerid::shareInstance()->getLocalCallerid("10086")->name);
 
     // So is the download when the package brings a new version.
@@ -216,9 +217,9 @@ TEST_F(OfflineLookupTest, LookupsDuringASwapRunClean) {
     for (int i = 0; i <= 20; ++i) {  // ends on the new file
         const bool toNew = i % 2 == 0;
         writeDb("1000", {row("+8610086", toNew ? "New" : "Old")}, {{"main_version", "2"}}, home_);
-        lookup->replaceDatabase("1000", [&] {
+        (void)lookup->replaceDatabase("1000", [&] {
             return platform::Files::moveItem(home_ + "/1000.db", platform::Files::documentsDirectory() + "/1000.db");
-        });
+        });  // the lookups below are checked
     }
     while (newSeen == 0) std::this_thread::yield();
     stop = true;

@@ -402,7 +402,7 @@ TEST_F(CallLogDBATest, NarrowedDeletesKeepToTheOneRule) {
     };
     for (const auto& c : cases) {
         for (const auto& [id, number] : c.stored) addRow(id, number, 0, kNow);
-        CallLogDBA::deleteCallsOfNumberWithoutContact(c.cleared);
+        (void)CallLogDBA::deleteCallsOfNumberWithoutContact(c.cleared);  // the rows left are checked
         std::vector<std::string> left;
         for (const auto& row : rows()) left.push_back(std::get<1>(row));
         EXPECT_EQ(c.left, left) << c.cleared;

@@ -90,7 +90,7 @@ void FavorViewController::showAllContactList() {
 
 void FavorViewController::selectViewFinish(const std::vector<int32_t>& personIDs) {
     if (presentedViewController()) dismissViewController(true);
-    Favorites::addFavoriteByRecordIdArray(personIDs);
+    (void)Favorites::addFavoriteByRecordIdArray(personIDs);  // the grid shows what the store holds
 }
 
 void FavorViewController::selectViewCancel() {

@@ -114,7 +114,8 @@ void GroupAddToFavoriteCommand::onClickedWithPageNode(const Node& node) {
 }
 
 void GroupAddToFavoriteCommand::selectViewFinish(const std::vector<int32_t>& personIDs) {
-    if (!personIDs.empty()) Favorites::addFavoriteByRecordIdArray(personIDs);
+    if (!personIDs.empty())
+        (void)Favorites::addFavoriteByRecordIdArray(personIDs);  // the grid shows what the store holds
     postPlain(N_PERSON_GROUP_CHANGE);
 }
 

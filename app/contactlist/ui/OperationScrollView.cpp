@@ -268,7 +268,8 @@ void OperationScrollView::alertViewClickedButtonAtIndex(platform::AlertView&, in
     if (index != 1) return;
     auto keep = shared_from_this();
     close();
-    if (favorite_) Favorites::removeFavoriteByRecordId(favorite_->personID());
+    if (favorite_)
+        (void)Favorites::removeFavoriteByRecordId(favorite_->personID());  // the grid shows what the store holds
 }
 
 void OperationScrollView::close() { removeFromSuperview(); }

@@ -19,7 +19,7 @@ public:
     static std::shared_ptr<PhotoAreaButton> install(platform::TableViewCell& cell, double width, platform::IndexPath ip,
                                                     std::function<void(const std::string&)> onTap);
     // The row a name gives back; nothing for a malformed one.
-    static std::optional<platform::IndexPath> parse(const std::string& rowTitle);
+    [[nodiscard]] static std::optional<platform::IndexPath> parse(const std::string& rowTitle);
 
     static constexpr int kTag = 0x5e4;
     std::string rowTitle;

@@ -60,7 +60,7 @@ TEST_F(GroupListModelTest, DeletingMovesTheChosenIndex) {
     for (const auto& c : {Case{2, 2, 1}, Case{2, 0, 1}, Case{1, 1, 1}}) {
         SCOPED_TRACE(std::to_string(c.chosen) + " chosen, " + std::to_string(c.deleted) + " deleted");
         GroupModel::resetForTesting();
-        for (int32_t id : Group::getAllGroupIDs()) Group::deleteGroupByGroupID(id);
+        for (int32_t id : Group::getAllGroupIDs()) EXPECT_TRUE(Group::deleteGroupByGroupID(id));
         ContactGroupDBA::resetGroups({});
         auto model = threeGroups();
         model->updateCurrentIndex(c.chosen, true);

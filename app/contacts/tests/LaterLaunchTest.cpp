@@ -121,7 +121,7 @@ TEST_F(LaterLaunchTest, ChangedBookIsMergedAtTheNextLaunch) {
     };
     for (const Case& c : {Case{"saved by this application", false}, Case{"saved by another application", true}}) {
         SCOPED_TRACE(c.what);
-        ContactCacheProvider::insertContactCacheData({});  // drops any stamp of the last case
+        (void)ContactCacheProvider::insertContactCacheData({});  // drops any stamp of the last case
         exec("DELETE FROM contact; DELETE FROM numbers;");
         launch();
         later();
@@ -181,7 +181,7 @@ TEST_F(LaterLaunchTest, MissingOrDamagedStampFallsBackToTheMerge) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        ContactCacheProvider::insertContactCacheData({});
+        (void)ContactCacheProvider::insertContactCacheData({});  // an empty list only drops the stamp
         exec("DELETE FROM contact; DELETE FROM numbers;");
         launch();
         launch();  // records the stamp again after the case before

@@ -218,7 +218,7 @@ TEST_F(ContactCacheLoadTest, ReadersSeeWholeRecordsWhileWritersChangeTheCache) {
         while (!stop) {
             for (const auto& [id, r] : cache->contactsCacheDict()) ASSERT_EQ(id, r->personID);
             if (auto r = cache->contactCacheItem(5)) ASSERT_EQ(5, r->personID);
-            cache->getAllCacheContact();
+            (void)cache->getAllCacheContact();  // read while the load runs
         }
     });
     for (int i = 0; i < 500; ++i) {

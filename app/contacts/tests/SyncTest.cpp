@@ -221,7 +221,7 @@ TEST_F(SyncTest, MergeWithoutAccessChangesNothing) {
             UserDefaultsManager::setObjectForKey(platform::Value(false), "CONTACT_ACCESSIBILITY");
         goToBackground();
         auto book = ab::AddressBookDevice::outsideBook();
-        book->removeRecord(book->personWithRecordID(id));
+        EXPECT_TRUE(book->removeRecord(book->personWithRecordID(id)));
         ASSERT_TRUE(book->save());
         settle();
         Sync::SyncDBAndABAdressBookConsistency();
@@ -279,7 +279,7 @@ TEST_F(SyncTest, ConcurrentRunsEditsAndReaders) {
     advance(1);
     auto book = ab::AddressBookDevice::outsideBook();
     for (int i = 0; i < 3; ++i) rename(*book->personWithRecordID(ids[i]), "Renamed" + std::to_string(i));
-    book->removeRecord(book->personWithRecordID(ids[5]));
+    EXPECT_TRUE(book->removeRecord(book->personWithRecordID(ids[5])));
     ASSERT_TRUE(book->save());
 
     std::atomic<bool> stop{false};

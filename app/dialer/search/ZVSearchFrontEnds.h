@@ -20,7 +20,7 @@ class ZVQueryCallogDefault;
 // runs with the searchers that were in the list when it started.
 class ZVSearchFrontEnd : public ZVDefaultSearch {
 public:
-    std::optional<Hits> query(const std::string& keyword) override;
+    [[nodiscard]] std::optional<Hits> query(const std::string& keyword) override;
     // The searchers, copied under the list's lock.
     std::vector<std::shared_ptr<ZVDefaultSearch>> searchObjects() const;
 

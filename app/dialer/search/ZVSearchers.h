@@ -57,7 +57,7 @@ public:
     ZVSearchDataSource* dataSource() const { return dataSource_.load(); }
     virtual void setDataSource(ZVSearchDataSource* source) { dataSource_.store(source); }
 
-    virtual std::optional<Hits> query(const std::string& keyword);
+    [[nodiscard]] virtual std::optional<Hits> query(const std::string& keyword);
     virtual bool isExcuteQuery(const std::string& keyword, int32_t count);
     virtual Hits completeQuery(const Hits& hits) { return hits; }
     // One row per person unless the person's last kept row is a number hit; rows of no
@@ -100,7 +100,7 @@ private:
 // Contacts whose full name holds the keyword; completes each hit with one number.
 class ZVNameSearch : public ZVDefaultSearch {
 public:
-    std::optional<Hits> query(const std::string& keyword) override;
+    [[nodiscard]] std::optional<Hits> query(const std::string& keyword) override;
     // Each hit gets the number of its person's call-history record, else the main
     // phone's display form; hits left without a number are dropped.
     Hits completeQuery(const Hits& hits) override;
@@ -116,7 +116,7 @@ public:
 class ZVContactNameSearch : public ZVNameSearch {
 public:
     bool isExcuteQuery(const std::string& keyword, int32_t count) override;
-    std::optional<Hits> query(const std::string& keyword) override;
+    [[nodiscard]] std::optional<Hits> query(const std::string& keyword) override;
     Hits completeQuery(const Hits& hits) override;
     bool isOnlyNumberContact() const override { return false; }
 };
@@ -125,7 +125,7 @@ public:
 class ZVDailNameSearch : public ZVNameSearch {
 public:
     bool isExcuteQuery(const std::string& keyword, int32_t count) override;
-    std::optional<Hits> query(const std::string& keyword) override;
+    [[nodiscard]] std::optional<Hits> query(const std::string& keyword) override;
     // The call history's numbers by person, which complete the hits, read ahead.
     void prepare(const Between& between) override;
 };
@@ -138,7 +138,7 @@ public:
 // The gesture picker's substring name search; completes each hit into one copy per phone.
 class ZVGestureNameSearch : public ZVDefaultSearch {
 public:
-    std::optional<Hits> query(const std::string& keyword) override;
+    [[nodiscard]] std::optional<Hits> query(const std::string& keyword) override;
     Hits completeQuery(const Hits& hits) override;
 };
 
@@ -146,28 +146,28 @@ public:
 class ZVNumberSearch : public ZVDefaultSearch {
 public:
     bool isExcuteQuery(const std::string& keyword, int32_t count) override;
-    std::optional<Hits> query(const std::string& keyword) override;
+    [[nodiscard]] std::optional<Hits> query(const std::string& keyword) override;
     // The index of the contacts' numbers, made ahead.
     void prepare(const Between& between) override;
     // The same, walking every phone of the cache.
-    static std::optional<Hits> queryScan(const std::string& keyword);
+    [[nodiscard]] static std::optional<Hits> queryScan(const std::string& keyword);
 };
 
 // Call-history numbers of no contact.
 class ZVCalllogSearch : public ZVDefaultSearch {
 public:
-    std::optional<Hits> query(const std::string& keyword) override;
+    [[nodiscard]] std::optional<Hits> query(const std::string& keyword) override;
     // The forms of every number and whether a contact has it, made ahead.
     void prepare(const Between& between) override;
     // The same, asking the call-history store.
-    static std::optional<Hits> queryScan(const std::string& keyword);
+    [[nodiscard]] static std::optional<Hits> queryScan(const std::string& keyword);
 };
 
 // Contacts whose other properties hold the keyword. Asks the keyword source between
 // properties whether the keyword is still the newest and gives up when it is not.
 class ZVAttributeSearch : public ZVDefaultSearch {
 public:
-    std::optional<Hits> query(const std::string& keyword) override;
+    [[nodiscard]] std::optional<Hits> query(const std::string& keyword) override;
     Hits queryContractSingleAtrribute(const std::optional<std::vector<std::shared_ptr<const AttributeModel>>>& entries,
                                       const std::string& keyword, int32_t property);
     std::shared_ptr<ContractResultModel> setQueryAttributeResult(int32_t property, const AttributeModel& entry,

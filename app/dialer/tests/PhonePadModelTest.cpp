@@ -186,7 +186,7 @@ TEST_F(PhonePadModelTest, AttributionWithoutTheIndexFileIsTheIndexs) {
             for (const char* c = input; *c; ++c)
                 if (*c >= '0' && *c <= '9') digits.push_back(*c);
             tallis::AttrResult items;
-            tallis::queryNumberAttribution(digits, items);
+            (void)tallis::queryNumberAttribution(digits, items);  // no attribution is an answer too
             out.push_back({model_->number_attr(), items.items});
         }
         model_->setInputNumber("");

@@ -315,7 +315,8 @@ void DialerViewController::commitEditingStyle(platform::TableView& table, platfo
     const std::optional<std::string>& number = entry->number;
     if (entryCount(list) < 2) {
         // The store announces the change; the fresh search ends edit mode.
-        CallLogDBA::deleteCallsOfListEntry(entry->personID, number, filter, true);
+        (void)CallLogDBA::deleteCallsOfListEntry(entry->personID, number, filter,
+                                                 true);  // the list shows what the store holds
         return;
     }
     if (!CallLogDBA::deleteCallsOfListEntry(entry->personID, number, filter, false)) return;
@@ -341,9 +342,9 @@ void DialerViewController::alertViewClickedButtonAtIndex(platform::AlertView&, i
     const auto conditions = filterConditions(filterType_);
     // "All" has no condition: emptying the history is its own call.
     if (conditions.empty())
-        CallLog::deleteAllCalllogs();
+        (void)CallLog::deleteAllCalllogs();  // the list shows what the store holds
     else
-        CallLog::deleteCalllogByConditional(conditions);
+        (void)CallLog::deleteCalllogByConditional(conditions);  // the list shows what the store holds
 }
 
 // ---------------------------------------------------------------- long-press mode

@@ -44,8 +44,8 @@ protected:
         return platform::Files::join(platform::Files::documentsDirectory(), name);
     }
     void writeRules(const std::string& replies, const std::string& tags) {
-        platform::Files::writeFileAtomically(documents(AutoFeedback::kConfigFileName), replies);
-        platform::Files::writeFileAtomically(documents(AutoTag::kConfigFileName), tags);
+        EXPECT_TRUE(platform::Files::writeFileAtomically(documents(AutoFeedback::kConfigFileName), replies));
+        EXPECT_TRUE(platform::Files::writeFileAtomically(documents(AutoTag::kConfigFileName), tags));
     }
     // Starts the manager and lets its first fetch finish; the page's view of it.
     std::shared_ptr<ZVFeedbackManager> startAndOpen() {
@@ -59,14 +59,14 @@ protected:
     void advance(double seconds) { clock_->advance(platform::Duration(seconds)); }
     // Sends a text; answers nothing yet.
     void send(const std::string& text, int* successes = nullptr, int* failures = nullptr) {
-        ZVFeedbackManager::shareManager()->postDataWithBlockWithSuccessBlockWithFailedBlock(
+        (void)ZVFeedbackManager::shareManager()->postDataWithBlockWithSuccessBlockWithFailedBlock(
             {{"content", platform::Value(text)}, {"image_name", platform::Value("")}}, nullptr,
             [successes] {
                 if (successes) ++*successes;
             },
             [failures] {
                 if (failures) ++*failures;
-            });
+            });  // answered through the blocks
     }
     static std::string lastPostedContent() {
         auto posts = platform::FeedbackKit::posts();

@@ -201,12 +201,13 @@ protected:
         auto image = platform::ImageContext::imageFromCurrentContext();
         platform::ImageContext::end();
         const std::string name = platform::text::newUUID();
-        image->writePNG(documents(name));
+        EXPECT_TRUE(image->writePNG(documents(name)));
         return name;
     }
     void sendPhoto(const std::string& name, int* failures) {
-        ZVFeedbackManager::shareManager()->postDataWithBlockWithSuccessBlockWithFailedBlock(
-            {{"content", Value("")}, {"image_name", Value(name)}}, nullptr, nullptr, [failures] { ++*failures; });
+        (void)ZVFeedbackManager::shareManager()->postDataWithBlockWithSuccessBlockWithFailedBlock(
+            {{"content", Value("")}, {"image_name", Value(name)}}, nullptr, nullptr,
+            [failures] { ++*failures; });  // answered through the block
     }
     platform::testserver::HttpTestServer server_{{true, platform::Duration(120)}};
 };

@@ -31,7 +31,7 @@ public:
     void addEventIdAndLabelModel(const std::shared_ptr<const UmengEventIdAndLabelModel>& model);
     // The counts, in the order their keys were first counted.
     std::vector<Entry> eventIdAndLabeltoCountDictionary();
-    bool saveEventLogCache();
+    [[nodiscard]] bool saveEventLogCache();
     // Deletes the file and forgets the counts.
     void removeEventLogCache();
 

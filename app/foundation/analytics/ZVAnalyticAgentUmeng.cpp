@@ -56,7 +56,8 @@ void ZVAnalyticAgentUmeng::start() {
     });
 }
 
-void ZVAnalyticAgentUmeng::saveStatus() { UmengEventLogCacheStore::defaultStore()->saveEventLogCache(); }
+// best effort: usage events only
+void ZVAnalyticAgentUmeng::saveStatus() { (void)UmengEventLogCacheStore::defaultStore()->saveEventLogCache(); }
 
 void ZVAnalyticAgentUmeng::reportCachedData() {
     auto last = UserDefaultsCatalogue::read(UserDefaultsCatalogue::kLastDatePushUmengEventLogSentNextLaunch);
@@ -122,7 +123,7 @@ void ZVAnalyticAgentUmeng::scheduleCountsSave() {
     if (gCountsSavePending.exchange(true)) return;
     platform::Queue::main()->after(kCountsSaveDelay, [] {
         gCountsSavePending = false;
-        UmengEventLogCacheStore::defaultStore()->saveEventLogCache();
+        (void)UmengEventLogCacheStore::defaultStore()->saveEventLogCache();  // best effort: usage events only
     });
 }
 

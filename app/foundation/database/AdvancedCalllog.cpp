@@ -38,7 +38,8 @@ void AdvancedCalllog::addAdvancedSettings(const platform::Value::Dictionary& val
     // A file that already holds every value is left as it is: each write waits for the disk.
     if (!changed) return;
     if (!platform::Files::exists(path) || ::access(path.c_str(), W_OK) == 0)
-        platform::PropertyList::writeStore(path, dictionary);
+        (void)platform::PropertyList::writeStore(
+            path, dictionary);  // best effort: the mark is written again at the next sync
 }
 
 std::string AdvancedCalllog::getZVDialerDBPath() {

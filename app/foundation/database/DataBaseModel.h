@@ -91,7 +91,7 @@ public:
 
     // Opens data.sqlite into the slot with a 10 s busy timeout. On failure the slot is
     // left empty and false is returned.
-    static bool openDatabase(sqlite3** slot);
+    [[nodiscard]] static bool openDatabase(sqlite3** slot);
     static void closeDatabase(sqlite3* database);
     // Documents folder joined with "data.sqlite".
     static std::string databasePath();
@@ -109,12 +109,12 @@ public:
     static const std::vector<std::string>& sqlScripts();
     // Runs the scripts after `version` in order (all of them for a negative version);
     // false at the first that fails.
-    bool executeScriptOnDatabaseForOriginalVersion(sqlite3* database, int version);
+    [[nodiscard]] bool executeScriptOnDatabaseForOriginalVersion(sqlite3* database, int version);
     // Runs one script on the foreground connection (the connection argument is not
     // used) inside a transaction of its own, rolled back when a statement fails. With
     // a version, the file's user_version is set to it in the same transaction.
-    bool executeSingleScriptOnDatabase(const std::string& script, sqlite3* database,
-                                       std::optional<int> version = std::nullopt);
+    [[nodiscard]] bool executeSingleScriptOnDatabase(const std::string& script, sqlite3* database,
+                                                     std::optional<int> version = std::nullopt);
 
     // Query-clause vocabulary.
     static std::string getKGroupByKeyPersonId() { return "personID"; }

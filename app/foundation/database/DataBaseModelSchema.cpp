@@ -674,7 +674,7 @@ void DataBaseModel::setAsideAndRebuild(DataBaseOpeningReport& report) {
     setForegroundDatabase(nullptr);
     auto reopen = [&] {
         sqlite3* database = nullptr;
-        openDatabase(&database);
+        (void)openDatabase(&database);  // a null handle is what the report tells
         setForegroundDatabase(database);
         report.writable = database && !sqlite3_db_readonly(database, "main");
         return database;
@@ -736,7 +736,7 @@ void DataBaseModel::initSqliteDataBase() {
     report.fileExisted = platform::Files::exists(path);
 
     sqlite3* foreground = nullptr;
-    openDatabase(&foreground);
+    (void)openDatabase(&foreground);  // a null handle is what the report tells
     setForegroundDatabase(foreground);
 
     if (!foreground) {
@@ -811,9 +811,9 @@ void DataBaseModel::initSqliteDataBase() {
     }
 
     sqlite3* search = nullptr;
-    openDatabase(&search);
+    (void)openDatabase(&search);  // a null handle reads as no database
     setDatabaseForSearch(search);
     sqlite3* background = nullptr;
-    openDatabase(&background);
+    (void)openDatabase(&background);  // a null handle reads as no database
     setBackgroundDatabase(background);
 }

@@ -18,7 +18,7 @@ public:
     // newest stored event of its type, and one equal to a stored event (same type, time,
     // name and amount). Both checks run inside the insert, so they hold against a
     // concurrent writer.
-    static bool insertHistory(const C2CHistoryInfo& info);
+    [[nodiscard]] static bool insertHistory(const C2CHistoryInfo& info);
     // The newest 100 stored events of the type, newest first, without `msg`.
     static std::vector<C2CHistoryInfo> getAllZuviHistory(int bonusType);
     // Removes every stored event of every type.

@@ -9,7 +9,7 @@
 
 class ZuviHistoryManager {
 public:
-    static bool insertHistory(const C2CHistoryInfo& info);
+    [[nodiscard]] static bool insertHistory(const C2CHistoryInfo& info);
     static int64_t getLatestDatetime(int bonusType);
     static void deleteAllData();
 

@@ -244,7 +244,8 @@ void AppSettingsModel::setSettingValueForKey(const Value& value, const std::stri
     if (key == UserDefaultsCatalogue::kVoipAutoBackCallEnable.name ||
         key == UserDefaultsCatalogue::kVoipInternationalEnableCellData.name ||
         key == UserDefaultsCatalogue::kInterRoaming.name) {
-        UserDefaultsCatalogue::writeValue(*UserDefaultsCatalogue::find(key), value);
+        (void)UserDefaultsCatalogue::writeValue(*UserDefaultsCatalogue::find(key),
+                                                value);  // each of these keys is a bool entry
         return;
     }
     if (key == UserDefaultsCatalogue::kVoipEnableCellData.name) {

@@ -79,7 +79,7 @@ public:
     platform::Value settingValueForKey(const std::string& key) const;
     void setSettingValueForKey(const platform::Value& value, const std::string& key);
     // Writes the whole record atomically; false when the file cannot be written.
-    bool saveToFile() const;
+    [[nodiscard]] bool saveToFile() const;
 
     // The localised name of a list action 0...3; nothing for other values.
     static std::optional<std::string> actionName(int action);

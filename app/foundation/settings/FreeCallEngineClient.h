@@ -10,7 +10,7 @@ public:
     static constexpr const char* kClientName = "FreeCallEngineClient";
     virtual ~FreeCallEngineClient() = default;
 
-    virtual bool startEngine() = 0;
+    [[nodiscard]] virtual bool startEngine() = 0;
     virtual void stopEngine() = 0;
     virtual void freeCallSwitchChanged() = 0;
 };

@@ -138,7 +138,7 @@ TEST_F(UserDefaultsManagerTest, SafeUnarchiving) {
     EXPECT_TRUE(ZVSafe::safelyUnarchiveObjectWithFile(path).isNull());
     ASSERT_TRUE(platform::KeyedArchive::archiveToFile(Value::Dictionary{{"n", 1}}, path));
     EXPECT_EQ(ZVSafe::safelyUnarchiveObjectWithFile(path)["n"], Value(1));
-    platform::Files::writeFileAtomically(path, std::string("garbage"));
+    EXPECT_TRUE(platform::Files::writeFileAtomically(path, std::string("garbage")));
     EXPECT_TRUE(ZVSafe::safelyUnarchiveObjectWithFile(path).isNull());
 }
 

@@ -109,7 +109,7 @@ void UsageProcessor::storePending() {
     for (auto& [strategy, list] : added) {
         Value::Array stored = settings->getRecords(strategy).value_or(Value::Array{});
         stored.insert(stored.end(), std::make_move_iterator(list.begin()), std::make_move_iterator(list.end()));
-        settings->setRecordsStrategyName(stored, strategy);
+        (void)settings->setRecordsStrategyName(stored, strategy);  // best effort: usage records only
     }
 }
 
@@ -250,7 +250,7 @@ void UsageProcessor::dealSendResult(const std::string& batchId, UsageNetProcesso
     if (outcome == UsageNetProcessor::Outcome::Delivered) {
         Value::Array extra = settings->getRecords(kExtraPool).value_or(Value::Array{});
         std::erase_if(extra, [&](const Value& v) { return v["batch"].stringValue() == batchId; });
-        settings->setRecordsStrategyName(extra, kExtraPool);
+        (void)settings->setRecordsStrategyName(extra, kExtraPool);  // best effort: usage records only
     } else if (outcome == UsageNetProcessor::Outcome::Unknown) {
         // An answer the server may still change keeps the batch, up to the limit.
         Value::Array extra = settings->getRecords(kExtraPool).value_or(Value::Array{});

@@ -13,6 +13,6 @@ public:
     platform::Value::Dictionary values;
 
     // The stored form: a keyed archive of "type", "path" and "values".
-    std::optional<platform::Value::Bytes> archive() const;
-    static std::optional<UsageRecord> unarchive(const platform::Value::Bytes& data);
+    [[nodiscard]] std::optional<platform::Value::Bytes> archive() const;
+    [[nodiscard]] static std::optional<UsageRecord> unarchive(const platform::Value::Bytes& data);
 };

@@ -44,7 +44,7 @@ void UsageSettings::removeRecords(const std::string& name) const {
     std::string path = fileFor(name, "Records.plist");
     if (path.empty()) return;
     Files::remove(path);
-    Files::writeFileAtomically(path, std::string());
+    (void)Files::writeFileAtomically(path, std::string());  // best effort: usage records only
 }
 
 double UsageSettings::getCurrentTime() { return platform::Clock::now() * 1000.0; }
@@ -54,7 +54,7 @@ double UsageSettings::getLastSuccess(const std::string& name) const {
     if (path.empty()) return 0;
     auto value = PropertyList::readFile(path);
     if (!value || !value->isDictionary()) {
-        Files::writeFileAtomically(path, std::string());
+        (void)Files::writeFileAtomically(path, std::string());  // best effort: usage records only
         return 0;
     }
     return (*value)["lastTime"].doubleValue();
@@ -67,7 +67,7 @@ void UsageSettings::updateLastSuccess(const std::string& name) const {
     Value dict = value && value->isDictionary() ? *value : Value(Value::Dictionary{});
     dict.mutableDictionary()["lastTime"] = getCurrentTime();
     // Written whole over the old file in one step.
-    PropertyList::writeFile(path, dict);
+    (void)PropertyList::writeFile(path, dict);  // best effort: usage records only
 }
 
 int64_t UsageSettings::getDropped(const std::string& name) const {
@@ -83,7 +83,7 @@ void UsageSettings::addDropped(const std::string& name, int64_t count) const {
     auto value = PropertyList::readFile(path);
     Value dict = value && value->isDictionary() ? *value : Value(Value::Dictionary{});
     dict.mutableDictionary()["dropped"] = Value(getDropped(name) + count);
-    PropertyList::writeFile(path, dict);
+    (void)PropertyList::writeFile(path, dict);  // best effort: usage records only
 }
 
 double UsageSettings::getQuietTime(const std::string& name) const { return getCurrentTime() - getLastSuccess(name); }

@@ -17,7 +17,7 @@ public:
     // Nothing when the file is missing, empty or not an array.
     std::optional<platform::Value::Array> getRecords(const std::string& name) const;
     // Replaces the file whole (written beside it and moved into place).
-    bool setRecordsStrategyName(const platform::Value::Array& records, const std::string& name) const;
+    [[nodiscard]] bool setRecordsStrategyName(const platform::Value::Array& records, const std::string& name) const;
     // Leaves an empty file of that name.
     void removeRecords(const std::string& name) const;
     // Now, in milliseconds since 1970.

@@ -33,8 +33,8 @@ public:
     static void reset();
 
     bool generate();
-    bool parseFile();
-    bool parseXML(const std::string& data);
+    [[nodiscard]] bool parseFile();
+    [[nodiscard]] bool parseXML(const std::string& data);
 
     bool isPathExist(const std::string& path) const;
     int32_t getSampling(const std::string& path) const;

@@ -63,8 +63,11 @@ public:
     // points; nothing when there are no templates or the stroke cannot be normalised.
     // With 16 or more points, writes the centre and angle; the score too, +∞ when nothing
     // was compared. Out-values may be null.
-    std::optional<std::string> findBestMatchCenterAngleScore(GesturePoint* center, float* angle, float* score);
-    std::optional<std::string> findBestMatch() { return findBestMatchCenterAngleScore(nullptr, nullptr, nullptr); }
+    [[nodiscard]] std::optional<std::string> findBestMatchCenterAngleScore(GesturePoint* center, float* angle,
+                                                                           float* score);
+    [[nodiscard]] std::optional<std::string> findBestMatch() {
+        return findBestMatchCenterAngleScore(nullptr, nullptr, nullptr);
+    }
 
     // Makes (or replaces) the template of the name from the touch points. Nothing for an
     // empty name, fewer than 16 points or a stroke that cannot be normalised; answers
@@ -74,9 +77,9 @@ public:
 
     // Replaces the templates by those of the file. A file that is missing or does not hold
     // a valid template set leaves none, and answers false (with the reason).
-    bool loadTemplatesFromJsonData(const std::string& path, std::string* error = nullptr);
+    [[nodiscard]] bool loadTemplatesFromJsonData(const std::string& path, std::string* error = nullptr);
     // Writes the templates to the file atomically; false when it could not.
-    bool saveTemplatesAsJsonData(const std::string& path) const;
+    [[nodiscard]] bool saveTemplatesAsJsonData(const std::string& path) const;
 
 private:
     GesturePoints touchPoints_;

@@ -15,21 +15,23 @@ public:
     using PointMap = std::map<std::string, GesturePoints>;
 
     // Nothing when a point is not finite (JSON has no form for it).
-    static std::optional<std::string> write(const PointMap& map);
+    [[nodiscard]] static std::optional<std::string> write(const PointMap& map);
 
     // How a member whose value is not a list of [x, y] number pairs is taken.
     enum class BadMember { FailAll, Skip };
     // Nothing (and the reason) for text that is not a JSON object, and, with FailAll, for
     // one whose members are not all lists of pairs. Numbers beyond a float's range are not
     // finite and count as bad.
-    static std::optional<PointMap> read(std::string_view text, BadMember badMember, std::string* error = nullptr);
+    [[nodiscard]] static std::optional<PointMap> read(std::string_view text, BadMember badMember,
+                                                      std::string* error = nullptr);
 
     // The members of a damaged file that are still whole, wherever they stand in it (in
     // the writer's form).
     static PointMap readWholeMembers(std::string_view text);
 
     // Reads a file; a missing or unreadable file reads as nothing with its reason.
-    static std::optional<PointMap> readFile(const std::string& path, BadMember badMember, std::string* error = nullptr);
+    [[nodiscard]] static std::optional<PointMap> readFile(const std::string& path, BadMember badMember,
+                                                          std::string* error = nullptr);
     // Writes atomically; false when a point is not finite or the file cannot be written.
-    static bool writeFile(const std::string& path, const PointMap& map);
+    [[nodiscard]] static bool writeFile(const std::string& path, const PointMap& map);
 };

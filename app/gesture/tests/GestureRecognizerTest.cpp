@@ -61,10 +61,10 @@ TEST_F(GestureLibraryTest, StoreReplaceAndRemoveKeepTheThreeFilesInStep) {
     EXPECT_EQ((std::vector<std::string>{"Call_First"}), keys(templateFile()));
 
     const auto before = std::make_tuple(nameFile(), libraryFile(), templateFile());
-    library->removeGesture("absent");
+    EXPECT_FALSE(library->removeGesture("absent"));
     // Rewritten from what was read: the same text, so the same values.
     EXPECT_EQ(before, std::make_tuple(nameFile(), libraryFile(), templateFile()));
-    library->removeGesture("Call_First");
+    EXPECT_TRUE(library->removeGesture("Call_First"));
     EXPECT_EQ((std::vector<std::string>{"Sms_First"}), nameFile());
     EXPECT_EQ((std::vector<std::string>{"Sms_First"}), keys(libraryFile()));
     EXPECT_TRUE(templateFile().empty());

@@ -19,9 +19,9 @@ class CalderDataExecutor {
 public:
     // The newest `count` calls (−1 all). YES when there are none or the server took them;
     // NO when the exchange failed or the server refused them, so they are sent again.
-    static bool uploadCallHistoryWithCount(int32_t count);
+    [[nodiscard]] static bool uploadCallHistoryWithCount(int32_t count);
     // The whole contact cache; NO, unsent, when it is empty.
-    static bool uploadContact();
+    [[nodiscard]] static bool uploadContact();
     // One item per contact: its name and every number, in the cache's order.
     static void fillContactRequest(const std::vector<std::shared_ptr<ContactCacheDataModel>>& contacts,
                                    calder::ContactRequestMessage& request);

@@ -18,5 +18,5 @@ public:
 // The caller-information request, with the location when there is one.
 class ServerCallerIdCloud final : public CallerIdCloudClient {
 public:
-    std::optional<std::vector<CloudCallerIdInfo>> query(const std::vector<std::string>& numbers) override;
+    [[nodiscard]] std::optional<std::vector<CloudCallerIdInfo>> query(const std::vector<std::string>& numbers) override;
 };

@@ -16,7 +16,7 @@ public:
     virtual void runLocalServicesUpdate() = 0;
     virtual void checkCallerIdUpdate() = 0;
     // True when the server took them.
-    virtual bool uploadContacts() = 0;
+    [[nodiscard]] virtual bool uploadContacts() = 0;
     // Count −1 for the whole history; true when the server took them.
-    virtual bool uploadCallLog(int32_t count) = 0;
+    [[nodiscard]] virtual bool uploadCallLog(int32_t count) = 0;
 };

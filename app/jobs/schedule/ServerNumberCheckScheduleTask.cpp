@@ -41,7 +41,8 @@ std::string ServerNumberCheckScheduleTask::staticDataHost() {
 
 bool ServerNumberCheckScheduleTask::performTaskProtected() {
     if (Reachability::network() < Reachability::Network3G) return false;
-    CalderFeatureExecutor::getQueue()->async([] { downloadServerNumbers(); });
+    // the next check runs on schedule either way
+    CalderFeatureExecutor::getQueue()->async([] { (void)downloadServerNumbers(); });
     return true;
 }
 

@@ -17,7 +17,7 @@ public:
     double taskInterval() const override { return 86400; }
     std::string className() const override { return "ServerNumberCheckScheduleTask"; }
     // Fetches, unpacks and stores the list (the queued work); false when nothing was stored.
-    static bool downloadServerNumbers();
+    [[nodiscard]] static bool downloadServerNumbers();
     // The static-data host, "https://host[:port]"; the list is fetched over https only.
     static void setStaticDataHost(std::string host);
     static std::string staticDataHost();

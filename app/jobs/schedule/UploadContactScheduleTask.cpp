@@ -11,7 +11,8 @@ std::shared_ptr<UploadContactScheduleTask> UploadContactScheduleTask::task() {
 bool UploadContactScheduleTask::performTaskProtected() {
     if (Reachability::network() == Reachability::NetworkNone) return false;
     platform::Queue::global(platform::Queue::Priority::Default)->async([] {
-        platform::Client<ScheduledTasksClient>::get().uploadContacts();
+        (void)platform::Client<ScheduledTasksClient>::get()
+            .uploadContacts();  // the next upload runs on schedule either way
     });
     return true;
 }

@@ -87,7 +87,7 @@ TEST_F(WebBundleTest, ANewerBuiltInVersionRedeploysOncePerBuild) {
         bool redeploys;
     } cases[] = {{"50", "", true}, {"50", BuildInfo::kBuildNumber, false}, {"5000", "", false}, {"50", "5221", true}};
     for (const auto& c : cases) {
-        Files::writeFileAtomically(workFile("version.txt"), std::string(c.deployed));
+        EXPECT_TRUE(Files::writeFileAtomically(workFile("version.txt"), std::string(c.deployed)));
         UserDefaultsManager::setObjectForKey(platform::Value(c.deployed), "zip_current_version");
         if (*c.native)
             UserDefaultsManager::setObjectForKey(platform::Value(c.native), "zip_native_version");

@@ -269,7 +269,8 @@ void NetworkDataDownloader::onResponse(int status, const std::string& contentRan
     if (!isStrongValidator(validator)) {
         platform::Files::remove(validatorPath);
     } else {
-        platform::Files::writeFileAtomically(validatorPath, validator);
+        (void)platform::Files::writeFileAtomically(validatorPath,
+                                                   validator);  // best effort: without it the download starts over
     }
     if (downloadedSize_ < 0) downloadedSize_ = 0;
     expectedTotal_ = length >= 0 ? downloadedSize_ + length : -1;

@@ -29,9 +29,9 @@ public:
     ~NetworkDataDownloader() override;
 
     // NetworkDataDownloaderDelegate
-    bool download() override;
+    [[nodiscard]] bool download() override;
     void downloadPaused() override;
-    bool downloadResume() override;
+    [[nodiscard]] bool downloadResume() override;
     void cancelDownload() override;
     void stopDownload() override;
     void resetStatus() override;

@@ -17,12 +17,12 @@ public:
     virtual ~NetworkDataDownloaderDelegate() = default;
     virtual void resetStatus() = 0;
     virtual void downloadFailed() = 0;
-    virtual bool download() = 0;
+    [[nodiscard]] virtual bool download() = 0;
     virtual void cancelDownload() = 0;
     virtual void stopDownload() = 0;
     virtual void downloadCompleted() = 0;
     virtual void downloadPaused() = 0;
-    virtual bool downloadResume() = 0;
+    [[nodiscard]] virtual bool downloadResume() = 0;
     virtual int downloadStatus() const = 0;
     virtual float downloadPercent() const = 0;
 };

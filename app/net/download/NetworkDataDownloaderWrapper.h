@@ -33,9 +33,9 @@ public:
         std::vector<std::shared_ptr<NetworkDownloaderJob>> jobs, std::string wrapperID);
 
     // NetworkDataDownloaderDelegate
-    bool download() override;
+    [[nodiscard]] bool download() override;
     void downloadPaused() override;
-    bool downloadResume() override;
+    [[nodiscard]] bool downloadResume() override;
     void cancelDownload() override;
     void stopDownload() override;
     void resetStatus() override;

@@ -43,5 +43,5 @@ public:
     virtual void successDown() {}
     // Installs a finished ".zip" package (at targetPath) on a background thread; false
     // fails the download. By default every entry goes into the folder that holds it.
-    virtual bool unpack(const std::string& archivePath) const;
+    [[nodiscard]] virtual bool unpack(const std::string& archivePath) const;
 };

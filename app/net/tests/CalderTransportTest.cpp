@@ -89,7 +89,7 @@ protected:
 
 TEST_F(TransportTest, SignedGetCarriesTokenTimeVersionAndGoldenSignature) {
     storeCookie(kCookie);
-    platform::SecretStore::set("VOIP_ACCOUNT_SECRET", "s3cr3t");
+    EXPECT_TRUE(platform::SecretStore::set("VOIP_ACCOUNT_SECRET", "s3cr3t"));
     server.on("GET", "/voip/account", Reply(200, R"({"result_code":2000})"));
     calder::VoipC2CAccountFeature feature;
     feature.requestMessage()._channel_code = "010100";
@@ -333,7 +333,7 @@ TEST_F(TransportTest, EventsFollowTheirTable) {
 }
 
 TEST_F(TransportTest, NothingSecretReachesTheLogOrTheDefaults) {
-    platform::SecretStore::set("VOIP_ACCOUNT_SECRET", "signing-secret-77");
+    EXPECT_TRUE(platform::SecretStore::set("VOIP_ACCOUNT_SECRET", "signing-secret-77"));
     const std::string answer = R"({"result_code":2000,"result":"account-secret-42"})";
     Reply reply(200, answer);
     reply.headers.push_back({"Set-Cookie", kCookie});

@@ -47,7 +47,7 @@ protected:
 TEST_F(PelhamManagerTest, FirstStartCopiesThePackagedFileOnceAndTellsThePages) {
     EXPECT_EQ(nullptr, PelhamManager::sharedPSInstance());
     Files::createDirectories(Files::documentsDirectory());
-    Files::writeFileAtomically(workingCopy(), std::string("stale"));
+    EXPECT_TRUE(Files::writeFileAtomically(workingCopy(), std::string("stale")));
 
     // No network: no remote load follows the local one.
     platform::ReachabilitySource::inject(platform::NetworkState::none());
@@ -63,7 +63,7 @@ TEST_F(PelhamManagerTest, FirstStartCopiesThePackagedFileOnceAndTellsThePages) {
     EXPECT_TRUE(system_->isSettingAllowed("PELHAM_GUIDE_POINT_MARKET", PresentSettingType::Bool));
 
     // The next start copies nothing.
-    Files::writeFileAtomically(workingCopy(), std::string("mine"));
+    EXPECT_TRUE(Files::writeFileAtomically(workingCopy(), std::string("mine")));
     PelhamManager::resetForTesting();
     PelhamManager::sharedInstance()->initPelham(false);
     EXPECT_EQ(std::optional<std::string>("mine"), Files::readTextFile(workingCopy()));
@@ -88,7 +88,7 @@ TEST_F(PelhamManagerTest, ALoadThatFailsStillMakesItReady) {
     PresentationSystem::resetForTesting();
     posts_ = 0;
     UDM::setBoolValueForKey(false, "PELHAM_SHOULD_COPY_LOCAL_FILE");
-    Files::writeFileAtomically(workingCopy(), std::string("<Rules><strategy"));
+    EXPECT_TRUE(Files::writeFileAtomically(workingCopy(), std::string("<Rules><strategy")));
     PelhamManager::sharedInstance()->initPelham(false);
     ASSERT_TRUE(platform::pumpUntil([] { return PelhamManager::isReady(); }));
     PelhamManager::sharedInstance()->endLoadRemoteFile(false);

@@ -96,7 +96,7 @@ protected:
 };
 
 TEST_F(PresentConfigUpdaterTest, FirstStartLoadsLocallyThenFetchesWithTheToken) {
-    platform::Files::writeFileAtomically(storedFile(), rules("checkInterval=\"1\" connection=\"wifi\""));
+    EXPECT_TRUE(platform::Files::writeFileAtomically(storedFile(), rules("checkInterval=\"1\" connection=\"wifi\"")));
     server_.on("GET", "/promotion/file", Reply(200, rules("checkInterval=\"1\" connection=\"wifi\"", "new")));
     system_->presentationInitialize();
     ASSERT_TRUE(platform::pumpUntil([&] { return !serverHost_->remoteLoads.empty(); }, platform::Duration(0.0)));
@@ -164,7 +164,7 @@ TEST_F(PresentConfigUpdaterTest, InitialQuietDaysHoldTheFirstCheck) {
 
 TEST_F(PresentConfigUpdaterTest, FailedOrMalformedDownloadsKeepTheStoredFileAndTheLoadedSet) {
     const std::string good = rules("checkInterval=\"1\" connection=\"any\"");
-    platform::Files::writeFileAtomically(storedFile(), good);
+    EXPECT_TRUE(platform::Files::writeFileAtomically(storedFile(), good));
     auto set = load(good);
     struct Case {
         Reply reply;

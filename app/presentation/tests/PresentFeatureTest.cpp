@@ -19,8 +19,8 @@ protected:
     void setVersion(const std::string& version) {
         const std::string package = home_ + "/package";
         platform::Files::createDirectories(package);
-        platform::PropertyList::writeFile(package + "/Info.plist",
-                                          Value(Value::Dictionary{{"CFBundleShortVersionString", version}}));
+        EXPECT_TRUE(platform::PropertyList::writeFile(
+            package + "/Info.plist", Value(Value::Dictionary{{"CFBundleShortVersionString", version}})));
         platform::Device::setResourcesDirectory(package);
     }
 };

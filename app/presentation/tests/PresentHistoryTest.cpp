@@ -90,14 +90,14 @@ TEST_F(PresentHistoryTest, MissingOrDamagedStoreGivesAnEmptySet) {
     EXPECT_TRUE(manager()->restoreHistories()->container.empty());
     for (std::string text :
          {std::string("not a plist"), std::string("<?xml version=\"1.0\"?><plist><array/></plist>")}) {
-        platform::Files::writeFileAtomically(manager()->historiesStoragePath(), text);
+        EXPECT_TRUE(platform::Files::writeFileAtomically(manager()->historiesStoragePath(), text));
         auto set = manager()->restoreHistories();
         ASSERT_TRUE(set);
         EXPECT_TRUE(set->container.empty()) << text;
     }
     // An entry with missing keys reads as zero and NO.
-    platform::PropertyList::writeFile(manager()->historiesStoragePath(),
-                                      Value(Value::Dictionary{{"x", Value::Dictionary{{"apt", 3}}}}));
+    EXPECT_TRUE(platform::PropertyList::writeFile(manager()->historiesStoragePath(),
+                                                  Value(Value::Dictionary{{"x", Value::Dictionary{{"apt", 3}}}})));
     auto set = manager()->restoreHistories();
     EXPECT_EQ(3, set->container["x"]->alreadyPresentTimes);
     EXPECT_FALSE(set->container["x"]->isShown);

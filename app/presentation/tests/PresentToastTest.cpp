@@ -117,7 +117,7 @@ TEST_F(PresentToastTest, ReportsKeepTheHistoryAndCleanRetiresAndDeletesResources
             <imageUrl>https://127.0.0.1:1/p.png</imageUrl><autoDownloadUrl>https://127.0.0.1:1/a.zip</autoDownloadUrl>
             <action action="dummy"/></toolbarToast></pushEvent></Rules>)");
     const std::string folder = driver_->folder;
-    platform::Files::writeFileAtomically(folder + "/c.png", std::string("png"));
+    EXPECT_TRUE(platform::Files::writeFileAtomically(folder + "/c.png", std::string("png")));
     platform::Files::createDirectories(folder + "/c");
     history("c")->setImagePathAndSave("c.png");
     history("c")->setFilePathAndSave("c");
@@ -157,7 +157,7 @@ TEST_F(PresentToastTest, ResourceDeletionStaysInsideTheStorageFolder) {
     load(R"(<Rules><strategy/><pushEvent fid="e"><toolbarToast notShowAgain="afterclean">
         <imageUrl>https://127.0.0.1:1/p.png</imageUrl><action action="dummy"/></toolbarToast></pushEvent></Rules>)");
     const std::string outside = home_ + "/keep.txt";
-    platform::Files::writeFileAtomically(outside, std::string("keep"));
+    EXPECT_TRUE(platform::Files::writeFileAtomically(outside, std::string("keep")));
     history("e")->setImagePathAndSave("../keep.txt");
     system_->cleaned("e");
     EXPECT_TRUE(history("e")->getIsClear());

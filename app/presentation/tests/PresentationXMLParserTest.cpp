@@ -128,7 +128,7 @@ TEST(GlobalStrategyTest, ConnectionWordsAndDefaults) {
 class PresentationXMLParserTest : public PresentationTest {
 protected:
     void writeRules(const std::string& text) {
-        platform::Files::writeFileAtomically(driver_->folder + "/presentation_ios.xml", text);
+        EXPECT_TRUE(platform::Files::writeFileAtomically(driver_->folder + "/presentation_ios.xml", text));
     }
     struct Result {
         bool done = false;
@@ -211,7 +211,8 @@ TEST_F(PresentationXMLParserTest, TwoStrategiesOrAWrongRootGiveNoStrategy) {
 
 TEST_F(PresentationXMLParserTest, HostFileNameIsRead) {
     driver_->fileName = "custom.xml";
-    platform::Files::writeFileAtomically(driver_->folder + "/custom.xml", std::string("<Rules><strategy/></Rules>"));
+    EXPECT_TRUE(platform::Files::writeFileAtomically(driver_->folder + "/custom.xml",
+                                                     std::string("<Rules><strategy/></Rules>")));
     auto result = load();
     ASSERT_TRUE(platform::pumpUntil([&] { return result->done; }));
     EXPECT_TRUE(result->strategy);

@@ -73,7 +73,7 @@ UserSettingHighlightTip::UserSettingHighlightTip(const std::string& settingKey, 
           },
           [settingKey, expectedValue] {
               if (auto entry = UserDefaultsCatalogue::find(settingKey))
-                  UserDefaultsCatalogue::writeValue(*entry, expectedValue);
+                  (void)UserDefaultsCatalogue::writeValue(*entry, expectedValue);  // the value read from the same entry
           }),
       settingKey_(settingKey),
       expectedValue_(expectedValue) {}

@@ -110,7 +110,7 @@ TEST_F(DefaultsMigrationTest, TableOfOldBuilds) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         platform::UserDefaults::resetAll();
-        FunctionUtility::setAccountSecret(std::nullopt);
+        (void)FunctionUtility::setAccountSecret(std::nullopt);  // no secret before the case
         LaunchLog::clear();
         for (const auto& [key, value] : c.before) UserDefaultsManager::setObjectForKey(value, key);
         DefaultsMigration::setDefaultKeys();

@@ -426,7 +426,8 @@ TEST_F(LaunchTest, TheAttributionIndexIsInPlaceAtLaunchOrBuiltOnceTheBucketsFill
 
     // Mobile numbers of every leading five digits: more pieces than the table holds.
     for (int lead = 13000; lead < 20000; ++lead)
-        PhoneNumber::sharedInstance()->getNumberAttribution(std::to_string(lead) + "123456");
+        (void)PhoneNumber::sharedInstance()->getNumberAttribution(std::to_string(lead) +
+                                                                  "123456");  // only fills the table
     EXPECT_TRUE(platform::pumpUntil([] { return tallis::isAttributionIndexBuilt(); }));
     EXPECT_EQ("江苏常州移动", PhoneNumber::sharedInstance()->getNumberAttribution(std::string("13912345678")));
 

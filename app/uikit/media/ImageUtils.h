@@ -28,7 +28,7 @@ class ImageUtils {
 public:
     // Downloads the URL into the caches file of that name unless the file exists already;
     // true when the file is there afterwards. Only a 200 answer is written (atomically).
-    static bool saveImageToFileWithUrl(const std::string& fileName, const std::string& url);
+    [[nodiscard]] static bool saveImageToFileWithUrl(const std::string& fileName, const std::string& url);
     static std::shared_ptr<platform::Image> getImageFromLocalWithUrl(const std::string& url);
     static std::shared_ptr<platform::Image> getImageFromCacheFile(const std::string& fileName);
     static std::shared_ptr<platform::Image> getImageFromFileName(const std::string& fileName);  // in Documents

@@ -61,14 +61,14 @@ public:
     // Raw style values: a string, dictionary or number; null when missing.
     platform::Value getResourceNameByStyle(const std::string& name);
     platform::Value getResourceNameInDefaultPackageByStyle(const std::string& name);
-    std::optional<platform::Value::Dictionary> getPropertyDicByStyle(const std::string& name);
+    [[nodiscard]] std::optional<platform::Value::Dictionary> getPropertyDicByStyle(const std::string& name);
     // The string under key in a style's dictionary; nothing when missing or not a string.
     static std::optional<std::string> styleString(const platform::Value::Dictionary& dict, const std::string& key);
 
     ZVSkinResource getResourceByStyle(const std::string& name, bool needCache);
     ZVSkinResource getResourceByStyle(const std::string& name) { return getResourceByStyle(name, false); }
     // The colour of a style of the shared manager; nothing for a missing style or an image.
-    static std::optional<platform::Color> getColorForStyle(const std::string& name);
+    [[nodiscard]] static std::optional<platform::Color> getColorForStyle(const std::string& name);
     static ZVSkinResource getResource(const std::string& name);
     static std::shared_ptr<platform::Image> getImage(const std::string& name);
 
@@ -77,7 +77,7 @@ public:
     platform::Color getUIColorFromNumberString(const std::optional<std::string>& text);
     // The same against the default package only (no cache; missing gives opaque black).
     platform::Color getUIColorInDefaultPackageByNumberString(const std::optional<std::string>& text);
-    std::optional<std::string> getZVColorByName(const std::string& paletteName);
+    [[nodiscard]] std::optional<std::string> getZVColorByName(const std::string& paletteName);
     tag_TinyColor getTinyColorForStyle(const std::string& name);
     // The system font of the encoded size (n below 100; n modulo 100 above).
     static platform::Font getFontFromNumberString(const std::string& text);

@@ -22,11 +22,11 @@ public:
 
     const std::shared_ptr<ZVSkinInfo>& skin() const { return skin_; }
 
-    bool unpack(const std::string& archivePath) const override;
+    [[nodiscard]] bool unpack(const std::string& archivePath) const override;
 
     // Removes a skin's folder, but only a folder directly inside "Skin" (after resolving
     // links and ".."); false when it is elsewhere or cannot be removed.
-    static bool removeSkinFolder(const std::string& skinDir);
+    [[nodiscard]] static bool removeSkinFolder(const std::string& skinDir);
 
 private:
     const std::shared_ptr<ZVSkinInfo> skin_;

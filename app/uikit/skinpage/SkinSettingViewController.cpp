@@ -339,7 +339,7 @@ void SkinSettingViewController::deleteSkinAfterAnimation(const std::shared_ptr<L
     const auto& skin = item->skinInfo();
     if (!isEditing_ || !skin || skin->isBuiltIn) return;
     // Only a folder directly inside "Skin" is ever removed; a failure is ignored.
-    SkinDataDownloadJob::removeSkinFolder(skin->skinDir);
+    (void)SkinDataDownloadJob::removeSkinFolder(skin->skinDir);  // best effort: the list shows what is left
     auto& rm = ZVDialerResourceManager::sharedManager();
     if (skin->skinID == rm.skinTheme()) {
         rm.setSkinTheme(DEFAULT_SKIN_ID);
@@ -413,14 +413,15 @@ void SkinSettingViewController::remoteSkinItemViewButtonDidClick(RemoteSkinItemV
 
 void SkinSettingViewController::remoteSkinDownloadClickedWithInfo(const std::shared_ptr<ZVSkinInfo>& skin) {
     // An installed, expired copy goes first; only a folder directly inside "Skin".
-    SkinDataDownloadJob::removeSkinFolder(skin->skinDir);
+    (void)SkinDataDownloadJob::removeSkinFolder(skin->skinDir);  // best effort: the list shows what is left
     auto wrapper = NetworkDataDownloadWrapperManager::downloaderForJob(SkinDataDownloadJob::initWithSkin(skin));
     auto analytics = ZVAnalyticManager::sharedManager();
     analytics->logEvent("EV_THEME_CLICK_DOWNLOAD");
     analytics->logEventAttributes("EV_THEME_CLICK_DOWNLOAD", {{"THEME_NAME", platform::Value(skin->name)}});
     if (!wrapper) return;
     const int status = wrapper->downloadStatus();
-    if (status == kDownloadIdle || status == kDownloadFailed) wrapper->download();
+    if (status == kDownloadIdle || status == kDownloadFailed)
+        (void)wrapper->download();  // the outcome arrives as notifications
     if (auto item = remoteSkinViewByRemoteSkinId(skin->skinID)) {
         item->setButtonStatus(RemoteSkinItemView::kCancel);
         item->setDownloadProgress(downloadProgress95Discount(wrapper->downloadPercent()));

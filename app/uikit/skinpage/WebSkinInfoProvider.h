@@ -38,7 +38,7 @@ public:
 
     // Fetches the list and keeps it as "skinsInfo.plist" in the download folder; the
     // dictionary read back, or nothing (no answer, a status other than 200, no property list).
-    static std::optional<platform::Value> loadSkinInfoFromWeb();
+    [[nodiscard]] static std::optional<platform::Value> loadSkinInfoFromWeb();
     // The online skins, cached for an hour; empty when the list or any icon cannot be had.
     static std::vector<std::shared_ptr<ZVSkinInfo>> onlineSkinInfos();
     // The online skins fetched on a thread of their own; `done` gets them on the main thread.

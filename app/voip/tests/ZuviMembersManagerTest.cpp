@@ -240,7 +240,8 @@ TEST_F(ZuviMembersManagerTest, AQuoteInANumberCannotWidenAStatement) {
     ASSERT_TRUE(ZuviNumbersDBA::insertNumberAndIfFennickUser("13800138000", true));
     ASSERT_TRUE(ZuviNumbersDBA::insertNumberAndIfFennickUser("13900139000", true));
     for (const char* hostile : {"+861380013800'", "1380013800' OR '1'='1", "'; DROP TABLE zuvi_numbers; --"})
-        ZuviNumbersDBA::insertNumberAndIfFennickUser(hostile, false);
+        (void)ZuviNumbersDBA::insertNumberAndIfFennickUser(hostile,
+                                                           false);  // the table must survive, whatever the answer
     const auto all = ZuviNumbersDBA::getAllZuviNumbers();
     EXPECT_TRUE(all.at("+8613800138000"));
     EXPECT_TRUE(all.at("+8613900139000"));
@@ -267,8 +268,8 @@ TEST_F(ZuviMembersManagerTest, ANewProductUserComesFirstUnderNewFriends) {
     addContact(1, {"01062345678", mobile(1)});
     addContact(2, {mobile(2)});
     addContact(3, {mobile(3)});
-    ZuviMembersManager::insertNumberAndIfFennickUserAndIfRefreshNow(mobile(1), false, false);
-    ZuviMembersManager::insertNumberAndIfFennickUserAndIfRefreshNow(mobile(2), true, false);
+    EXPECT_TRUE(ZuviMembersManager::insertNumberAndIfFennickUserAndIfRefreshNow(mobile(1), false, false));
+    EXPECT_TRUE(ZuviMembersManager::insertNumberAndIfFennickUserAndIfRefreshNow(mobile(2), true, false));
     ZuviMembersManager::removeAllNewZuvier();
     EXPECT_TRUE(ZuviMembersManager::insertNumberAndIfFennickUserAndIfRefreshNow(mobile(1), true, true));
     ASSERT_TRUE(platform::pumpUntilIdle());
@@ -289,7 +290,7 @@ TEST_F(ZuviMembersManagerTest, ANewProductUserComesFirstUnderNewFriends) {
 
 TEST_F(ZuviMembersManagerTest, RemovingTheNewFriendsEmptiesBothListsAndSaysSo) {
     addContact(1, {mobile(1)});
-    ZuviMembersManager::insertNumberAndIfFennickUserAndIfRefreshNow(mobile(1), true, true);
+    EXPECT_TRUE(ZuviMembersManager::insertNumberAndIfFennickUserAndIfRefreshNow(mobile(1), true, true));
     ASSERT_TRUE(platform::pumpUntilIdle());
     ASSERT_EQ(1, ProductUserLists::counts().fresh);
     auto refreshes = count("N_REFRESH_ALL_VIEW_CONTROLLER");
@@ -306,10 +307,10 @@ TEST_F(ZuviMembersManagerTest, RemovingTheNewFriendsEmptiesBothListsAndSaysSo) {
 TEST_F(ZuviMembersManagerTest, BadgeIsHiddenBelowFiveProductUsers) {
     addContacts(5);
     for (int id = 1; id <= 4; ++id)
-        ZuviMembersManager::insertNumberAndIfFennickUserAndIfRefreshNow(mobile(id), true, false);
+        EXPECT_TRUE(ZuviMembersManager::insertNumberAndIfFennickUserAndIfRefreshNow(mobile(id), true, false));
     ZuviMembersManager::generateInitialData();
     EXPECT_TRUE(ZuviMembersManager::ifAlertNumberShown());
-    ZuviMembersManager::insertNumberAndIfFennickUserAndIfRefreshNow(mobile(5), true, false);
+    EXPECT_TRUE(ZuviMembersManager::insertNumberAndIfFennickUserAndIfRefreshNow(mobile(5), true, false));
     ZuviMembersManager::generateInitialData();
     EXPECT_FALSE(ZuviMembersManager::ifAlertNumberShown());
     UserDefaultsManager::setBoolValueForKey(true, "VOIP_FIRST_VISIT_ZUVI_PAGE_WITH_ALERT");
@@ -321,7 +322,7 @@ TEST_F(ZuviMembersManagerTest, BadgeIsHiddenBelowFiveProductUsers) {
 
 TEST_F(ZuviMembersManagerTest, PersonChangesAskOnlyWhenTheyShould) {
     addContact(1, {mobile(1), mobile(2)});
-    ZuviMembersManager::insertNumberAndIfFennickUserAndIfRefreshNow(mobile(2), true, false);
+    EXPECT_TRUE(ZuviMembersManager::insertNumberAndIfFennickUserAndIfRefreshNow(mobile(2), true, false));
 
     UserDefaultsManager::setBoolValueForKey(false, "IS_VOIP_ON");
     postPersonChange(1, 2);
@@ -380,8 +381,8 @@ TEST_F(ZuviMembersManagerTest, NoQueryWithoutNetworkOrWithFreeCallsOff) {
 TEST_F(ZuviMembersManagerTest, StartUpLoadsTheTableAndRebuildsTheLists) {
     addContact(1, {mobile(1)});
     addContact(2, {mobile(2)});
-    ZuviMembersManager::insertNumberAndIfFennickUserAndIfRefreshNow(mobile(1), true, false);
-    ZuviMembersManager::insertNumberAndIfFennickUserAndIfRefreshNow(mobile(2), false, false);
+    EXPECT_TRUE(ZuviMembersManager::insertNumberAndIfFennickUserAndIfRefreshNow(mobile(1), true, false));
+    EXPECT_TRUE(ZuviMembersManager::insertNumberAndIfFennickUserAndIfRefreshNow(mobile(2), false, false));
     ZuviMembersManager::generateInitialData();
     ZuviMembersManager::resetForTesting();
     EXPECT_EQ(-1, ZuviMembersManager::isNumberRegistered(mobile(1)));
@@ -409,7 +410,7 @@ TEST_F(ZuviMembersManagerTest, AListenerRegisteredBeforeStartUpStays) {
     auto listener = std::make_shared<Listener>();
     ZuviMembersManager::addListener(listener);
     ZuviMembersManager::init();
-    ZuviMembersManager::insertNumberAndIfFennickUserAndIfRefreshNow(mobile(1), true, true);
+    EXPECT_TRUE(ZuviMembersManager::insertNumberAndIfFennickUserAndIfRefreshNow(mobile(1), true, true));
     ASSERT_TRUE(platform::pumpUntilIdle());
     EXPECT_EQ(1, listener->changes);
 }
@@ -418,7 +419,7 @@ TEST_F(ZuviMembersManagerTest, WithoutListenersTheContactIndexIsRebuilt) {
     addContact(1, {mobile(1)});
     auto model = ContactModelNew::getSharedContactModel();
     const auto before = model->index();
-    ZuviMembersManager::insertNumberAndIfFennickUserAndIfRefreshNow(mobile(1), true, true);
+    EXPECT_TRUE(ZuviMembersManager::insertNumberAndIfFennickUserAndIfRefreshNow(mobile(1), true, true));
     ASSERT_TRUE(platform::pumpUntilIdle());
     EXPECT_NE(before, model->index());
     ASSERT_TRUE(model->index());

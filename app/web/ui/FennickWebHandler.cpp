@@ -90,13 +90,15 @@ void FennickWebHandler::registerHandler() {
     auto owner = contro_.lock();
     navigation_ = AppContext::get().navigationController();
     sourceName_ = (owner ? owner->className() : std::string("(null)")) + "_web_view";
-    for (const auto& name : generalCommandNames()) registerGeneralCommand(name);
+    for (const auto& name : generalCommandNames())
+        (void)registerGeneralCommand(name);  // false only for a name already registered
     registerYellowPageHandler();
 }
 
 void FennickWebHandler::registerYellowPageHandler() {
     for (const auto& name : yellowPageCommandNames())
-        if (!registerDeviceCommand(name)) registerAccountCommand(name);
+        if (!registerDeviceCommand(name))
+            (void)registerAccountCommand(name);  // false only for a name already registered
 }
 
 Value FennickWebHandler::pageData() {

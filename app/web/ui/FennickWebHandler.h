@@ -62,11 +62,11 @@ public:
 
 private:
     // The device, location, stored-value and log commands; false for any other name.
-    bool registerDeviceCommand(const std::string& name);
+    [[nodiscard]] bool registerDeviceCommand(const std::string& name);
     // The account, stored-value, dialog, navigation, sharing and task commands.
-    bool registerGeneralCommand(const std::string& name);
+    [[nodiscard]] bool registerGeneralCommand(const std::string& name);
     // The account, payment, sharing, navigation and scanner commands of local-services pages.
-    bool registerAccountCommand(const std::string& name);
+    [[nodiscard]] bool registerAccountCommand(const std::string& name);
     void runInPage(const std::string& script);
     // Runs "name( argument )" in the page, with the closing text given; nothing when the
     // name is not a function name.

@@ -30,7 +30,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string folder = Files::join(Files::libraryDirectory(), "AddressBook");
     Files::remove(folder);
     Files::createDirectories(folder);
-    Files::writeFileAtomically(Files::join(folder, "AddressBook.sqlite"), data, size);
+    (void)Files::writeFileAtomically(Files::join(folder, "AddressBook.sqlite"), data,
+                                     size);  // the open below fails on a file never written
     std::string error;
     if (auto store = platform::ab::AddressBookStore::forCurrentDevice(&error)) {
         std::map<platform::ab::RecordID, std::shared_ptr<platform::ab::PersonData>> people;
@@ -39,7 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         // Stored values are parsed when first read.
         for (const auto& [id, person] : people) (void)person->read().properties();
         platform::ab::BookState state;
-        store->loadGroups(state);
+        (void)store->loadGroups(state);  // any answer will do; the read must not crash
     }
     return 0;
 }

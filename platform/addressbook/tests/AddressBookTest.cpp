@@ -203,7 +203,7 @@ TEST_F(AddressBookTest, AFreshStoreReadsTheFileAsSaved) {
     const std::string logPath = platform::Files::join(platform::Files::homeDirectory(), "log.txt");
     ASSERT_TRUE(platform::Log::setFile(logPath));
     EXPECT_EQ("(no name)", read(book, bob));
-    platform::Log::setFile("");
+    EXPECT_TRUE(platform::Log::setFile(""));
     const auto logged = platform::Files::readFile(logPath).value_or(platform::Value::Bytes{});
     EXPECT_NE(std::string::npos, std::string(logged.begin(), logged.end()).find("person " + std::to_string(bob)));
     EXPECT_EQ("Cid", read(book, cid));
@@ -366,7 +366,7 @@ TEST_F(AddressBookTest, CallbacksRunOnTheRegisteringThreadsLoopForOtherSavesAndO
     auto outside = AddressBookDevice::outsideBook();
     auto person = Person::create();
     person->setText(kPersonFirstNameProperty, "Eve");
-    outside->addRecord(person);
+    EXPECT_TRUE(outside->addRecord(person));
     ASSERT_TRUE(outside->save());
     ASSERT_TRUE(platform::pumpUntil([&] { return mainCalls == 2; }));
     EXPECT_EQ(3u, mainBook->personCount());
@@ -399,7 +399,7 @@ TEST_F(AddressBookTest, SortOrderings) {
         auto p = Person::create();
         p->setText(kPersonFirstNameProperty, first);
         p->setText(kPersonLastNameProperty, last);
-        book->addRecord(p);
+        EXPECT_TRUE(book->addRecord(p));
     };
     add("B", "A");
     add("A", "C");

@@ -30,7 +30,7 @@ protected:
         path_ = pattern;
     }
     void TearDown() override {
-        Log::setFile("");
+        EXPECT_TRUE(Log::setFile(""));
         Log::setTerminalLevel(std::nullopt);
         std::remove(path_.c_str());
     }

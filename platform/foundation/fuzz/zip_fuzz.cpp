@@ -16,7 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string root = tmpl;
     const std::string archive = root + "/in.zip";
     const std::string target = root + "/out/inner";
-    platform::Files::writeFileAtomically(archive, data, size);
+    (void)platform::Files::writeFileAtomically(archive, data, size);  // the extraction fails on a file never written
     platform::ZipReader::Limits limits;
     limits.maxEntries = 64;
     limits.maxEntrySize = 1 << 20;

@@ -64,7 +64,7 @@ protected:
 TEST_F(ZipReaderTest, ExtractsFilesAndFoldersOverwriting) {
     writeZip(zipPath(), {{"dir/", ""}, {"dir/a.txt", "A"}, {"b.txt", "B"}});
     Files::createDirectories(target());
-    Files::writeFileAtomically(Files::join(target(), "b.txt"), std::string("old"));
+    EXPECT_TRUE(Files::writeFileAtomically(Files::join(target(), "b.txt"), std::string("old")));
     std::string error;
     ASSERT_TRUE(platform::ZipReader::extract(zipPath(), target(), &error)) << error;
     EXPECT_EQ("A", Files::readTextFile(Files::join(target(), "dir/a.txt")).value_or(""));
@@ -107,7 +107,7 @@ TEST_F(ZipReaderTest, CapsAndUnreadableArchives) {
     EXPECT_FALSE(platform::ZipReader::extract(zipPath(), target(), small, &error));
     EXPECT_NE(std::string::npos, error.find("too large"));
 
-    Files::writeFileAtomically(Files::join(home_, "bad.zip"), std::string("not a zip"));
+    EXPECT_TRUE(Files::writeFileAtomically(Files::join(home_, "bad.zip"), std::string("not a zip")));
     EXPECT_FALSE(platform::ZipReader::canOpen(Files::join(home_, "bad.zip")));
     EXPECT_FALSE(platform::ZipReader::extract(Files::join(home_, "bad.zip"), target(), &error));
     EXPECT_FALSE(platform::ZipReader::extract(Files::join(home_, "missing.zip"), target(), &error));
@@ -115,7 +115,7 @@ TEST_F(ZipReaderTest, CapsAndUnreadableArchives) {
 
 TEST_F(ZipReaderTest, ABombIsRefusedAndAFailedArchiveLeavesTheFolderAsItWas) {
     Files::createDirectories(target());
-    Files::writeFileAtomically(Files::join(target(), "b.txt"), std::string("old"));
+    EXPECT_TRUE(Files::writeFileAtomically(Files::join(target(), "b.txt"), std::string("old")));
     auto untouched = [&] {
         EXPECT_EQ("old", Files::readTextFile(Files::join(target(), "b.txt")).value_or(""));
         EXPECT_FALSE(Files::exists(Files::join(target(), "a.txt")));
@@ -134,7 +134,7 @@ TEST_F(ZipReaderTest, ABombIsRefusedAndAFailedArchiveLeavesTheFolderAsItWas) {
     std::string bytes = Files::readTextFile(zipPath()).value_or("");
     for (size_t at = bytes.find("PK\x01\x02"); at != std::string::npos; at = bytes.find("PK\x01\x02", at + 4))
         bytes.replace(at + 24, 4, std::string("\x01\x00\x00\x00", 4));  // uncompressed size: 1
-    Files::writeFileAtomically(zipPath(), bytes);
+    EXPECT_TRUE(Files::writeFileAtomically(zipPath(), bytes));
     EXPECT_FALSE(platform::ZipReader::extract(zipPath(), target(), tight, &error));
     untouched();
 
@@ -145,7 +145,7 @@ TEST_F(ZipReaderTest, ABombIsRefusedAndAFailedArchiveLeavesTheFolderAsItWas) {
     const size_t third = bytes.find("c.txt");
     ASSERT_NE(std::string::npos, third);
     for (size_t i = third + 5 + 4; i < third + 5 + 40; ++i) bytes[i] = static_cast<char>(bytes[i] ^ 0x5a);
-    Files::writeFileAtomically(zipPath(), bytes);
+    EXPECT_TRUE(Files::writeFileAtomically(zipPath(), bytes));
     EXPECT_FALSE(platform::ZipReader::extract(zipPath(), target(), &error));
     untouched();
 
@@ -161,7 +161,7 @@ TEST_F(ZipReaderTest, LinksAlreadyInTheFolderAreNeverFollowed) {
     // A folder link and a file link planted in the target, both pointing outside it.
     const std::string outside = Files::join(home_, "outside");
     Files::createDirectories(outside);
-    Files::writeFileAtomically(Files::join(outside, "keep.txt"), std::string("keep"));
+    EXPECT_TRUE(Files::writeFileAtomically(Files::join(outside, "keep.txt"), std::string("keep")));
     const struct {
         const char* link;
         const char* pointsTo;

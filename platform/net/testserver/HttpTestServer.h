@@ -117,7 +117,7 @@ public:
     static Reply replyForFile(const ServedFile& file, const ReceivedRequest& request);
 
     // Binds 127.0.0.1 on a free port and starts serving; false when that fails.
-    bool start();
+    [[nodiscard]] bool start();
     // Stops serving, ends delayed replies at once and waits for the server thread.
     void stop();
     bool isRunning() const;

@@ -18,7 +18,7 @@ public:
     TestProxy& operator=(const TestProxy&) = delete;
 
     // Binds 127.0.0.1 on a free port and starts serving; false when that fails.
-    bool start();
+    [[nodiscard]] bool start();
     void stop();
     int port() const;
     // "127.0.0.1:<port>"

@@ -167,11 +167,12 @@ inline void LoopbackRelay::onClientDatagram(const platform::Datagram& d) {
     if (m->type == kBindingRequest) {
         std::string mapped;
         attr(mapped, kAttrMappedXor, xorAddress(d.from));
-        listen_.sendTo(d.from, header(kBindingSuccess, mapped.size(), m->txid) + mapped);
+        (void)listen_.sendTo(
+            d.from, header(kBindingSuccess, mapped.size(), m->txid) + mapped);  // the client retries a lost answer
         return;
     }
     auto answer = [&](uint16_t type, const std::string& body) {
-        listen_.sendTo(d.from, header(type, body.size(), m->txid) + body);
+        (void)listen_.sendTo(d.from, header(type, body.size(), m->txid) + body);  // the client retries a lost answer
     };
     platform::MutexLock lock(mutex_);
     auto found = allocations_.find(key(d.from));
@@ -225,7 +226,7 @@ inline void LoopbackRelay::onClientDatagram(const platform::Datagram& d) {
         auto peer = m->find(kAttrPeer);
         auto data = m->find(kAttrData);
         if (!own || !peer || !data) return;
-        if (auto to = readXorAddress(*peer)) own->relayed.sendTo(*to, *data);
+        if (auto to = readXorAddress(*peer)) (void)own->relayed.sendTo(*to, *data);  // a relay is lossy
         return;
     }
     default: return;
@@ -238,7 +239,7 @@ inline void LoopbackRelay::onPeerDatagram(Allocation& a, const platform::Datagra
     std::string body;
     attr(body, kAttrPeer, xorAddress(d.from));
     attr(body, kAttrData, d.data);
-    listen_.sendTo(a.client, header(kDataIndication, body.size(), newTxid()) + body);
+    (void)listen_.sendTo(a.client, header(kDataIndication, body.size(), newTxid()) + body);  // a relay is lossy
 }
 
 }  // namespace platform::testing

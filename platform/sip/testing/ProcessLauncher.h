@@ -17,8 +17,8 @@ public:
 
     // Runs argv[0] (looked up on PATH) with its output going to `logPath`, in
     // `workingDirectory` when one is given.
-    bool start(const std::vector<std::string>& argv, const std::string& logPath,
-               const std::string& workingDirectory = {});
+    [[nodiscard]] bool start(const std::vector<std::string>& argv, const std::string& logPath,
+                             const std::string& workingDirectory = {});
     // Waits (real time, at most `seconds`) for the process to end; its exit status or -1.
     int waitExit(double seconds);
     // Returns once something accepts TCP connections on host:port (true), or once the
@@ -63,6 +63,6 @@ struct TurnServer {
     int minPort = 0;
     int maxPort = 0;
 };
-bool startTurnServer(ProcessLauncher& launcher, const TurnServer& turn, const std::string& fileStem);
+[[nodiscard]] bool startTurnServer(ProcessLauncher& launcher, const TurnServer& turn, const std::string& fileStem);
 
 }  // namespace platform::testing

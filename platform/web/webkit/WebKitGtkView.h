@@ -37,7 +37,7 @@ public:
     // Opens the display named by the environment and starts the engine and the polling of
     // GLib's main context from the main run loop. Main thread; once (later calls answer
     // whether the first one worked). False, with the reason, when no display opens.
-    static bool startEngine(const EngineOptions& options, std::string* error = nullptr);
+    [[nodiscard]] static bool startEngine(const EngineOptions& options, std::string* error = nullptr);
     static bool engineRunning();
     // Drops the engine (every view must be gone) and waits, bounded, for its helper
     // processes to end; those still running then are killed. Main thread.

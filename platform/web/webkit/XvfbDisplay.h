@@ -19,7 +19,7 @@ public:
 
     // Starts the server and waits at most `timeout` for its display number; false, with
     // the reason, when it cannot run here.
-    bool start(Duration timeout, std::string* error);
+    [[nodiscard]] bool start(Duration timeout, std::string* error);
     // ":<number>" once started.
     const std::string& name() const { return name_; }
     pid_t pid() const { return pid_; }

@@ -32,7 +32,9 @@ void storeEvents(int type) {
     const Event traffic[] = {{"每日签到", 10, 80}, {"连续使用7天", 30, 60}, {"兑换", -100, 40}, {"打电话", 5, 3}};
     const Event minutes[] = {{"首次启动", 3000, 90}, {"每日启动", 600, 50}, {"邀请好友", 3600, 20}, {"通话", -90, 2}};
     for (const auto& e : type == 1 ? traffic : minutes)
-        ZuviHistoryManager::insertHistory(C2CHistoryInfo{e.name, e.bonus, type, now - e.hoursAgo * 3600, false, ""});
+        // Sample data: a failure shows in the picture.
+        (void)ZuviHistoryManager::insertHistory(
+            C2CHistoryInfo{e.name, e.bonus, type, now - e.hoursAgo * 3600, false, ""});
 }
 
 bool openHistory(phonesim::Simulator& sim, int type, bool filled, std::string* error) {

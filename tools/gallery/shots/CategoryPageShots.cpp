@@ -31,7 +31,8 @@ void placeCategoryIcons() {
         const std::string target = platform::Files::join(space, name);
         if (platform::Files::exists(target)) continue;
         platform::Files::createDirectories(target.substr(0, target.rfind('/')));
-        platform::Files::copyFile(platform::Files::pathForResource(std::string("webpages/") + name), target);
+        // Sample data: a failure shows in the picture.
+        (void)platform::Files::copyFile(platform::Files::pathForResource(std::string("webpages/") + name), target);
     }
 }
 

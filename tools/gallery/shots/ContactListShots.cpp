@@ -181,7 +181,8 @@ void markFirstProductUser() {
         auto item = contact ? ContactCacheDataManager::instance()->contactCacheItem(contact->personID) : nullptr;
         auto phone = item ? item->mainPhone() : nullptr;
         if (phone && phone->number()) {
-            ZuviMembersManager::insertNumberAndIfFennickUserAndIfRefreshNow(
+            // Sample data: a failure shows in the picture.
+            (void)ZuviMembersManager::insertNumberAndIfFennickUserAndIfRefreshNow(
                 PhoneNumber::getNormalizedNumberOf(phone->number()), true, false);
             return;
         }

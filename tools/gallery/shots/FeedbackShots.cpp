@@ -53,7 +53,8 @@ std::string samplePhoto() {
     auto image = platform::ImageContext::imageFromCurrentContext();
     platform::ImageContext::end();
     const std::string name = "gallery-photo";
-    image->writePNG(platform::Files::join(platform::Files::documentsDirectory(), name));
+    // Sample data: a failure shows in the picture.
+    (void)image->writePNG(platform::Files::join(platform::Files::documentsDirectory(), name));
     return name;
 }
 
@@ -71,7 +72,9 @@ std::shared_ptr<UMFeedbackController> openConversation(phonesim::Simulator& sim,
         feedbackRecord("105", "user_reply", "换成Wi-Fi以后好多了，谢谢！", now - 5, 2)};
     platform::Value::Array records;
     for (const auto& m : list) records.emplace_back(std::static_pointer_cast<platform::Record>(m));
-    platform::KeyedArchive::archiveToFile(platform::Value(std::move(records)), ZVFeedbackManager::getUMFeedbackPath());
+    // Sample data: a failure shows in the picture.
+    (void)platform::KeyedArchive::archiveToFile(platform::Value(std::move(records)),
+                                                ZVFeedbackManager::getUMFeedbackPath());
     // The sending message stays sending while the shot is taken.
     platform::FeedbackKit::setAutoAnswer(std::nullopt);
     auto nav = AppContext::get().navigationController();

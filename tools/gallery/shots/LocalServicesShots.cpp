@@ -38,12 +38,14 @@ void placeBundleFiles() {
     for (const char* name : {"taxi", "food", "movie", "hotel", "express", "recharge", "coupon"}) {
         const std::string file = std::string("icons/") + name + ".png";
         if (!platform::Files::exists(platform::Files::join(space, file)))
-            platform::Files::copyFile(platform::Files::pathForResource("webpages/" + file),
-                                      platform::Files::join(space, file));
+            // Sample data: a failure shows in the picture.
+            (void)platform::Files::copyFile(platform::Files::pathForResource("webpages/" + file),
+                                            platform::Files::join(space, file));
     }
     if (!platform::Files::exists(platform::Files::join(space, "city_en_zh")))
-        platform::Files::copyFile(platform::Files::pathForResource("webpages/city_en_zh"),
-                                  platform::Files::join(space, "city_en_zh"));
+        // Sample data: a failure shows in the picture.
+        (void)platform::Files::copyFile(platform::Files::pathForResource("webpages/city_en_zh"),
+                                        platform::Files::join(space, "city_en_zh"));
 }
 
 constexpr const char* kFavourites = R"({"type": "favourite", "title": "常用服务", "favourites": [

@@ -30,7 +30,8 @@ namespace {
 // The favourites page over `count` favourites of the sample phone.
 std::shared_ptr<FavorViewController> favouritesPage(phonesim::Simulator& sim, size_t count, std::string* error) {
     for (int32_t id : FavoritesDBA::getFavoriteList().value_or(std::vector<int32_t>{}))
-        Favorites::removeFavoriteByRecordIdIsNotify(id, false);
+        // Sample data: a failure shows in the picture.
+        (void)Favorites::removeFavoriteByRecordIdIsNotify(id, false);
     std::vector<int32_t> ids;
     for (const auto& contact : Person::queryAllContactsHavePhones())
         if (contact && ids.size() < count) ids.push_back(contact->personID);
@@ -38,7 +39,8 @@ std::shared_ptr<FavorViewController> favouritesPage(phonesim::Simulator& sim, si
         if (error) *error = "the sample phone has too few contacts";
         return nullptr;
     }
-    for (int32_t id : ids) Favorites::addFavoriteByRecordIdIsArray(id, true);
+    // Sample data: a failure shows in the picture.
+    for (int32_t id : ids) (void)Favorites::addFavoriteByRecordIdIsArray(id, true);
     auto nav = AppContext::get().navigationController();
     if (!nav) {
         if (error) *error = "no navigation controller";
@@ -54,7 +56,8 @@ std::shared_ptr<FavorViewController> favouritesPage(phonesim::Simulator& sim, si
 std::shared_ptr<ContactZuviViewController> productUsersPage(phonesim::Simulator& sim, std::string* error) {
     UserDefaultsManager::setBoolValueForKey(true, UserDefaultsCatalogue::kIsVoipOn.name);
     for (const char* number : {"13822223333", "18612345678", "13912345678"})
-        ZuviMembersManager::insertNumberAndIfFennickUserAndIfRefreshNow(number, true, true);
+        // Sample data: a failure shows in the picture.
+        (void)ZuviMembersManager::insertNumberAndIfFennickUserAndIfRefreshNow(number, true, true);
     sim.advance(1);
     auto nav = AppContext::get().navigationController();
     if (!nav) {

@@ -88,7 +88,7 @@ CheckboxAlertView::~CheckboxAlertView() { platform::NotificationCenter::defaultC
 void CheckboxAlertView::onLeftbutton() {
     // The key is the catalogue entry of the flag the caller named.
     if (auto entry = UserDefaultsCatalogue::find(key_))
-        UserDefaultsCatalogue::writeValue(*entry, platform::Value(true));
+        (void)UserDefaultsCatalogue::writeValue(*entry, platform::Value(true));  // a bool entry takes a bool
     removeFromSuperview();
 }
 

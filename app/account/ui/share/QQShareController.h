@@ -33,7 +33,7 @@ public:
     // The alert of an immediate send result (none for 0, 7 and values not listed).
     void handleSendResult(int result);
     // The alert text of a send result; nothing when it shows none.
-    static std::optional<std::string> sendResultMessage(int result);
+    [[nodiscard]] static std::optional<std::string> sendResultMessage(int result);
 
     bool handleOpenURL(const std::string& url);
     void onReq(int type) override;

@@ -108,7 +108,7 @@ void ZVShareController::sendPayCallbackBlock(const std::string& orderJson, PayCa
     if (auto parsed = FunctionUtility::getDictionaryFromJsonString(orderJson); parsed && parsed->isDictionary())
         order = parsed->dictionaryValue();
     payCallback_ = std::move(callback);
-    WePayDelegate().sendPay(order);
+    (void)WePayDelegate().sendPay(order);  // the payment kit answers through its delegate
 }
 
 bool ZVShareController::handleOpenURL(const std::string& url) {

@@ -41,7 +41,7 @@ public:
         const std::shared_ptr<platform::NavigationController>& nav, Block actionBlock);
 
     // Whether WeChat is installed; when not, its install link is opened.
-    bool installWeiXinClient();
+    [[nodiscard]] bool installWeiXinClient();
     // The card as text to a chat.
     void sendAppContent();
     // A web page to a chat or the timeline; the block runs once after a reported success.

@@ -59,7 +59,7 @@ public:
     // when the path could leave the folder.
     static std::optional<std::string> voipbgFolder(const std::string& storageFolder, const std::string& downloadPath);
     // The set read from a folder; none without a background picture.
-    static std::optional<BackgroundSet> readBackgroundSet(const std::string& folder);
+    [[nodiscard]] static std::optional<BackgroundSet> readBackgroundSet(const std::string& folder);
 
     const std::vector<std::shared_ptr<platform::ImageView>>& snows() const { return snows_; }
     const std::optional<BackgroundSet>& pelhamBgDic() const { return pelhamBgDic_; }

@@ -91,7 +91,8 @@ CallViewController::Engine CallViewController::Engine::standard() {
     };
     e.incomingRequest = [] { return PJSIPManager::lastCallRequest(); };
     e.hangup = [](uint64_t request) { PJSIPManager::hangupRequest(request); };
-    e.accept = [] { PJSIPManager::acceptIncomingCall(); };
+    // no ringing call: nothing to answer; the call state arrives as events
+    e.accept = [] { (void)PJSIPManager::acceptIncomingCall(); };
     e.mute = [](bool on) { PJSIPManager::mute(on); };
     e.speaker = [](bool on) { PJSIPManager::setSpeakerEnabled(on); };
     e.sendDTMF = [](const std::string& key) { PJSIPManager::sendDTMF(key); };

@@ -89,7 +89,8 @@ void CallViewController::onCallStateInfo(const std::optional<std::map<std::strin
     }
     if (!isPal_) callHeaderDisplay_->chekToShowNumberHideWarning();
     callProceedingDisplay_->showQueryResultIsPalOrNot(isPal_);
-    ZuviMembersManager::insertNumberAndIfFennickUserAndIfRefreshNow(number_, isPal_, true);
+    (void)ZuviMembersManager::insertNumberAndIfFennickUserAndIfRefreshNow(
+        number_, isPal_, true);  // best effort: the list refreshes from the server again
     if (!isCallModeSet_) {
         if (callMode_ == VOIPCall::kModeCallBack) {
             onCallModeSet("back");

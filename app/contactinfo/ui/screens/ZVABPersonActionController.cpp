@@ -184,7 +184,7 @@ bool ZVABPersonActionController::refreshAfterCreatingOrEditingPerson(const ABRec
     const std::string note = trimBlanksAndLineBreaks(person->text(ab::kPersonNoteProperty).value_or(""));
     if (!note.empty()) {
         person->setText(ab::kPersonNoteProperty, note);
-        book->addRecord(person);
+        (void)book->addRecord(person);  // the save below reports the failure
     }
     // A failed save leaves the cache as it was: nothing is announced that is not stored.
     if (!book->save()) return false;

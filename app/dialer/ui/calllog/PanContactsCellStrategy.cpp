@@ -204,10 +204,12 @@ void PanContactsCellStrategy::doClickIconButton(int, int tag, const std::vector<
 void PanContactsCellStrategy::doClearLogsAfterClick(int index) {
     const auto row = ContactsRowData::from(currentData_);
     if (index == 1) {
-        CallLogDBA::deleteCallsWithPersonIDOrPhoneNumber(row.personID, row.number);
+        (void)CallLogDBA::deleteCallsWithPersonIDOrPhoneNumber(row.personID,
+                                                               row.number);  // the list shows what the store holds
     } else if (index == 0) {
         if (auto times = CallLogDBA::summaryOfCallsWithPersonIDOrPhoneNumber(row.personID, row.number))
-            CallLogDBA::deleteCallsWithPersonIDOrPhoneNumberAtCallTime(row.personID, row.number, times->newestTime);
+            (void)CallLogDBA::deleteCallsWithPersonIDOrPhoneNumberAtCallTime(
+                row.personID, row.number, times->newestTime);  // the list shows what the store holds
         if (!CallLogDBA::summaryOfCallsWithPersonIDOrPhoneNumber(row.personID, row.number))
             platform::Client<CallRowsClient>::get().clearDialInput();
     }

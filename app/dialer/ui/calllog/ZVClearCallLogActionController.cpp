@@ -36,8 +36,9 @@ void ZVClearCallLogActionController::confirm(int tag) {
 
 void ZVClearCallLogActionController::alertViewClickedButtonAtIndex(platform::AlertView& alert, int index) {
     if (index == 1 && alert.tag() == kKnownContactTag)
-        CallLogDBA::deleteCallsWithPersonIDOrPhoneNumber(personId_, std::nullopt);
+        (void)CallLogDBA::deleteCallsWithPersonIDOrPhoneNumber(personId_,
+                                                               std::nullopt);  // the list shows what the store holds
     else if (index == 1 && alert.tag() == kUnknownNumberTag)
-        CallLogDBA::deleteCallsOfNumberWithoutContact(phoneNumber_);
+        (void)CallLogDBA::deleteCallsOfNumberWithoutContact(phoneNumber_);  // the list shows what the store holds
     alert.setDelegate(std::weak_ptr<platform::AlertViewDelegate>());
 }

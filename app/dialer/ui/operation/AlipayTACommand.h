@@ -15,7 +15,7 @@ public:
     std::string className() const override { return "AlipayTACommand"; }
     // The item's numbers usable for Alipay (possibly none); nothing off a Chinese SIM or
     // without a contact.
-    std::optional<std::vector<std::string>> extractValidNumbers() const;
+    [[nodiscard]] std::optional<std::vector<std::string>> extractValidNumbers() const;
     bool canExecute() override;
     void onExecute() override;
     void doClickOnPopUpSheet(int index, int tag, const std::vector<std::string>& info) override;

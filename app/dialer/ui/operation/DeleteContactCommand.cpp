@@ -12,7 +12,8 @@ void DeleteContactCommand::onExecute() {
     DefaultUIAlertViewHandler::showAlertViewWithBlocks(
         platform::L("Confirm to delete?"), std::nullopt,
         [self] {
-            if (const int32_t person = self->personId(); person > 0) Person::deletePersonByRecordID(person);
+            if (const int32_t person = self->personId(); person > 0)
+                (void)Person::deletePersonByRecordID(person);  // the lists reload from the address book
             self->notifyCommandExecuted();
         },
         [weak] {

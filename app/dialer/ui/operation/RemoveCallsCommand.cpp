@@ -34,10 +34,12 @@ void RemoveCallsCommand::onExecute() {
 
 void RemoveCallsCommand::doClickOnPopUpSheet(int index, int, const std::vector<std::string>&) {
     if (index == 1) {
-        CallLogDBA::deleteCallsWithPersonIDOrPhoneNumber(personId(), phoneNumber());
+        (void)CallLogDBA::deleteCallsWithPersonIDOrPhoneNumber(personId(),
+                                                               phoneNumber());  // the list shows what the store holds
     } else if (index == 0) {
         if (auto summary = getTheFirstANDLastCallTime())
-            CallLogDBA::deleteCallsWithPersonIDOrPhoneNumberAtCallTime(personId(), phoneNumber(), (*summary)[0]);
+            (void)CallLogDBA::deleteCallsWithPersonIDOrPhoneNumberAtCallTime(
+                personId(), phoneNumber(), (*summary)[0]);  // the list shows what the store holds
     }
     notifyCommandExecuted();
 }

@@ -17,9 +17,9 @@ public:
     std::string className() const override { return "RemoveCallsCommand"; }
     // Newest call time, oldest call time and the number of calls; nothing without calls or
     // without anything to select by.
-    static std::optional<std::array<int32_t, 3>> getTheFirstANDLastCallTimeWithPersonIDOrPhoneNumber(
+    [[nodiscard]] static std::optional<std::array<int32_t, 3>> getTheFirstANDLastCallTimeWithPersonIDOrPhoneNumber(
         int32_t personID, const std::optional<std::string>& number);
-    std::optional<std::array<int32_t, 3>> getTheFirstANDLastCallTime() const;
+    [[nodiscard]] std::optional<std::array<int32_t, 3>> getTheFirstANDLastCallTime() const;
     // The sheet's four texts for a summary.
     static std::vector<std::string> sheetContent(const std::array<int32_t, 3>& summary);
 

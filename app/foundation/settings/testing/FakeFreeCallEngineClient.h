@@ -12,7 +12,7 @@ public:
     std::function<void()> stop = [] {};
     std::function<void()> switchChanged = [] {};
 
-    bool startEngine() override { return start(); }
+    [[nodiscard]] bool startEngine() override { return start(); }
     void stopEngine() override { stop(); }
     void freeCallSwitchChanged() override { switchChanged(); }
 

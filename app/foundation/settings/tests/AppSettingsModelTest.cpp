@@ -71,7 +71,7 @@ TEST_F(AppSettingsModelTest, MergeKeepsSavedValuesAndAddsNewPackagedKeys) {
     EXPECT_EQ(Value(false), (*onDisk)["DialTone"]);
 
     // A damaged saved copy merges as empty: the packaged defaults.
-    Files::writeFileAtomically(AppSettingsModel::getAppSettingsDataFileName(), std::string("garbage"));
+    EXPECT_TRUE(Files::writeFileAtomically(AppSettingsModel::getAppSettingsDataFileName(), std::string("garbage")));
     EXPECT_TRUE(restart()->dial_tone());
 }
 

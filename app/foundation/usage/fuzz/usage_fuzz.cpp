@@ -10,7 +10,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string text(reinterpret_cast<const char*>(data), size);
     UsageNetProcessor::errorCodeOf(text);
     UsageStrategyController controller;
-    controller.parseXML(text);
+    (void)controller.parseXML(text);  // any answer will do; the parse must not crash
     controller.storageFor("path");
     UsageStrategyController::reset();
     return 0;

@@ -106,7 +106,8 @@ TEST_F(UsageTest, AFileBeingWrittenWhenTheProcessExitsIsFinished) {
                 auto settings = UsageSettings::getInst();
                 if (settings->setRecordsStrategyName(Value::Array{Value("late")}, "default") &&
                     settings->getRecords("default") == Value::Array{Value("late")})
-                    platform::Files::writeFileAtomically(std::getenv(kReportVariable), std::string("whole"));
+                    EXPECT_TRUE(
+                        platform::Files::writeFileAtomically(std::getenv(kReportVariable), std::string("whole")));
             });
             while (!running) std::this_thread::yield();
             UsageRecorder::record("dialer_iOS", "dropped", std::nullopt);

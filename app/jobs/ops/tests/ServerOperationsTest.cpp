@@ -232,7 +232,7 @@ TEST_F(ServerOperationsTest, LoginStoresNumberAndSecretOnlyOnSuccess) {
     EXPECT_EQ("the-secret", platform::SecretStore::get("VOIP_ACCOUNT_SECRET"));
     EXPECT_FALSE(UserDefaultsManager::stringForKey("VOIP_REGISTER_SECRET_CODE"));
 
-    platform::SecretStore::remove("VOIP_ACCOUNT_SECRET");
+    (void)platform::SecretStore::remove("VOIP_ACCOUNT_SECRET");  // absent already or not
     UserDefaultsManager::removeObjectForKey("VOIP_REGISTER_ACCOUNT_NAME");
     server.on("POST", "/auth/login", Reply(200, R"({"result_code":4001,"result":"other"})"));
     EXPECT_EQ(4001, onQueue([] { return CalderFeatureExecutor::registerWithNumber("+4420", "1234"); }));
@@ -301,7 +301,7 @@ std::string historyPage(int count, int firstSecond, int type = 1) {
 }
 
 TEST_F(ServerOperationsTest, HistoryPagesUntilTheNewestTimeStopsMoving) {
-    ZuviHistoryManager::insertHistory(C2CHistoryInfo{"old", 1, 1, 86400, false, ""});
+    EXPECT_TRUE(ZuviHistoryManager::insertHistory(C2CHistoryInfo{"old", 1, 1, 86400, false, ""}));
     server.onSequence("POST", "/voip/voip_history",
                       {Reply(200, historyPage(100, 100000)), Reply(200, historyPage(99, 200000))});
     const auto all = onQueue([] { return CalderFeatureExecutor::getHistory(1); });

@@ -15,8 +15,8 @@ public:
 
     void runLocalServicesUpdate() override { localServicesUpdate(); }
     void checkCallerIdUpdate() override { callerIdUpdate(); }
-    bool uploadContacts() override { return contactUpload(); }
-    bool uploadCallLog(int32_t count) override { return callLogUpload(count); }
+    [[nodiscard]] bool uploadContacts() override { return contactUpload(); }
+    [[nodiscard]] bool uploadCallLog(int32_t count) override { return callLogUpload(count); }
 
 private:
     platform::testing::ScopedClient<ScheduledTasksClient> installed_{*this};

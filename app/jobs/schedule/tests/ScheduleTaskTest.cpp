@@ -249,7 +249,7 @@ TEST_F(ScheduleTaskTest, TheTravelListComesOverHttpsAndKeepsOnlyPhoneNumbers) {
         SCOPED_TRACE(c.what);
         UserDefaultsManager::setObjectForKey(Value("kept"), key);
         server.on("GET", path, platform::testserver::Reply(c.status, c.body));
-        ServerNumberCheckScheduleTask::downloadServerNumbers();
+        (void)ServerNumberCheckScheduleTask::downloadServerNumbers();  // the stored value is checked
         EXPECT_EQ(c.stored, UserDefaultsManager::stringForKey(key));
     }
     // A plain-http host is never asked.

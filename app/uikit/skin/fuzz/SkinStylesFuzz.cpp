@@ -43,7 +43,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (const auto& [key, value] : plist->dictionaryValue()) {
         m.getUIColorFromNumberString(key);
         m.getUIColorInDefaultPackageByNumberString(key);
-        m.getPropertyDicByStyle(key);
+        (void)m.getPropertyDicByStyle(key);  // any answer will do; the lookup must not crash
         m.getResourceByStyle(key, true);
         m.getTinyColorForStyle(key);
         m.getImageByName(key);

@@ -201,8 +201,8 @@ TEST_F(SkinTest, DownloadedPackagesAreNeitherDefaultNorBuiltIn) {
     changeSkin(kTestSkinId);
     EXPECT_EQ(bundle_ + "/Skin/default", m.defaultResource()->rootDir());
     // A description without an id is no package; plain files in the folder are ignored.
-    platform::Files::writeFileAtomically(platform::Files::documentsDirectory() + "/Skin/skinsInfo.plist",
-                                         std::string("x"));
+    EXPECT_TRUE(platform::Files::writeFileAtomically(platform::Files::documentsDirectory() + "/Skin/skinsInfo.plist",
+                                                     std::string("x")));
     writePackage(platform::Files::documentsDirectory() + "/Skin/noid", "", false, false, 5300, {}, {}, {});
     m.loadAllSkinInfoList();
     EXPECT_EQ(2u, m.allSkinInfoList().size());
@@ -358,15 +358,15 @@ TEST_F(SkinTest, LookupsThatMissAreReportedOnce) {
     m.takeMisses();
     // Found: nothing to report.
     m.getUIColorFromNumberString(std::string("alias_color"));
-    m.getPropertyDicByStyle("alias_style");
+    EXPECT_TRUE(m.getPropertyDicByStyle("alias_style"));
     m.getImageByName("a@2x.png");
     m.getResourceByStyle("icon_image");
     EXPECT_TRUE(m.takeMisses().empty());
 
     m.getUIColorFromNumberString(std::string("missing_color"));
     m.getUIColorFromNumberString(std::string("missing_color"));
-    m.getPropertyDicByStyle("missing_style");
-    m.getPropertyDicByStyle("cycle_a_style");  // a cycle reads as missing
+    EXPECT_FALSE(m.getPropertyDicByStyle("missing_style"));
+    EXPECT_FALSE(m.getPropertyDicByStyle("cycle_a_style"));  // a cycle reads as missing
     m.getImageByName("missing@2x.png");
     m.getResourceByStyle("missing_image");
     const std::vector<std::string> expected{"colour missing_color", "style missing_style", "style cycle_a_style",

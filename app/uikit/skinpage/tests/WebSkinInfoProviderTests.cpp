@@ -130,7 +130,7 @@ protected:
         auto& center = platform::NotificationCenter::defaultCenter();
         center.addObserver(this, N_DOWNLOAD_DATA_SUCCESS, nullptr, [&](const platform::Notification&) { outcome = 1; });
         center.addObserver(this, N_DOWNLOAD_DATA_FAIL, nullptr, [&](const platform::Notification&) { outcome = 2; });
-        wrapper->download();
+        (void)wrapper->download();  // answered through the notifications
         EXPECT_TRUE(platform::pumpUntil([&] { return outcome != 0; }, std::chrono::seconds(20)));
         center.removeObserver(this);
         platform::ButtonPanel::dismissAllWithoutCallbacks();

@@ -161,7 +161,7 @@ std::optional<std::string> PersonalCenterUtility::installMarketPackage(const std
         if (!FileUtils::checkFileExist(downloadPath)) FileUtils::copyFile(downloadPath);
         // Unpacked into a staging folder and moved into place whole; a refused archive
         // leaves no folder.
-        FileUtils::unzipFileToFile(*archive, *target);
+        (void)FileUtils::unzipFileToFile(*archive, *target);  // the checks below find what is missing
     }
     return folder;
 }

@@ -43,12 +43,12 @@ public:
     // Package pictures; the folder is relative to the documents folder. Nothing when the
     // folder, its root or the wanted entry is missing or refused.
     static ImagePtr getMarketBannerImage(const std::string& packageFolder);
-    static std::optional<ImageList> getMarketInnerGifArray(const std::string& packageFolder);
-    static std::optional<ImageList> getMarketOutterGifArray(const std::string& packageFolder);
+    [[nodiscard]] static std::optional<ImageList> getMarketInnerGifArray(const std::string& packageFolder);
+    [[nodiscard]] static std::optional<ImageList> getMarketOutterGifArray(const std::string& packageFolder);
     // The frames of the first root entry whose name contains the mark, in the order 1, 2,
     // ... up to the number of pictures found; a number without a picture is skipped.
-    static std::optional<ImageList> getMarketGifArrayForTypeStr(const std::string& packageFolder,
-                                                                const std::string& typeStr);
+    [[nodiscard]] static std::optional<ImageList> getMarketGifArrayForTypeStr(const std::string& packageFolder,
+                                                                              const std::string& typeStr);
 
     // The first toast of the market slot ("extension_market") when it may show now:
     // tagged "allUser" or "needLogin", or any other tag for a logged-in user; else null.
@@ -59,5 +59,5 @@ public:
     // from the application package when not downloaded) is unpacked into it through the
     // checked zip reader; a refused or damaged archive leaves no folder. Nothing for an
     // empty path or one that could leave the documents folder.
-    static std::optional<std::string> installMarketPackage(const std::string& downloadPath);
+    [[nodiscard]] static std::optional<std::string> installMarketPackage(const std::string& downloadPath);
 };

@@ -450,7 +450,7 @@ TEST_F(LogoutTest, LogoutClearsTheAccountAndEndsTheSession) {
     host.server.on("GET", "/voip/account", platform::testserver::Reply(200, R"({"result_code":4004})"));
     std::atomic<bool> done{false};
     CalderFeatureExecutor::getQueue()->async([&] {
-        CalderFeatureExecutor::queryVOIPAccountInfo();
+        (void)CalderFeatureExecutor::queryVOIPAccountInfo();  // the request is what the test looks at
         done = true;
     });
     ASSERT_TRUE(platform::pumpUntil([&] { return done.load(); }));

@@ -66,7 +66,7 @@ public:
         if (withBackground) writePicture(Files::join(dir, "BackgroundImage.png"), 32);
         writePicture(Files::join(dir, "falling1.png"), 40);
         writePicture(Files::join(dir, "falling2@2x.png"), 40);
-        Files::writeFileAtomically(Files::join(dir, "settings.json"), settings);
+        EXPECT_TRUE(Files::writeFileAtomically(Files::join(dir, "settings.json"), settings));
         return dir;
     }
     std::shared_ptr<SnowGenerator> generator(SnowGenerator::RandomSource random = {}) {
@@ -238,8 +238,8 @@ TEST_F(SnowGeneratorTest, ABackgroundWithoutFallingPicturesGivesNoSnow) {
     Files::remove(Files::join(dir, "falling1.png"));
     Files::remove(Files::join(dir, "falling2@2x.png"));
     // An oversized picture is not read.
-    Files::writeFileAtomically(Files::join(dir, "falling3.png"),
-                               std::string(SnowGenerator::kMaxPictureBytes + 1, '\x89'));
+    EXPECT_TRUE(Files::writeFileAtomically(Files::join(dir, "falling3.png"),
+                                           std::string(SnowGenerator::kMaxPictureBytes + 1, '\x89')));
     offer("2023-12-01", "2023-12-31");
     auto snow = generator();
     EXPECT_NE(nullptr, snow->pelhamPushBg());

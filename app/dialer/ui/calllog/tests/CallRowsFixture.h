@@ -41,7 +41,7 @@ protected:
         const std::string generated = platform::Device::packageDataDirectory();  // the build's data
         CallLogTest::SetUp();
         // The build's attribution data, so that numbers have locations.
-        platform::Files::copyFile(generated + "/numberAttr.img", packageDir_ + "/numberAttr.img");
+        EXPECT_TRUE(platform::Files::copyFile(generated + "/numberAttr.img", packageDir_ + "/numberAttr.img"));
         setup();
         const std::string skin = home_ + "/bundle/Skin/default";
         platform::Device::setResourcesDirectory(home_ + "/bundle");
