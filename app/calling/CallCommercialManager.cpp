@@ -118,7 +118,8 @@ void CallCommercialManager::prepareCommercialFor(const std::string& number, std:
         // Only the socket of the exchange under way is heard.
         if (weakSocket.lock() == socket_) receive(d);
     };
-    socket_->bind("0.0.0.0", 0);
+    // An unbound socket hears nothing: the exchange ends as an unanswered one.
+    (void)socket_->bind("0.0.0.0", 0);
     socket_->beginReceiving();
     send();
 }

@@ -119,7 +119,7 @@ void TestSupport::uploadLog() {
                 [this, address] {
                     platform::Pasteboard::general().setString(address);
                     UserDefaultsCatalogue::write(UserDefaultsCatalogue::kCollectAndUploadLog, false);
-                    FunctionUtility::removeDocumentFile(kLogFileName);
+                    (void)FunctionUtility::removeDocumentFile(kLogFileName);  // best effort: the log is sent
                     isUploading_ = false;
                 },
                 [this] { isUploading_ = false; });
