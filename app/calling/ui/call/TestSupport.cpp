@@ -119,7 +119,7 @@ void TestSupport::uploadLog() {
                 [this, address] {
                     platform::Pasteboard::general().setString(address);
                     UserDefaultsCatalogue::write(UserDefaultsCatalogue::kCollectAndUploadLog, false);
-                    (void)FunctionUtility::removeDocumentFile(kLogFileName);  // best effort: the log is sent
+                    (void)FunctionUtility::removeDocumentFile(kLogFileName);  // best effort: collection is off
                     isUploading_ = false;
                 },
                 [this] { isUploading_ = false; });
