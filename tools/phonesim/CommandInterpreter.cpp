@@ -497,7 +497,8 @@ CommandResult CommandInterpreter::run(const std::string& line) {
         if (!problem.empty()) return failure(problem);
     } else if (cmd == "productuser") {
         if (!args(1)) return failure("usage: productuser NUMBER");
-        ZuviMembersManager::insertNumberAndIfFennickUserAndIfRefreshNow(w[1], true, true);
+        if (!ZuviMembersManager::insertNumberAndIfFennickUserAndIfRefreshNow(w[1], true, true))
+            return failure("productuser: the number was not stored");
     } else if (cmd == "page") {
         if (args(0)) {
             for (const auto& name : Navigator::names(false)) result.output += name + "\n";

@@ -191,7 +191,7 @@ bool SampleDevice::prepare(bool fillBook, std::string* error) {
         ab::MultiValue phones;
         for (const char* n : p.numbers) phones.add(platform::Value(n), std::string(ab::kPhoneMobileLabel));
         person->setMultiValue(ab::kPersonPhoneProperty, phones);
-        book->addRecord(person);
+        (void)book->addRecord(person);  // a new person: refused only without access, which the save reports
         people.push_back(person);
     }
     std::string why;

@@ -131,7 +131,7 @@ bool Simulator::start(const SimulatorOptions& options, std::string* error) {
     platform::Device::resetToDefaults();
     platform::Device::setHomeDirectory(directory_);
     // The sample's set-up logs to the application's log file too.
-    ZuviApplication::openLogFile();
+    (void)ZuviApplication::openLogFile();  // without the file, lines go to standard error
     if (options.screen) platform::Device::setScreen(*options.screen);
     if (!options.systemVersion.empty()) platform::Device::setSystemVersion(options.systemVersion);
     platform::Localization::reload();
@@ -235,7 +235,8 @@ void Simulator::forgetFirstLaunch(const std::string& deviceDirectory) {
         auto values = stored->dictionaryValue();
         values.erase("FIRST_LAUNCH_VERSION");
         values.erase(UserDefaultsCatalogue::kDialerSearchGuideShown.name);
-        platform::PropertyList::writeFile(prefs, platform::Value(values));
+        // Best effort: left as it was, the sample starts as a first launch.
+        (void)platform::PropertyList::writeFile(prefs, platform::Value(values));
     }
 }
 
