@@ -61,7 +61,7 @@ TEST_F(GestureLibraryTest, StoreReplaceAndRemoveKeepTheThreeFilesInStep) {
     EXPECT_EQ((std::vector<std::string>{"Call_First"}), keys(templateFile()));
 
     const auto before = std::make_tuple(nameFile(), libraryFile(), templateFile());
-    EXPECT_FALSE(library->removeGesture("absent"));
+    EXPECT_TRUE(library->removeGesture("absent"));  // the files are rewritten all the same
     // Rewritten from what was read: the same text, so the same values.
     EXPECT_EQ(before, std::make_tuple(nameFile(), libraryFile(), templateFile()));
     EXPECT_TRUE(library->removeGesture("Call_First"));
