@@ -154,7 +154,7 @@ TEST_F(PhonePadModelTest, AttributionWithoutTheIndexFileIsTheIndexs) {
     const std::string generated = platform::Device::packageDataDirectory();  // the build's data and index
     platform::Device::setPackageDataDirectory(packageDir_);
     // The data closed, as in a fresh process, and opened again from a package of the data alone.
-    platform::Files::copyFile(generated + "/numberAttr.img", packageDir_ + "/numberAttr.img");
+    ASSERT_TRUE(platform::Files::copyFile(generated + "/numberAttr.img", packageDir_ + "/numberAttr.img"));
     MagicUltis::instance()->clearCache();
     MagicUltis::instance()->initAttr();
     ASSERT_TRUE(tallis::isAttributionDataOpen());

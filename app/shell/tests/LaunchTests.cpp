@@ -414,7 +414,7 @@ TEST_F(LaunchTest, TheAttributionIndexIsInPlaceAtLaunchOrBuiltOnceTheBucketsFill
     const std::string generated = platform::Device::packageDataDirectory();
     const std::string package = platform::Files::join(platform::Files::homeDirectory(), "package-stale-index");
     platform::Files::createDirectories(package);
-    platform::Files::copyFile(generated + "/numberAttr.img", package + "/numberAttr.img");
+    ASSERT_TRUE(platform::Files::copyFile(generated + "/numberAttr.img", package + "/numberAttr.img"));
     ASSERT_TRUE(
         platform::Files::writeFileAtomically(package + "/numberAttr.idx", std::string("an index of other data")));
     platform::Device::setPackageDataDirectory(package);
