@@ -159,7 +159,7 @@ TEST_F(AllViewTest, FavouritesStripFollowsTheScreenBand) {
         SetUp();
         platform::Device::setScreen({c.w, c.h, 2});
         addContacts({"Anna", "Bob", "Carl", "Dora", "Emil", "Fred"});
-        for (int32_t id = 1; id <= 5; ++id) (void)Favorites::addFavoriteByRecordId(id);
+        for (int32_t id = 1; id <= 5; ++id) EXPECT_TRUE(Favorites::addFavoriteByRecordId(id));
         open();
         ASSERT_EQ(ContactModelNew::kFavoriteKey, keys().front());
         ASSERT_EQ(std::optional<int>(0), list_->favSection());
@@ -185,7 +185,7 @@ TEST_F(AllViewTest, FavouritesWithoutTheirSectionDrawNoStrip) {
     // A favourite that came after the index was built: list and index disagree. Added as one
     // of a batch, whose notice (and the index rebuild it starts) comes after the batch; a
     // single add's notice would start a rebuild that may finish before the refresh below.
-    (void)Favorites::addFavoriteByRecordIdIsArray(1, true);
+    EXPECT_TRUE(Favorites::addFavoriteByRecordIdIsArray(1, true));
     list_->refreshView();
     ASSERT_EQ(1u, list_->favArray().size());
     EXPECT_EQ(std::nullopt, list_->favSection());
@@ -214,7 +214,7 @@ TEST_F(AllViewTest, IndexJumpsAllowForTheSpecialSection) {
     }
 
     // With favourites first, "A" is section 2 and "♡" the strip.
-    (void)Favorites::addFavoriteByRecordId(1);
+    EXPECT_TRUE(Favorites::addFavoriteByRecordId(1));
     ContactModelNew::getSharedContactModel()->buildAZtoAllContacts();
     list_->refreshView();
     ASSERT_EQ((std::vector<std::string>{"\u2661", "special", "A", "B", "D"}), keys());

@@ -47,7 +47,7 @@ protected:
         ContactCacheDataManager::resetForTesting();
         DataBaseModel::instance();
         ZuviMembersManager::resetForTesting();
-        (void)ZuviMembersManager::insertNumberAndIfFennickUserAndIfRefreshNow("+8618600000001", true, false);
+        EXPECT_TRUE(ZuviMembersManager::insertNumberAndIfFennickUserAndIfRefreshNow("+8618600000001", true, false));
         taps = std::make_shared<Taps>();
         cell = ContactItemCell::initWithStyle(platform::TableViewCellStyle::Default, "row", 0, false, taps,
                                               {screenWidth() - 24, 50});

@@ -27,7 +27,7 @@ protected:
         ContactCacheDataManager::resetForTesting();
         DataBaseModel::instance();
         ZuviMembersManager::resetForTesting();
-        (void)ZuviMembersManager::insertNumberAndIfFennickUserAndIfRefreshNow("+8618600000001", true, false);
+        EXPECT_TRUE(ZuviMembersManager::insertNumberAndIfFennickUserAndIfRefreshNow("+8618600000001", true, false));
         ContactCacheDataModel::Phones phones{std::make_shared<PhoneDataModel>(std::string("18600000001"))};
         ContactCacheDataManager::instance()->addItemByID(
             ContactCacheDataModel::initWithPersonIDFullNameLastUpdatePhone(5, std::string("Zhang Wei"), 0, phones));

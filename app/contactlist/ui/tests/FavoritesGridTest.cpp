@@ -72,7 +72,7 @@ protected:
     static void favourites(int n) {
         for (int32_t id = 1; id <= n; ++id) {
             cache(id, "P" + std::to_string(id), {"1390000" + std::to_string(1000 + id)});
-            (void)Favorites::addFavoriteByRecordId(id);
+            EXPECT_TRUE(Favorites::addFavoriteByRecordId(id));
         }
     }
     void build(int n) {
@@ -86,7 +86,7 @@ protected:
     void reset() {
         if (grid_) grid_->removeFromSuperview();
         grid_.reset();
-        for (int32_t id : storedFavorites()) (void)Favorites::removeFavoriteByRecordIdIsNotify(id, false);
+        for (int32_t id : storedFavorites()) EXPECT_TRUE(Favorites::removeFavoriteByRecordIdIsNotify(id, false));
         FavoriteModel::Instance()->getFavriteList();
         host_->pages.clear();
     }

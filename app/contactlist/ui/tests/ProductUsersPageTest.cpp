@@ -87,7 +87,7 @@ protected:
         ContactCacheDataManager::instance()->addItemByID(
             ContactCacheDataModel::initWithPersonIDFullNameLastUpdatePhone(id, name, 0, phones));
         if (!user) return;
-        (void)ZuviMembersManager::insertNumberAndIfFennickUserAndIfRefreshNow(mobile(id), true, true);
+        EXPECT_TRUE(ZuviMembersManager::insertNumberAndIfFennickUserAndIfRefreshNow(mobile(id), true, true));
         EXPECT_TRUE(platform::pumpUntilIdle());  // the directory rebuilds its lists on the main queue
     }
     static void settle() {
@@ -235,7 +235,7 @@ TEST_F(ProductUsersPageTest, OverlappingLoadsLeaveTheNewerSnapshot) {
     // it after, and its snapshot is the one left.
     page_->getDefaultValue();
     person(2, "Bea", false);
-    (void)ZuviMembersManager::insertNumberAndIfFennickUserAndIfRefreshNow(mobile(2), true, false);
+    EXPECT_TRUE(ZuviMembersManager::insertNumberAndIfFennickUserAndIfRefreshNow(mobile(2), true, false));
     ZuviMembersManager::notifyListeners();
     page_->getDefaultValue();
     settle();

@@ -44,8 +44,8 @@ protected:
         service.restartForTesting();
         service.waitForDeployments();
         const char* cities = R"({"beijing": "北京", "shanghai": "上海", "shenzhen": "深圳", "wulumuqi": "乌鲁木齐"})";
-        (void)platform::Files::writeFileAtomically(UpdateService::getWebSearchPath() + "/city_en_zh",
-                                                   std::string(cities));
+        EXPECT_TRUE(platform::Files::writeFileAtomically(UpdateService::getWebSearchPath() + "/city_en_zh",
+                                                         std::string(cities)));
         service.setCityData(json(cities).dictionaryValue());
         platform::ReachabilitySource::inject(platform::NetworkState::wifi());
         token = platform::NotificationCenter::defaultCenter().addObserver(nullptr, N_CHANGE_CITY_SUCCESS, nullptr,

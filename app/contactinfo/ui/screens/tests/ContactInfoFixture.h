@@ -29,7 +29,7 @@ protected:
         const std::string generated = platform::Device::packageDataDirectory();  // the build's data
         CallLogTest::SetUp();
         // The build's attribution data, so that numbers have locations.
-        (void)platform::Files::copyFile(generated + "/numberAttr.img", packageDir_ + "/numberAttr.img");
+        EXPECT_TRUE(platform::Files::copyFile(generated + "/numberAttr.img", packageDir_ + "/numberAttr.img"));
         setup();
         platform::Device::setTimeZoneName(kZone);
         platform::Device::setPreferredLanguages({"en"});

@@ -68,7 +68,7 @@ TEST_F(PersonScreensTest, ANoteIsTrimmedAndABlankOneKept) {
 
     auto blank = ab::Person::create();
     blank->setText(ab::kPersonNoteProperty, " ");
-    (void)ZVAddressBookWrapper::RetrieveAddressBookRefForCurrentThread()->addRecord(blank);
+    EXPECT_TRUE(ZVAddressBookWrapper::RetrieveAddressBookRefForCurrentThread()->addRecord(blank));
     controller_->refreshAfterCreatingOrEditingPerson(blank);
     EXPECT_EQ(" ", ab::AddressBook::create()->personWithRecordID(blank->recordID())->text(ab::kPersonNoteProperty));
 }

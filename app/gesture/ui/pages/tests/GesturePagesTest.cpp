@@ -627,8 +627,8 @@ TEST_F(GesturePagesTest, ARebuildWithFewerPagesShowsTheLastPage) {
     scroll->setContentOffset({scroll->bounds().size.width, 0});
     EXPECT_EQ(1, page->showArea()->currentPage());
     EXPECT_EQ(1, page->showArea()->pageController()->currentPage());
-    (void)GestureModel::getShareInstance()->mGestureRecognier()->removeGesture(
-        GestureModel::getShareInstance()->mGestureRecognier()->getGestureList().front()->name());
+    EXPECT_TRUE(GestureModel::getShareInstance()->mGestureRecognier()->removeGesture(
+        GestureModel::getShareInstance()->mGestureRecognier()->getGestureList().front()->name()));
     page->viewWillAppear(false);
     EXPECT_EQ(0, page->showArea()->currentPage());
 }

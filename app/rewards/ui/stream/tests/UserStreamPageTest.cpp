@@ -60,7 +60,8 @@ TEST_F(UserStreamPageTest, OpensEmptyAndFillsWhenARefreshBringsEvents) {
 
 TEST_F(UserStreamPageTest, ShowsTheNewest100AndRecordsTheTrafficPage) {
     for (int i = 0; i < 120; ++i)
-        (void)ZuviHistoryManager::insertHistory(C2CHistoryInfo{"e" + std::to_string(i), 5, 1, 1000 + i, false, ""});
+        EXPECT_TRUE(
+            ZuviHistoryManager::insertHistory(C2CHistoryInfo{"e" + std::to_string(i), 5, 1, 1000 + i, false, ""}));
     host.server.on("POST", "/voip/voip_history", Reply(200, R"({"result_code":2000,"result":{"history":[]}})"));
     auto page = open(1);
     EXPECT_TRUE(page->noThingsView()->isHidden());
