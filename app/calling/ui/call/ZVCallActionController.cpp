@@ -383,7 +383,7 @@ ZVCallActionController::DecisionStep ZVCallActionController::checkVoipCall(CallD
         if (d.type == kXinjiangTibet) setFlag(UserDefaultsCatalogue::kVoipCallErrorXinjiang);
         if (d.type == kService) setFlag(UserDefaultsCatalogue::kVoipCallService);
     }
-    if (!d.direct) return AskChooser{std::move(d)};
+    if (!d.directVoipCall) return AskChooser{std::move(d)};
     d.chosen = numberOfRecord(d.record);
     return Next{&ZVCallActionController::placeFreeCall, std::move(d)};
 }
@@ -425,7 +425,7 @@ ZVCallActionController::DecisionStep ZVCallActionController::clickRegisterButton
     }
     UserDefaultsCatalogue::write(UserDefaultsCatalogue::kIsVoipOn, true);
     setFlag(UserDefaultsCatalogue::kVoipFirstCall);
-    d.direct = true;
+    d.directVoipCall = true;
     d.record = d.callLog;
     return Next{&ZVCallActionController::checkOverSea, std::move(d)};
 }

@@ -124,7 +124,7 @@ private:
         std::shared_ptr<CallLogDataModel> callLog;  // the call's own copy, taken at the start
         bool gesture = false;                       // started by a dialling gesture
         // The free call starts without the chooser: the person took up the first-call offer.
-        bool direct = false;
+        bool directVoipCall = false;
         bool pass = false;    // the number's class passed the call on to a normal call
         int type = kNotFree;  // the number's class, as the chooser explains it
         std::string chosen;   // the number the free call goes to
