@@ -1,6 +1,7 @@
 #include "tallis/search/CityGroupMgr.h"
 
 #include <algorithm>
+#include <array>
 #include <climits>
 #include <cstdint>
 #include <utility>
@@ -49,38 +50,43 @@ bool fits32(long id) { return id >= INT32_MIN && id <= INT32_MAX; }
 constexpr char kPacked[] = "0123456789+ -()";
 constexpr uint8_t kEscape = 15;
 
-int packedCode(char c) {
-    for (int k = 0; k < kEscape; ++k)
-        if (kPacked[k] == c) return k;
-    return -1;
-}
+// Each byte's code, kEscape for a byte without one; a table, as every number of a load is packed.
+constexpr auto kCodes = [] {
+    std::array<uint8_t, 256> codes{};
+    codes.fill(kEscape);
+    for (uint8_t k = 0; k < kEscape; ++k) codes[static_cast<uint8_t>(kPacked[k])] = k;
+    return codes;
+}();
+
+uint8_t packedCode(char c) { return kCodes[static_cast<uint8_t>(c)]; }
 
 size_t textBytes(std::string_view text) {
     size_t bytes = 1;
     for (size_t length = text.size(); length >= 0x80; length >>= 7) ++bytes;
-    size_t halves = 0;
-    for (char c : text) halves += packedCode(c) >= 0 ? 1 : 3;
+    size_t halves = text.size();
+    for (char c : text) halves += packedCode(c) == kEscape ? 2 : 0;
     return bytes + (halves + 1) / 2;
 }
 
-void appendText(std::vector<char>& out, std::string_view text) {
+// Appends the text packed as above, in the textBytes(text) bytes it takes.
+void appendText(std::vector<char>& out, std::string_view text, size_t bytes) {
+    const size_t start = out.size();
+    out.resize(start + bytes);
+    auto* at = reinterpret_cast<uint8_t*>(out.data() + start);
     size_t length = text.size();
-    for (; length >= 0x80; length >>= 7) out.push_back(static_cast<char>(0x80 | (length & 0x7F)));
-    out.push_back(static_cast<char>(length));
-    bool high = true;
+    for (; length >= 0x80; length >>= 7) *at++ = static_cast<uint8_t>(0x80 | (length & 0x7F));
+    *at++ = static_cast<uint8_t>(length);
+    size_t halfAt = 0;
     auto half = [&](uint8_t h) {
-        if (high)
-            out.push_back(static_cast<char>(h << 4));
+        if (halfAt++ % 2 == 0)
+            *at = static_cast<uint8_t>(h << 4);
         else
-            out.back() = static_cast<char>(static_cast<uint8_t>(out.back()) | h);
-        high = !high;
+            *at++ |= h;
     };
     for (char c : text) {
-        const int code = packedCode(c);
-        if (code >= 0) {
-            half(static_cast<uint8_t>(code));
-        } else {
-            half(kEscape);
+        const uint8_t code = packedCode(c);
+        half(code);
+        if (code == kEscape) {
             half(static_cast<uint8_t>(c) >> 4);
             half(static_cast<uint8_t>(c) & 0xF);
         }
@@ -122,7 +128,7 @@ void CityGroupMgr::wait(long contactId, long phoneId, const std::string& number)
         // Grown by a quarter, as the other lists a launch fills: little room left over.
         if (waitingText_.size() + bytes > waitingText_.capacity())
             waitingText_.reserve(waitingText_.size() + bytes + waitingText_.size() / 4 + 64);
-        appendText(waitingText_, number);
+        appendText(waitingText_, number, bytes);
         waitingBytes_ += bytes;
         auto [at, added] = filings_.tryEmplace(static_cast<int32_t>(phoneId), filing);
         if (!added) {
@@ -158,7 +164,7 @@ void CityGroupMgr::compactWaiting() {
     filings_.forEach([&](int32_t, Filing& filing) {
         const std::string& number = waitingNumber(filing.group);
         filing.group = kWaiting | static_cast<uint32_t>(text.size());
-        appendText(text, number);
+        appendText(text, number, textBytes(number));
     });
     waitingText_ = std::move(text);
 }
