@@ -59,38 +59,55 @@ constexpr auto kCodes = [] {
 }();
 
 uint8_t packedCode(char c) { return kCodes[static_cast<uint8_t>(c)]; }
+// A unit of UTF-16 text is packed only when it has a code (every unit of the text has one).
+uint8_t packedCode(char16_t c) { return c < 0x80 ? kCodes[c] : kEscape; }
 
-size_t textBytes(std::string_view text) {
+template <typename Char>
+size_t textBytes(std::basic_string_view<Char> text) {
     size_t bytes = 1;
     for (size_t length = text.size(); length >= 0x80; length >>= 7) ++bytes;
     size_t halves = text.size();
-    for (char c : text) halves += packedCode(c) == kEscape ? 2 : 0;
+    for (Char c : text) halves += packedCode(c) == kEscape ? 2 : 0;
     return bytes + (halves + 1) / 2;
 }
 
 // Appends the text packed as above, in the textBytes(text) bytes it takes.
-void appendText(std::vector<char>& out, std::string_view text, size_t bytes) {
+template <typename Char>
+void appendText(std::vector<char>& out, std::basic_string_view<Char> text, size_t bytes) {
     const size_t start = out.size();
     out.resize(start + bytes);
     auto* at = reinterpret_cast<uint8_t*>(out.data() + start);
     size_t length = text.size();
     for (; length >= 0x80; length >>= 7) *at++ = static_cast<uint8_t>(0x80 | (length & 0x7F));
     *at++ = static_cast<uint8_t>(length);
-    size_t halfAt = 0;
+    const size_t n = text.size();
+    if (bytes == static_cast<size_t>(at - reinterpret_cast<uint8_t*>(out.data() + start)) + (n + 1) / 2) {
+        // Every unit has its code (most numbers): two a byte.
+        const Char* const units = text.data();
+        size_t k = 0;
+        for (; k + 1 < n; k += 2) *at++ = static_cast<uint8_t>(packedCode(units[k]) << 4 | packedCode(units[k + 1]));
+        if (k < n) *at = static_cast<uint8_t>(packedCode(units[k]) << 4);
+        return;
+    }
+    // A byte is written once both its halves are known.
+    uint8_t high = 0;
+    bool pending = false;
     auto half = [&](uint8_t h) {
-        if (halfAt++ % 2 == 0)
-            *at = static_cast<uint8_t>(h << 4);
+        if (pending)
+            *at++ = static_cast<uint8_t>(high | h);
         else
-            *at++ |= h;
+            high = static_cast<uint8_t>(h << 4);
+        pending = !pending;
     };
-    for (char c : text) {
+    for (Char c : text) {
         const uint8_t code = packedCode(c);
         half(code);
-        if (code == kEscape) {
+        if (code == kEscape) [[unlikely]] {
             half(static_cast<uint8_t>(c) >> 4);
             half(static_cast<uint8_t>(c) & 0xF);
         }
     }
+    if (pending) *at = high;
 }
 
 }  // namespace
@@ -121,7 +138,8 @@ const std::string& CityGroupMgr::waitingNumber(uint32_t group) const {
     return out;
 }
 
-void CityGroupMgr::wait(long contactId, long phoneId, const std::string& number) {
+template <typename Char>
+void CityGroupMgr::wait(long contactId, long phoneId, std::basic_string_view<Char> number) {
     const size_t bytes = textBytes(number);
     if (fits32(phoneId) && fits32(contactId) && waitingText_.size() + bytes < kWaiting) {
         const Filing filing{static_cast<int32_t>(contactId), kWaiting | static_cast<uint32_t>(waitingText_.size())};
@@ -132,7 +150,7 @@ void CityGroupMgr::wait(long contactId, long phoneId, const std::string& number)
         waitingBytes_ += bytes;
         auto [at, added] = filings_.tryEmplace(static_cast<int32_t>(phoneId), filing);
         if (!added) {
-            waitingBytes_ -= textBytes(waitingNumber(at->group));
+            waitingBytes_ -= textBytes(std::string_view(waitingNumber(at->group)));
             *at = filing;
             compactWaiting();
         } else if (!wideWaiting_.empty()) {
@@ -141,14 +159,14 @@ void CityGroupMgr::wait(long contactId, long phoneId, const std::string& number)
         return;
     }
     unwait(phoneId);
-    wideWaiting_[phoneId] = {contactId, number};
+    wideWaiting_[phoneId] = {contactId, std::string(number.begin(), number.end())};
 }
 
 bool CityGroupMgr::unwait(long phoneId) {
     if (fits32(phoneId)) {
         const int32_t id = static_cast<int32_t>(phoneId);
         if (const Filing* filing = filings_.find(id)) {
-            waitingBytes_ -= textBytes(waitingNumber(filing->group));
+            waitingBytes_ -= textBytes(std::string_view(waitingNumber(filing->group)));
             filings_.erase(id);
             compactWaiting();
             return true;
@@ -162,7 +180,7 @@ void CityGroupMgr::compactWaiting() {
     std::vector<char> text;
     text.reserve(waitingBytes_);
     filings_.forEach([&](int32_t, Filing& filing) {
-        const std::string& number = waitingNumber(filing.group);
+        const std::string_view number = waitingNumber(filing.group);
         filing.group = kWaiting | static_cast<uint32_t>(text.size());
         appendText(text, number, textBytes(number));
     });
@@ -213,7 +231,12 @@ void CityGroupMgr::release(uint32_t index) {
 
 void CityGroupMgr::addNumber(long contactId, long phoneId, const std::u16string& number) {
     if (!asked_) {
-        wait(contactId, phoneId, platform::text::fromUtf16(number));
+        // Most numbers are digits and a few marks, each of which packs into a code: their
+        // units are packed as they stand (as their UTF-8 bytes would be).
+        if (std::all_of(number.begin(), number.end(), [](char16_t c) { return packedCode(c) != kEscape; }))
+            wait(contactId, phoneId, std::u16string_view(number));
+        else
+            wait(contactId, phoneId, std::string_view(platform::text::fromUtf16(number)));
         return;
     }
     file(contactId, phoneId, groupOf(numbers_ ? platform::text::fromUtf16(number) : std::string()));

@@ -91,8 +91,10 @@ private:
         long contact;
         std::string number;
     };
-    // Notes a number to file when the groups are first asked for.
-    void wait(long contactId, long phoneId, const std::string& number);
+    // Notes a number to file when the groups are first asked for: its UTF-8 text, or (as
+    // it stands) a text of units that all pack into one code (see the packing in wait).
+    template <typename Char>
+    void wait(long contactId, long phoneId, std::basic_string_view<Char> number);
     // Forgets the phone id's waiting number; false when it had none.
     bool unwait(long phoneId);
     // The number's text, in scratch valid until the next call.

@@ -56,9 +56,26 @@ ContactIndexRecord::ContactIndexRecord(int32_t id, const std::u16string& name, i
                                        bool enabled, bool hasNumber)
     : record_(id, name, weight, tag, enabled, hasNumber) {}
 
-void ContactIndexRecord::buildCharIndexes() {
-    const std::u16string& name = record_.getName();
-    clearCharIndexes();
+namespace {
+
+// The room the name's tokens and their runs' text take, at most (a run of accents alone or
+// a character without a reading makes no token); count: the most tokens.
+size_t tokenRoom(const std::u16string& name, size_t& count) {
+    size_t units = 0;
+    count = 0;
+    cutName(
+        name,
+        [&](int32_t start, int32_t end, int kind) {
+            ++count;
+            units += NameCharIndex::textUnits(static_cast<size_t>(end - start), kind);
+        },
+        [&](int32_t) { ++count; });
+    return count * sizeof(NameCharIndex) + units * sizeof(char16_t);
+}
+
+// Cuts the name's tokens into block (tokenRoom's room for count tokens, then their text);
+// returns how many were made.
+uint32_t cutTokensInto(const std::u16string& name, std::byte* block, size_t count, bool& hasChinese) {
     // The run's digits or letters; other characters inside it are skipped.
     std::u16string run;
     auto runOf = [&](int32_t start, int32_t end, int kind) {
@@ -68,22 +85,10 @@ void ContactIndexRecord::buildCharIndexes() {
             if (kind == 2 ? isDigit(c) : isNameLetter(c)) run.push_back(c);
         }
     };
-    // Counted first (at most: a run of accents alone or a character without a reading
-    // makes no token), so that the tokens and the runs' text are made in one allocation.
-    size_t count = 0, units = 0;
-    cutName(
-        name,
-        [&](int32_t start, int32_t end, int kind) {
-            ++count;
-            units += NameCharIndex::textUnits(static_cast<size_t>(end - start), kind);
-        },
-        [&](int32_t) { ++count; });
-    if (count == 0) return finishTokens();
-    tokenBytes_ = std::make_unique_for_overwrite<std::byte[]>(count * sizeof(NameCharIndex) + units * sizeof(char16_t));
-    std::byte* const block = tokenBytes_.get();
     char16_t* text = reinterpret_cast<char16_t*>(block + count * sizeof(NameCharIndex));
+    uint32_t made = 0;
     auto keep = [&](const NameCharIndex& token) {
-        if (!token.key().empty()) new (block + tokenCount_.value++ * sizeof(NameCharIndex)) NameCharIndex(token);
+        if (!token.key().empty()) new (block + made++ * sizeof(NameCharIndex)) NameCharIndex(token);
     };
     cutName(
         name,
@@ -94,10 +99,33 @@ void ContactIndexRecord::buildCharIndexes() {
             keep(token);
         },
         [&](int32_t at) {
-            hasChinese_ = true;
+            hasChinese = true;
             keep(CharIndexFactory::newCharIndex(name[at], at, 1, 0));
         });
+    return made;
+}
+
+}  // namespace
+
+void ContactIndexRecord::buildCharIndexes() {
+    const std::u16string& name = record_.getName();
+    clearCharIndexes();
+    // Counted first, so that the tokens and the runs' text are made in one allocation.
+    size_t count = 0;
+    const size_t bytes = tokenRoom(name, count);
+    if (count == 0) return finishTokens();
+    tokenBytes_ = std::make_unique_for_overwrite<std::byte[]>(bytes);
+    tokenCount_.value = cutTokensInto(name, tokenBytes_.get(), count, hasChinese_);
     finishTokens();
+}
+
+std::span<const NameCharIndex> ContactIndexRecord::cutTokens(std::vector<std::byte>& scratch) const {
+    size_t count = 0;
+    const size_t bytes = tokenRoom(record_.getName(), count);
+    if (scratch.size() < bytes) scratch.resize(bytes);
+    bool hasChinese = false;
+    const uint32_t made = cutTokensInto(record_.getName(), scratch.data(), count, hasChinese);
+    return {std::launder(reinterpret_cast<const NameCharIndex*>(scratch.data())), made};
 }
 
 void ContactIndexRecord::finishTokens() {
@@ -111,9 +139,9 @@ void ContactIndexRecord::renderTokens(int mode, int variant, std::vector<std::u1
     forEachRendering(mode, variant, [&out](size_t, std::u16string_view text) { out.emplace_back(text); });
 }
 
-int ContactIndexRecord::polyphoneCount() const {
+int ContactIndexRecord::polyphoneCountOf(std::span<const NameCharIndex> tokens) {
     int n = 0;
-    for (const auto& token : tokens()) n += token.isPolyphone() ? 1 : 0;
+    for (const auto& token : tokens) n += token.isPolyphone() ? 1 : 0;
     return n;
 }
 

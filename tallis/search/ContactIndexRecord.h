@@ -62,6 +62,9 @@ public:
         if (!tokensBuilt_) buildCharIndexes();
     }
     bool charIndexesBuilt() const { return tokensBuilt_; }
+    // The name's tokens as buildCharIndexes cuts them, made in scratch and not kept (valid
+    // until scratch is used again): to measure a record's keys without holding its tokens.
+    std::span<const NameCharIndex> cutTokens(std::vector<std::byte>& scratch) const;
     // Bulk keys: kinds 0 letters and digits, 1 digits only, 2 letters only.
     void getKeys(KeyList& out, unsigned kinds) const;
     // Strings a record's keys are made in, reused from record to record.
@@ -151,8 +154,12 @@ public:
     // without copying the renderings.
     template <typename Fn>
     void forEachRendering(int mode, int variant, Fn&& fn) const {
+        forEachRenderingOf(tokens(), mode, variant, fn);
+    }
+    // The same over tokens cut apart (see cutTokens).
+    template <typename Fn>
+    static void forEachRenderingOf(std::span<const NameCharIndex> all, int mode, int variant, Fn&& fn) {
         int polyphonesBefore = 0;
-        const std::span<const NameCharIndex> all = tokens();
         for (size_t i = 0; i < all.size(); ++i) {
             const NameCharIndex& token = all[i];
             int alternate = 0;
@@ -165,7 +172,8 @@ public:
             fn(i, token.rendering(mode, alternate));
         }
     }
-    int polyphoneCount() const;
+    int polyphoneCount() const { return polyphoneCountOf(tokens()); }
+    static int polyphoneCountOf(std::span<const NameCharIndex> tokens);
     // The compared spelling of a rendering (0 letters, 1 digits) and reading variant.
     void prepareKey(int mode, int variant, PreparedKey& out) const;
 

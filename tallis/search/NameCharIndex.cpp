@@ -1,6 +1,7 @@
 #include "tallis/search/NameCharIndex.h"
 
 #include <algorithm>
+#include <array>
 #include <unordered_map>
 
 #include "platform/base/Mutex.h"
@@ -25,6 +26,16 @@ struct ReadingsTable {
 };
 
 const NameCharIndex::Readings& readingsOf(char16_t c) {
+    // The readings this thread found last for each character of the same low byte: a name
+    // repeats a few hundred characters, so most are found here without the table's lock.
+    // The table never lets readings go, so what is kept here stays valid.
+    struct Found {
+        char16_t character;
+        const NameCharIndex::Readings* readings;
+    };
+    thread_local std::array<Found, 256> found{};
+    Found& mine = found[c & 0xFF];
+    if (mine.readings && mine.character == c) return *mine.readings;
     static ReadingsTable table;
     platform::MutexLock lock(table.mutex);
     auto& readings = table.byCharacter[c];
@@ -38,6 +49,7 @@ const NameCharIndex::Readings& readingsOf(char16_t c) {
             readings->secondDigits = keypadDigits(readings->secondLetters);
         }
     }
+    mine = {c, readings.get()};
     return *readings;
 }
 

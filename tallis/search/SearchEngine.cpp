@@ -791,10 +791,11 @@ void SearchEngine::reserveContactKeys(const std::vector<ContactIndexRecord*>& re
     // each reading variant, the two of a form sharing one spelling.
     size_t keys = 0, units = 0;
     int32_t lastSlot = -1;
+    std::vector<std::byte> cut;  // a record's tokens, cut to be measured and not kept
     for (ContactIndexRecord* record : records) {
-        const TokensCut cut(*record);
+        const auto tokens = record->charIndexesBuilt() ? record->tokens() : record->cutTokens(cut);
         lastSlot = std::max(lastSlot, record->slot);
-        const int polyphones = record->polyphoneCount();
+        const int polyphones = ContactIndexRecord::polyphoneCountOf(tokens);
         const int variants = polyphones >= 2 ? 4 : polyphones == 1 ? 2 : 1;
         keys += 4 * static_cast<size_t>(variants);
         // Each variant's two spellings (letters and digits, of equal length) as shapeOf
@@ -802,7 +803,7 @@ void SearchEngine::reserveContactKeys(const std::vector<ContactIndexRecord*>& re
         // word, shared but for the second's words (see shareSpelling).
         for (int variant = 0; variant < variants; ++variant) {
             size_t words = 0, letters = 0;
-            record->forEachRendering(0, variant, [&](size_t, std::u16string_view text) {
+            ContactIndexRecord::forEachRenderingOf(tokens, 0, variant, [&](size_t, std::u16string_view text) {
                 words += text.empty() ? 0 : 1;
                 letters += text.size();
             });
