@@ -119,13 +119,38 @@ void ContactIndexRecord::buildCharIndexes() {
     finishTokens();
 }
 
-std::span<const NameCharIndex> ContactIndexRecord::cutTokens(std::vector<std::byte>& scratch) const {
-    size_t count = 0;
-    const size_t bytes = tokenRoom(record_.getName(), count);
-    if (scratch.size() < bytes) scratch.resize(bytes);
-    bool hasChinese = false;
-    const uint32_t made = cutTokensInto(record_.getName(), scratch.data(), count, hasChinese);
-    return {std::launder(reinterpret_cast<const NameCharIndex*>(scratch.data())), made};
+ContactIndexRecord::KeyMeasure ContactIndexRecord::measureKeys() const {
+    KeyMeasure m;
+    int polyphones = 0;
+    // A token of those letters in its first and second reading, as forEachRendering
+    // renders it in each variant.
+    auto add = [&](size_t first, size_t second, bool polyphone) {
+        for (int variant = 0; variant < 4; ++variant) {
+            const size_t letters = polyphone && secondReading(variant, polyphones) ? second : first;
+            m.words[static_cast<size_t>(variant)] += letters ? 1 : 0;
+            m.letters[static_cast<size_t>(variant)] += letters;
+        }
+        polyphones += polyphone ? 1 : 0;
+    };
+    const std::u16string& name = record_.getName();
+    cutName(
+        name,
+        [&](int32_t start, int32_t end, int kind) {
+            // As the run's token keeps it: its digits, or its letters less combining accents.
+            size_t units = 0;
+            for (int32_t k = start; k < end; ++k) {
+                const char16_t c = name[k];
+                units += (kind == 2 ? isDigit(c) : isNameLetter(c) && !isCombiningMark(c)) ? 1 : 0;
+            }
+            if (units) add(units, units, false);
+        },
+        [&](int32_t at) {
+            const NameCharIndex token = CharIndexFactory::newCharIndex(name[at], at, 1, 0);
+            if (!token.key().empty())
+                add(token.rendering(0, 0).size(), token.rendering(0, 1).size(), token.isPolyphone());
+        });
+    m.variants = polyphones >= 2 ? 4 : polyphones == 1 ? 2 : 1;
+    return m;
 }
 
 void ContactIndexRecord::finishTokens() {
@@ -139,9 +164,9 @@ void ContactIndexRecord::renderTokens(int mode, int variant, std::vector<std::u1
     forEachRendering(mode, variant, [&out](size_t, std::u16string_view text) { out.emplace_back(text); });
 }
 
-int ContactIndexRecord::polyphoneCountOf(std::span<const NameCharIndex> tokens) {
+int ContactIndexRecord::polyphoneCount() const {
     int n = 0;
-    for (const auto& token : tokens) n += token.isPolyphone() ? 1 : 0;
+    for (const auto& token : tokens()) n += token.isPolyphone() ? 1 : 0;
     return n;
 }
 

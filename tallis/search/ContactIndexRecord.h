@@ -3,6 +3,7 @@
 // into the keys the key store indexes and the matcher compares.
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -62,9 +63,14 @@ public:
         if (!tokensBuilt_) buildCharIndexes();
     }
     bool charIndexesBuilt() const { return tokensBuilt_; }
-    // The name's tokens as buildCharIndexes cuts them, made in scratch and not kept (valid
-    // until scratch is used again): to measure a record's keys without holding its tokens.
-    std::span<const NameCharIndex> cutTokens(std::vector<std::byte>& scratch) const;
+    // What forEachKey's keys are made of, found without cutting the tokens: how many
+    // reading variants, and per variant the words (non-empty letter renderings) and their
+    // letters. A load measures every record before it makes any key.
+    struct KeyMeasure {
+        int variants = 1;
+        std::array<size_t, 4> words{}, letters{};
+    };
+    KeyMeasure measureKeys() const;
     // Bulk keys: kinds 0 letters and digits, 1 digits only, 2 letters only.
     void getKeys(KeyList& out, unsigned kinds) const;
     // Strings a record's keys are made in, reused from record to record.
@@ -154,26 +160,21 @@ public:
     // without copying the renderings.
     template <typename Fn>
     void forEachRendering(int mode, int variant, Fn&& fn) const {
-        forEachRenderingOf(tokens(), mode, variant, fn);
-    }
-    // The same over tokens cut apart (see cutTokens).
-    template <typename Fn>
-    static void forEachRenderingOf(std::span<const NameCharIndex> all, int mode, int variant, Fn&& fn) {
         int polyphonesBefore = 0;
+        const std::span<const NameCharIndex> all = tokens();
         for (size_t i = 0; i < all.size(); ++i) {
             const NameCharIndex& token = all[i];
             int alternate = 0;
-            if (token.isPolyphone()) {
-                alternate = variant == kAllSecondReadings ||
-                            (variant == kFirstPolyphoneOnly && polyphonesBefore == 0) ||
-                            (variant == kSecondPolyphoneOnly && polyphonesBefore == 1);
-                ++polyphonesBefore;
-            }
+            if (token.isPolyphone()) alternate = secondReading(variant, polyphonesBefore++) ? 1 : 0;
             fn(i, token.rendering(mode, alternate));
         }
     }
-    int polyphoneCount() const { return polyphoneCountOf(tokens()); }
-    static int polyphoneCountOf(std::span<const NameCharIndex> tokens);
+    // Whether a variant spells the polyphone that follows that many others in its second reading.
+    static bool secondReading(int variant, int polyphonesBefore) {
+        return variant == kAllSecondReadings || (variant == kFirstPolyphoneOnly && polyphonesBefore == 0) ||
+               (variant == kSecondPolyphoneOnly && polyphonesBefore == 1);
+    }
+    int polyphoneCount() const;
     // The compared spelling of a rendering (0 letters, 1 digits) and reading variant.
     void prepareKey(int mode, int variant, PreparedKey& out) const;
 

@@ -791,24 +791,15 @@ void SearchEngine::reserveContactKeys(const std::vector<ContactIndexRecord*>& re
     // each reading variant, the two of a form sharing one spelling.
     size_t keys = 0, units = 0;
     int32_t lastSlot = -1;
-    std::vector<std::byte> cut;  // a record's tokens, cut to be measured and not kept
-    for (ContactIndexRecord* record : records) {
-        const auto tokens = record->charIndexesBuilt() ? record->tokens() : record->cutTokens(cut);
+    for (const ContactIndexRecord* record : records) {
         lastSlot = std::max(lastSlot, record->slot);
-        const int polyphones = ContactIndexRecord::polyphoneCountOf(tokens);
-        const int variants = polyphones >= 2 ? 4 : polyphones == 1 ? 2 : 1;
-        keys += 4 * static_cast<size_t>(variants);
+        const ContactIndexRecord::KeyMeasure m = record->measureKeys();
+        keys += 4 * static_cast<size_t>(m.variants);
         // Each variant's two spellings (letters and digits, of equal length) as shapeOf
         // writes them: the words' starts and their end, the words, two units of span a
         // word, shared but for the second's words (see shareSpelling).
-        for (int variant = 0; variant < variants; ++variant) {
-            size_t words = 0, letters = 0;
-            ContactIndexRecord::forEachRenderingOf(tokens, 0, variant, [&](size_t, std::u16string_view text) {
-                words += text.empty() ? 0 : 1;
-                letters += text.size();
-            });
-            units += 2 * letters + 3 * words + 1;
-        }
+        for (size_t variant = 0; variant < static_cast<size_t>(m.variants); ++variant)
+            units += 2 * m.letters[variant] + 3 * m.words[variant] + 1;
     }
     startStaging(keys, units, lastSlot);
 }

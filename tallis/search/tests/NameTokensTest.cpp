@@ -87,3 +87,45 @@ TEST(NameTokens, TokensKeepTheirTextWhenTheRecordMoves) {
     moved.ensureCharIndexes();
     EXPECT_EQ(expected, renderings(moved));
 }
+
+// A load reserves the key store's room from each record's measure, taken before its tokens
+// are cut: it must agree with the keys the tokens make. Names cover one, two and three
+// polyphones (曾 单 解), a character without a reading, combining accents inside a word
+// and alone, digits beside letters, separators only, and an empty name.
+TEST(NameTokens, KeysMeasuredWithoutTokensAsTheTokensMakeThem) {
+    const std::u16string names[] = {
+        u"Li Lei 3",
+        u"Zhang3",
+        u"\u66FE",
+        u"\u66FE\u5355",
+        u"\u5355\u66FE\u89E3 Li",
+        u"\u5F20\u4E64\u4E09",
+        u"e\u0301lise Mu\u0308ller",
+        u"ab \u0301\u0301 cd",
+        u"ab\u00B7cd 12x",
+        u"!! ,,",
+        u"",
+        std::u16string(300, u'a'),
+    };
+    for (const auto& name : names) {
+        SCOPED_TRACE(std::string(name.begin(), name.end()));
+        ContactIndexRecord record(1, name, 0, 0, true, true);
+        const ContactIndexRecord::KeyMeasure measured = record.measureKeys();
+        record.buildCharIndexes();
+        const int polyphones = record.polyphoneCount();
+        EXPECT_EQ(polyphones >= 2 ? 4 : polyphones == 1 ? 2 : 1, measured.variants);
+        size_t keys = 0;
+        ContactIndexRecord::KeyScratch scratch;
+        record.forEachKey(SIZE_MAX, scratch, [&](std::u16string_view, int) { ++keys; });
+        EXPECT_EQ(4u * static_cast<size_t>(measured.variants), keys);
+        for (int variant = 0; variant < measured.variants; ++variant) {
+            size_t words = 0, letters = 0;
+            record.forEachRendering(0, variant, [&](size_t, std::u16string_view text) {
+                words += text.empty() ? 0 : 1;
+                letters += text.size();
+            });
+            EXPECT_EQ(words, measured.words[static_cast<size_t>(variant)]) << variant;
+            EXPECT_EQ(letters, measured.letters[static_cast<size_t>(variant)]) << variant;
+        }
+    }
+}
