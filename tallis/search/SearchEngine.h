@@ -395,8 +395,11 @@ private:
         std::vector<Staged> pairs;  // its size is the room made; `count` are in use
         size_t count = 0;
         // Grown no further than a batch (and the key that passes it) needs.
-        void makeRoom(size_t more, size_t batch) {
-            if (count + more <= pairs.size()) return;
+        [[gnu::always_inline]] void makeRoom(size_t more, size_t batch) {
+            if (count + more > pairs.size()) [[unlikely]]
+                grow(more, batch);
+        }
+        [[gnu::noinline]] void grow(size_t more, size_t batch) {
             pairs.reserve(std::max(count + more, std::min(2 * pairs.size() + 1024, batch + more)));
             pairs.resize(pairs.capacity());
         }
