@@ -80,17 +80,20 @@ logs="$build/logs"; mkdir -p "$logs"
 clang++ $flags -O1 -g1 -Wno-deprecated-declarations $first_stdcxx "$root/scripts/tsan_sighted.cpp" \
   -o "$build/tsan_sighted" $(pkg-config --cflags --libs glib-2.0 cpp-httplib javascriptcoregtk-4.1 pangocairo fontconfig) \
   -l:libpulse.so.0
+# Each shape runs to its end, every report printed, and one report must be the race on the
+# shape's own value: where a library's report comes first (GLib's type tables made on the two
+# threads of the script-engine shape, the wake-up descriptor's creation, fontconfig's copies,
+# the zone's name, PulseAudio's mutexes), a run that stopped there, or saw only that, would pass
+# while our race went unseen. (The string shape's value is a heap block: its copy is named.)
+declare -A ours=([plain]="::plainValue'" [libc]="::libcBuffer'" [string]="::_M_assign(" [loop]="::loopValue'"
+                 [glib]="::glibBuffer'" [wakeup]="::wakeValue'" [httplib]="::handlerValue'" [jsc]="::engineValue'"
+                 [pango]="::layoutText'" [time]="::brokenDown'" [pulse]="::pulseValue'")
 blind=()
 for shape in plain libc string loop glib wakeup httplib jsc pango time pulse; do
-  "$build/tsan_sighted" $shape >"$logs/tsan_sighted-$shape.log" 2>&1 || true
-  grep -q 'WARNING: ThreadSanitizer: data race' "$logs/tsan_sighted-$shape.log" || blind+=("$shape")
+  TSAN_OPTIONS="$TSAN_OPTIONS halt_on_error=0" timeout 300 "$build/tsan_sighted" $shape \
+    >"$logs/tsan_sighted-$shape.log" 2>&1 || true
+  grep -aqF "${ours[$shape]}" "$logs/tsan_sighted-$shape.log" || blind+=("$shape")
 done
-# Where a silenced report of the library comes first (the descriptor's creation, fontconfig's
-# copies, the zone's name, PulseAudio's mutexes), the one seen must be ours.
-grep -q "::wakeValue'" "$logs/tsan_sighted-wakeup.log" || blind+=("wakeup (our value)")
-grep -q "::layoutText'" "$logs/tsan_sighted-pango.log" || blind+=("pango (our text)")
-grep -q "::brokenDown'" "$logs/tsan_sighted-time.log" || blind+=("time (our time)")
-grep -q "::pulseValue'" "$logs/tsan_sighted-pulse.log" || blind+=("pulse (our value)")
 if [ ${#blind[@]} -gt 0 ]; then
   echo "tsan: a race in our code went unreported (shapes: ${blind[*]}; scripts/tsan_sighted.cpp);" \
     "an option or suppression hides our code"

@@ -1,6 +1,8 @@
 // A deliberate data race in each shape our code takes, one shape a run. scripts/tsan.sh builds
-// it as the tests are built and runs it under the tests' sanitizer options: every shape must be
-// reported, so no option or suppression can leave the sanitizer blind to our code.
+// it as the tests are built and runs it under the tests' sanitizer options: the race on each
+// shape's own value must be reported, so no option or suppression can leave the sanitizer blind
+// to our code. (A library's own report in the same run does not count: two threads making
+// script engines also meet in GLib's type tables, for one.)
 //   tsan_sighted SHAPE
 //   SHAPE: plain, libc, string, loop, glib, wakeup, httplib, jsc, pango, time, pulse
 // The last six meet what tsan.supp silences: a GLib main context made on one thread and woken
@@ -195,7 +197,7 @@ int main(int argc, char** argv) {
         // Our writes around the first wake-up of a context another thread made.
         {"wakeup", makeContext, wakeContext},
         // Our handler on a loopback server's worker thread, against a plain write of ours.
-        {"httplib", [] { handlerValue = 7; }, serveOnce},
+        {"httplib", [] { inTurn([] { handlerValue = 7; }); }, serveOnce},
         // Our native functions, each called by a script on its own thread's engine.
         {"jsc", runScriptOnce, runScriptOnce},
         // Our text written while pango lays it out.
