@@ -16,20 +16,29 @@ no_threads=(vellum_tests tallis_yellow_tests platform_kits_tests app_gesture_rec
             tools_abfixture_tests tools_calleriddb_tests tools_datafile_writer_tests tools_gesturegen_tests
             tools_numberattr_tests tools_tones_tests)
 # Not run under the sanitizer: the WebKit view's program. WebKitGTK and its script engine are
-# stripped (no symbols beyond their public calls, none packaged), and hand memory between their
+# stripped (no symbols beyond their public calls, none packaged) and hand memory between their
 # threads under locks of their own (WTF's atomics and parking lot). Watched, their own C library
-# calls read as about a hundred races a run, in some forty stack shapes, both sides inside the
-# engine (its IPC threads' memcpy, recvmsg and close, its allocator's free) in nameless frames:
-# no suppression can name them, and one naming the library would also hide our callbacks, whose
-# stacks pass through it. Ignored (as tsan.supp does for the script engine alone), their pthread
-# calls go too: GObject's type calls tail-jump into g_rw_lock_writer_unlock, which tail-jumps into
-# pthread_rwlock_unlock, so an unlock WebKit's type set-up makes looks made by WebKit and is
-# dropped while its lock is kept (a read lock of a write-locked lock, lock-order inversions); and
-# with those unlocks seen, a WebKit thread's end, known only through the engine's own calls, does
-# not order the main thread's freeing of the GLib blocks that thread made (g_main_context_unref
-# and nameless GLib frames against g_malloc): naming those would silence our own races on blocks
-# GLib makes. The program runs in the test
-# command under AddressSanitizer; our code in it is single-threaded glue on the main thread.
+# calls read as sixty to a hundred races a run (their IPC threads' memcpy, sendmsg, recvmsg and
+# close, their allocator's free), each with the sanitizer's interceptor as its top frame and a
+# nameless engine frame under it. None of the sanitizer's suppressions parts those from ours:
+# - race_top: the top frame is the interceptor, in the test program itself: an entry naming an
+#   engine library matches none of them (measured: no match in a run).
+# - race: the engine's frames also stand under every callback of ours it calls itself (the
+#   sanitizer's stacks hold our functions and the call site each was called from): naming the
+#   script engine this way hides the self-check's script-engine race.
+# - called_from_lib (as tsan.supp does for the script engine alone): GObject's type calls
+#   tail-jump into g_rw_lock_writer_unlock, which tail-jumps into pthread_rwlock_unlock, so an
+#   unlock WebKit's type set-up makes looks made by WebKit and is dropped while its lock is kept
+#   (a read lock of a write-locked lock, lock-order inversions).
+# And with both engine libraries named by race: (our callbacks unchecked), 3 to 12 reports a run
+# remain in GLib memory and descriptors that the engine's threads and GLib's thread pool hand to
+# the main thread under GLib's futex mutexes and the engine's locks: the pool's queue
+# (g_queue_pop_tail), main contexts those threads made, freed on the main thread
+# (g_main_context_unref), their wake-up descriptors, closed in a nameless GLib frame, and, unless
+# the text engine has set fontconfig up before the view starts pango's font thread, fontconfig's
+# caches and the pool's task results. Naming those would silence our own races on the contexts
+# and blocks GLib makes. The program runs in the test command under AddressSanitizer; our code in
+# it is single-threaded glue on the main thread.
 not_under_tsan=(app_web_webkit_tests)
 
 "$root/scripts/setup.sh"
