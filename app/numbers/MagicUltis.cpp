@@ -245,9 +245,13 @@ MagicUltis::DialPadForms MagicUltis::getDialPadForms(const std::string& typed, b
     DialPadForms out;
     // As FormatPhoneNumber::digitNumber, in a buffer the thread reuses from one key press to the next.
     thread_local std::string reduced;
-    reduced.clear();
-    for (char c : typed)
-        if ((c >= '0' && c <= '9') || c == '+' || c == '*' || c == '#') reduced.push_back(c);
+    reduced.resize(typed.size());
+    char* kept = reduced.data();
+    for (char c : typed) {
+        *kept = c;  // written always, kept when it counts: no branch to mispredict
+        kept += (c >= '0' && c <= '9') || c == '+' || c == '*' || c == '#';
+    }
+    reduced.resize(static_cast<size_t>(kept - reduced.data()));
     if (reduced.empty()) return out;  // nothing to judge: both empty
     if (!attribute) {
         out.normalized = numberObject(reduced, 1)->getLocalOrNormalizedNumber();

@@ -6,6 +6,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdlib>
 #include <array>
 #include <atomic>
 #include <bit>
@@ -461,16 +463,34 @@ vl_handle* openData(Store& s, FILE* file) REQUIRES(s.mutex) {
     if (!source) return nullptr;
     source->kind = VL_SOURCE_STREAM;
     source->handle = file;
-    const int64_t length = vl_file_seek(source, 0, 2);
-    vl_file_seek(source, 0, 0);
+    // A plain file is measured and read through its descriptor, without the stream's buffer.
+    const int fd = ::fileno(file);
+    struct stat info {};
+    const bool plain = fd >= 0 && ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+    const int64_t length = plain ? static_cast<int64_t>(info.st_size) : vl_file_seek(source, 0, 2);
+    if (!plain) vl_file_seek(source, 0, 0);
     source->length = length < 0 ? 0 : length;
+    // Every byte from the start; false on an error or an early end.
+    auto readWhole = [&](void* into) {
+        if (!plain) return std::fread(into, 1, static_cast<size_t>(length), file) == static_cast<size_t>(length);
+        size_t done = 0;
+        while (done < static_cast<size_t>(length)) {
+            const ssize_t n = ::pread(fd, static_cast<char*>(into) + done, static_cast<size_t>(length) - done,
+                                      static_cast<off_t>(done));
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) return false;
+            done += static_cast<size_t>(n);
+        }
+        return true;
+    };
     // The data is read whole into memory once: queries then read their bit
     // fields in place instead of seeking the stream on every page miss. A file
     // too large for that is read through the library's page cache.
     void* buffer = nullptr;
     if (length > 0 && length <= kMaxInMemoryLength) {
-        buffer = vl_calloc(static_cast<size_t>(length));
-        if (buffer && std::fread(buffer, 1, static_cast<size_t>(length), file) == static_cast<size_t>(length)) {
+        // Not zeroed first: every byte is read into it (the library frees it with free).
+        buffer = std::malloc(static_cast<size_t>(length));
+        if (buffer && readWhole(buffer)) {
             source->kind = VL_SOURCE_MEMORY;
             source->handle = buffer;
         } else {
@@ -890,6 +910,17 @@ const IndexStep* walkSteps(const IndexView& index, const IndexStep* step, const 
         const char c = number[i];
         const IndexStep* child = &index.steps[step->firstChild];
         const IndexStep* end = child + step->childCount;
+        // Children stand in the order of their characters, most often every digit of a
+        // run: the character's distance from the first child's finds it in one step.
+        if (child == end) {
+            if (stopped) *stopped = true;
+            return step;
+        }
+        const size_t d = static_cast<unsigned char>(c) - static_cast<unsigned char>(child->symbol);
+        if (d < step->childCount && child[d].symbol == c) {
+            step = child + d;
+            continue;
+        }
         while (child != end && child->symbol != c) ++child;
         if (child == end) {
             if (stopped) *stopped = true;

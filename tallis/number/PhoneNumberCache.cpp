@@ -11,6 +11,7 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
@@ -49,16 +50,23 @@ void cacheKey(const std::string& number, int numberType, std::string& key) {
 // rest, with the prefix as its service number. The prefix is dialled first, so a
 // number written with the trunk prefix has none, even when its "+86" form begins
 // like one ("010 1930 7748" is a Beijing line, not 10193 in front of 7748).
-std::shared_ptr<PhoneNumber> build(const std::string& number, int numberType) {
-    auto built = std::make_shared<PhoneNumber>(number, numberType);
+// `make(number, numberType)` makes an object and returns a pointer to it.
+template <class Make>
+auto buildWith(const std::string& number, int numberType, Make make) {
+    auto built = make(number, numberType);
     if (!built->hasIpPrefix()) return built;
     const PhoneRulePtr home = built->getHomeRule();
     if (home->isNationalForm(home->stripSeparators(number))) return built;
     const std::string prefix = home->getIpPrefix(built->getNormalizedNumber());
-    auto rest = std::make_shared<PhoneNumber>(home->stripIpPrefix(built->getNormalizedNumber()), numberType);
+    auto rest = make(home->stripIpPrefix(built->getNormalizedNumber()), numberType);
     if (!home->startsWithPlus(rest->getNormalizedNumber())) return built;
     rest->setServiceNumber(prefix);
     return rest;
+}
+
+std::shared_ptr<PhoneNumber> build(const std::string& number, int numberType) {
+    return buildWith(number, numberType,
+                     [](const std::string& n, int type) { return std::make_shared<PhoneNumber>(n, type); });
 }
 
 }  // namespace
@@ -639,27 +647,35 @@ std::string getCachedNormalizedNumber(const std::string& number, int numberType)
 
 namespace {
 
-// The dial pad's forms by number: open addressing over 16-bit tags of the keys'
-// hashes, each beside the index of its entry, which holds the key. The tags of
-// 100,000 numbers take 512 KB: a number first seen is known to be new after one
-// read there, most often without a miss in the processor's own cache. Emptied
+// The dial pad's forms by number: open addressing over one word a slot, the
+// entry's index beside a tag of the key's hash, so that a look-up and the
+// keeping of a number first seen read and write one cache line of the slots
+// (the entry, which holds the key, is read only on a matching tag). Emptied
 // lazily: a table whose cache or data generation has moved is emptied by the
-// next look-up.
-constexpr size_t kDialKeyLength = 32;                // longer keys are not kept
-constexpr size_t kDialMaxEntries = size_t(1) << 17;  // then no more are kept
+// next look-up, with room for as many numbers as it held.
+constexpr size_t kDialKeyLength = 32;                            // longer keys are not kept
+constexpr unsigned kDialEntryBits = 17;                          // a slot's low bits: the entry
+constexpr size_t kDialMaxEntries = size_t(1) << kDialEntryBits;  // then no more are kept
 constexpr size_t kDialFirstSlots = 256;
 
 struct DialEntry {
     uint8_t keyLength = 0;
     char key[kDialKeyLength];
-    DialPadForms forms;
+    std::string localOrNormalized;
+    uint32_t attributionAt = 0;  // in the table's texts
+    uint32_t attributionLength = 0;
 };
 
 struct DialTable {
     platform::Mutex mutex;
-    std::vector<uint16_t> tags GUARDED_BY(mutex);  // 0: a free slot
-    std::vector<uint32_t> entryOf GUARDED_BY(mutex);
+    std::vector<uint32_t> slots GUARDED_BY(mutex);  // tag << kDialEntryBits | entry; 0: free
+    // Four bits a slot, one set by each number kept (by the hash): a number whose bit is
+    // clear is new, known from a table an eighth of the slots' size, which stays in the
+    // processor's cache where the slots do not.
+    std::vector<uint64_t> seen GUARDED_BY(mutex);
     std::vector<DialEntry> entries GUARDED_BY(mutex);
+    // The entries' attribution texts one after the other: keeping one allocates nothing.
+    std::string texts GUARDED_BY(mutex);
     uint64_t generation GUARDED_BY(mutex) = 0;
     unsigned dataGeneration GUARDED_BY(mutex) = 0;
 };
@@ -695,35 +711,60 @@ uint32_t dialHash(const char (&key)[kDialKeyLength], size_t length) {
     return static_cast<uint32_t>(h >> 32);
 }
 
-uint16_t dialTag(uint32_t hash) { return static_cast<uint16_t>(hash >> 16) | 1; }
+// The slot's tag bits of the hash (never 0), apart from the bits that pick the home slot.
+uint32_t dialTag(uint32_t hash) { return ((hash >> 17) | 1) << kDialEntryBits; }
+
+size_t seenBit(const DialTable& t, uint32_t hash) REQUIRES(t.mutex) { return hash & (4 * t.slots.size() - 1); }
+
+bool wasSeen(const DialTable& t, uint32_t hash) REQUIRES(t.mutex) {
+    const size_t bit = seenBit(t, hash);
+    return (t.seen[bit / 64] >> (bit % 64)) & 1;
+}
+
+void markSeen(DialTable& t, uint32_t hash) REQUIRES(t.mutex) {
+    const size_t bit = seenBit(t, hash);
+    t.seen[bit / 64] |= uint64_t(1) << (bit % 64);
+}
+
+// Slots, all free, and no number seen.
+void emptySlots(DialTable& t, size_t count) REQUIRES(t.mutex) {
+    t.slots.assign(count, 0);
+    t.seen.assign(count / 16, 0);
+}
 
 // Empties the table when what its forms were derived from has moved.
 void freshen(DialTable& t, uint64_t generation, unsigned dataGeneration) REQUIRES(t.mutex) {
     if (t.generation == generation && t.dataGeneration == dataGeneration) return;
     t.generation = generation;
     t.dataGeneration = dataGeneration;
+    // Room for as many numbers as the table held: a table filled once fills again, and
+    // one that held a few is not cleared whole.
+    size_t room = kDialFirstSlots;
+    while (room < t.slots.size() && room < 4 * t.entries.size()) room *= 2;
     t.entries.clear();
-    std::fill(t.tags.begin(), t.tags.end(), 0);  // the room stays: a table filled once fills again
+    t.texts.clear();
+    if (!t.slots.empty()) emptySlots(t, std::min(room, t.slots.size()));
 }
 
 // The key's slot: its entry's, or the free one where it goes.
 // The table is never full (at most half its slots are in use): a free slot ends every search.
 size_t dialSlot(const DialTable& t, const char (&key)[kDialKeyLength], size_t length, uint32_t hash) REQUIRES(t.mutex) {
-    const uint16_t tag = dialTag(hash);
-    return probeSlots(hash, t.tags.size() - 1, [&](size_t i) NO_THREAD_SAFETY_ANALYSIS {
-        const uint16_t at = t.tags[i];
+    const uint32_t tag = dialTag(hash);
+    constexpr uint32_t kEntryMask = (uint32_t(1) << kDialEntryBits) - 1;
+    return probeSlots(hash, t.slots.size() - 1, [&](size_t i) NO_THREAD_SAFETY_ANALYSIS {
+        const uint32_t at = t.slots[i];
         if (at == 0) return true;
-        if (at != tag) return false;
-        const DialEntry& e = t.entries[t.entryOf[i]];
+        if ((at & ~kEntryMask) != tag) return false;
+        const DialEntry& e = t.entries[at & kEntryMask];
         return e.keyLength == length && std::memcmp(e.key, key, length) == 0;
     });
 }
 
 void placeDialEntry(DialTable& t, uint32_t entry, uint32_t hash) REQUIRES(t.mutex) {
     const size_t i =
-        probeSlots(hash, t.tags.size() - 1, [&](size_t at) NO_THREAD_SAFETY_ANALYSIS { return t.tags[at] == 0; });
-    t.tags[i] = dialTag(hash);
-    t.entryOf[i] = entry;
+        probeSlots(hash, t.slots.size() - 1, [&](size_t at) NO_THREAD_SAFETY_ANALYSIS { return t.slots[at] == 0; });
+    t.slots[i] = dialTag(hash) | entry;
+    markSeen(t, hash);
 }
 
 DialPadForms formsOf(const IPhoneNumber& number) {
@@ -750,41 +791,51 @@ DialPadForms getCachedDialPadForms(const std::string& number, int numberType) {
     {
         platform::MutexLock lock(t.mutex);
         freshen(t, generation, dataGeneration);
-        if (!t.tags.empty()) {
+        if (!t.slots.empty() && !wasSeen(t, hash)) {
+            // New: its slot is looked for when it is kept, the slot's line fetched meanwhile.
+            __builtin_prefetch(&t.slots[hash & (t.slots.size() - 1)], 1);
+        } else if (!t.slots.empty()) {
             const size_t at = dialSlot(t, key, length, hash);
-            if (t.tags[at]) return t.entries[t.entryOf[at]].forms;
+            if (t.slots[at]) {
+                const DialEntry& e = t.entries[t.slots[at] & (kDialMaxEntries - 1)];
+                return {e.localOrNormalized, t.texts.substr(e.attributionAt, e.attributionLength)};
+            }
             freeSlot = at;
             entriesThen = t.entries.size();
         }
     }
     // A number first seen is made without the lock: other threads' look-ups go on meanwhile.
-    // Made anew rather than fetched from the object cache: the same object, without a second look-up.
-    DialPadForms forms = formsOf(*build(number, numberType));
+    // Made anew rather than fetched from the object cache: the same object, without a second
+    // look-up, made here rather than on the heap.
+    std::optional<PhoneNumber> made[2];
+    size_t madeCount = 0;
+    DialPadForms forms = formsOf(*buildWith(
+        number, numberType, [&](const std::string& n, int type) { return &made[madeCount++].emplace(n, type); }));
     platform::MutexLock lock(t.mutex);
     if (generation != gGeneration.load(std::memory_order_acquire) || dataGeneration != attributionDataGeneration())
         return forms;
     freshen(t, generation, dataGeneration);
-    if (t.tags.empty()) {
-        t.tags.assign(kDialFirstSlots, 0);
-        t.entryOf.assign(kDialFirstSlots, 0);
-    }
+    if (t.slots.empty()) emptySlots(t, kDialFirstSlots);
     // Another thread may have kept the same number meanwhile (its forms are the same): the
     // slot is looked for again when any entry was added or the table emptied.
     const bool unchanged = freeSlot != kNoSlot && t.entries.size() == entriesThen;
     const size_t at = unchanged ? freeSlot : dialSlot(t, key, length, hash);
-    if (t.tags[at] || t.entries.size() >= kDialMaxEntries) return forms;
+    if (t.slots[at] || t.entries.size() >= kDialMaxEntries || t.texts.size() + forms.attribution.size() > UINT32_MAX)
+        return forms;
     DialEntry& e = t.entries.emplace_back();
     e.keyLength = static_cast<uint8_t>(length);
     std::memcpy(e.key, key, kDialKeyLength);
-    e.forms = forms;
+    e.localOrNormalized = forms.localOrNormalized;
+    e.attributionAt = static_cast<uint32_t>(t.texts.size());
+    e.attributionLength = static_cast<uint32_t>(forms.attribution.size());
+    t.texts.append(forms.attribution);
     const auto entry = static_cast<uint32_t>(t.entries.size() - 1);
-    if (2 * t.entries.size() > t.tags.size()) {
-        t.tags.assign(t.tags.size() * 2, 0);
-        t.entryOf.assign(t.tags.size(), 0);
+    if (2 * t.entries.size() > t.slots.size()) {
+        emptySlots(t, t.slots.size() * 2);
         for (uint32_t i = 0; i <= entry; ++i) placeDialEntry(t, i, dialHash(t.entries[i].key, t.entries[i].keyLength));
     } else {
-        t.tags[at] = dialTag(hash);
-        t.entryOf[at] = entry;
+        t.slots[at] = dialTag(hash) | entry;
+        markSeen(t, hash);
     }
     return forms;
 }

@@ -621,5 +621,33 @@ TEST_F(AttributionDataTest, DialPadFormsFollowTheDataAndTheOptions) {
     EXPECT_NE(getCachedDialPadForms("95588", 1).attribution, "Local service");
 }
 
+// Many numbers through the dial pad's table, which grows, is emptied and made smaller:
+// each number, first seen or remembered, keeps its own forms.
+TEST_F(AttributionDataTest, DialPadFormsOfManyNumbersStayTheirOwn) {
+    open({{"+86138", "c:中国;tc:移动"}, {"+861380013", "a1:北京"}, {"+861390013", "a1:上海"}});
+    setSim("46000", "010");
+    setNetwork("46000", "010");
+    for (const int count : {3000, 40, 3000}) {
+        SCOPED_TRACE(count);
+        clearPhoneNumberCache();
+        std::vector<std::string> typed;
+        for (int i = 0; i < count; ++i) {
+            char digits[8];
+            std::snprintf(digits, sizeof(digits), "%04d", i);
+            typed.push_back(std::string(i % 2 ? "1380013" : "1390013") + digits);
+        }
+        for (int asked = 0; asked < 2; ++asked) {  // first seen, then remembered
+            for (const std::string& n : typed) {
+                const DialPadForms forms = getCachedDialPadForms(n, 1);
+                ASSERT_EQ(forms.localOrNormalized, "+86" + n);
+                ASSERT_EQ(forms.attribution, n[2] == '8' ? "北京移动" : "上海") << n;
+            }
+        }
+        // An IP-call prefix in front: the rest's forms, first seen and remembered.
+        for (int asked = 0; asked < 2; ++asked)
+            EXPECT_EQ(getCachedDialPadForms("17951" + typed[1], 1).attribution, "北京移动");
+    }
+}
+
 }  // namespace
 }  // namespace tallis
