@@ -1,5 +1,7 @@
 #include "platform/foundation/Device.h"
+#include "platform/foundation/DeviceGeneration.h"
 
+#include <atomic>
 #include <cstdlib>
 #include "platform/base/Mutex.h"
 
@@ -49,6 +51,7 @@ std::string defaultPackageData() {
 }
 
 Mutex g_mutex;
+std::atomic<uint64_t> g_generation{0};
 // Never destroyed: queues still running while the process exits may read the settings.
 Settings& settings() REQUIRES(g_mutex) {
     static Settings* s = new Settings;
@@ -65,6 +68,7 @@ template <typename T>
 void set(T Settings::*field, const T& value) {
     MutexLock lock(g_mutex);
     settings().*field = value;
+    g_generation.fetch_add(1, std::memory_order_release);
 }
 }  // namespace
 
@@ -117,6 +121,9 @@ void Device::setPreferredLanguages(const std::vector<std::string>& v) { set(&Set
 void Device::resetToDefaults() {
     MutexLock lock(g_mutex);
     settings() = Settings{};
+    g_generation.fetch_add(1, std::memory_order_release);
 }
+
+uint64_t deviceSettingsGeneration() { return g_generation.load(std::memory_order_acquire); }
 
 }  // namespace platform

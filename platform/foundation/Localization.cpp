@@ -1,11 +1,13 @@
 #include "platform/foundation/Localization.h"
 
+#include <atomic>
 #include <cstdio>
 #include <mutex>
 #include <vector>
 
 #include "platform/base/Mutex.h"
 #include "platform/foundation/Device.h"
+#include "platform/foundation/DeviceGeneration.h"
 #include "platform/foundation/Files.h"
 #include "platform/foundation/Text.h"
 
@@ -186,13 +188,52 @@ std::optional<std::map<std::string, std::string>> Localization::parseStringsTabl
 
 std::string Localization::currentLanguage() { return pickLanguage(Files::resourcesDirectory()); }
 
+namespace {
+// Moves on every reload.
+std::atomic<uint64_t> g_reloads{0};
+
+// A thread's last answers, for the device settings and reloads they were found under:
+// a text asked for again (a screen's labels, a list's rows) costs a comparison.
+struct RememberedText {
+    uint64_t settings = 0;
+    uint64_t reloads = 0;
+    bool set = false;
+    bool found = false;
+    std::string table;
+    std::string key;
+    std::string text;
+};
+constexpr size_t kRemembered = 8;
+}  // namespace
+
 std::string Localization::localizedString(const std::string& key, const std::string& value, const std::string& table) {
+    thread_local RememberedText remembered[kRemembered];
+    thread_local size_t nextRemembered = 0;
+    // Read before the answer is found: an answer found under older values is not kept for newer ones.
+    const uint64_t settings = deviceSettingsGeneration();
+    const uint64_t reloads = g_reloads.load(std::memory_order_acquire);
+    for (const RememberedText& r : remembered) {
+        if (r.set && r.settings == settings && r.reloads == reloads && r.key == key && r.table == table) {
+            if (r.found) return r.text;
+            return value.empty() ? key : value;
+        }
+    }
+    RememberedText& r = remembered[nextRemembered];
+    nextRemembered = (nextRemembered + 1) % kRemembered;
+    r.set = false;
     std::string resources = Files::resourcesDirectory();
     std::string lang = pickLanguage(resources);
     MutexLock lock(g_localizationMutex);
     const auto& entries = tableFor(resources, lang, table.empty() ? "Localizable" : table);
     auto it = entries.find(key);
-    if (it != entries.end()) return it->second;
+    r.settings = settings;
+    r.reloads = reloads;
+    r.table = table;
+    r.key = key;
+    r.found = it != entries.end();
+    r.text = r.found ? it->second : std::string();
+    r.set = true;
+    if (r.found) return it->second;
     return value.empty() ? key : value;
 }
 
@@ -203,6 +244,8 @@ void Localization::reload() {
     }
     MutexLock lock(g_localizationMutex);
     g_tables.clear();
+    // After the clear: an answer remembered under the new value was found in the new tables.
+    g_reloads.fetch_add(1, std::memory_order_acq_rel);
 }
 
 }  // namespace platform

@@ -33,6 +33,21 @@ TEST_F(LocalizationTest, LooksUpThePreferredLanguageAndShowsMissingKeys) {
     EXPECT_EQ("en", Localization::currentLanguage());
 }
 
+// A text asked for again answers for the language, package and fallback in force then.
+TEST_F(LocalizationTest, TextsAskedAgainFollowTheSettings) {
+    Device::setPreferredLanguages({"zh-Hans"});
+    EXPECT_EQ(platform::L("Today"), "今天");
+    EXPECT_EQ(platform::L("Today"), "今天");
+    EXPECT_EQ(Localization::localizedString("Hello", "fallback"), "fallback");
+    EXPECT_EQ(Localization::localizedString("Hello"), "Hello");
+    Device::setPreferredLanguages({"en"});
+    EXPECT_EQ(platform::L("Today"), "Today");
+    EXPECT_EQ(Localization::localizedString("Hello", "fallback"), "Hello, \"%@\"");
+    Device::setResourcesDirectory(std::string(DIALER_TEST_DATA_DIR) + "/no-such-package");
+    Localization::reload();
+    EXPECT_EQ(Localization::localizedString("Hello", "fallback"), "fallback");
+}
+
 TEST_F(LocalizationTest, BrokenTableShowsKeys) {
     EXPECT_EQ(Localization::localizedString("Today", "", "Broken"), "Today");
 }
