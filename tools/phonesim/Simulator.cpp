@@ -10,6 +10,7 @@
 #include "app/foundation/UserDefaultsCatalogue.h"
 #include "app/contactlist/FilterNodeKinds.h"
 #include "app/contacts/ContactCacheDataManager.h"
+#include "app/contacts/GroupModel.h"
 #include "app/gesture/GestureModel.h"
 #include "app/contacts/ZVAddressBookWrapper.h"
 #include "app/foundation/database/DataBaseModel.h"
@@ -376,6 +377,8 @@ void Simulator::stop() {
     app.resetForTesting();
     // The contacts drawer's group tree is the application's, made afresh at each launch.
     SmartGroupNode::resetForTesting();
+    // The groups list too: the next launch reads its own device's groups.
+    GroupModel::resetForTesting();
     ContactCacheDataManager::resetForTesting();
     GestureModel::resetForTesting();
     // The product-user directory too: its user and new-user lists, its listeners and whether
