@@ -19,6 +19,7 @@
 #include "platform/addressbook/AddressBook.h"
 #include "platform/base/Log.h"
 #include "platform/base/Mutex.h"
+#include "platform/dispatch/Clock.h"
 #include "platform/dispatch/Queue.h"
 #include "platform/dispatch/Thread.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -81,10 +82,12 @@ ContactCacheDataManager::Contacts ContactCacheDataManager::allContacts() {
         // The stamp of the people read below: while the book keeps it, they are the book.
         auto book = ZVAddressBookWrapper::RetrieveAddressBookRefForCurrentThread();
         std::string stamp = book ? book->changeStamp() : std::string();
+        const double readAt = platform::Clock::now();
         contacts = Person::queryAllContactsWhenNonCache();
         platform::WriterLock lock(lock_);
         needSync_ = true;
         loadStamp_ = std::move(stamp);
+        loadReadAt_ = readAt;
     }
     return contacts;
 }
@@ -154,12 +157,14 @@ void ContactCacheDataManager::loadInitialData() {
 void ContactCacheDataManager::synConactsToDBAfterInit() {
     bool fromTables;
     std::string loadStamp;
+    double loadReadAt;
     uint64_t loadRevision;
     {
         platform::WriterLock lock(lock_);
         fromTables = !needSync_;
         needSync_ = false;
         loadStamp = std::move(loadStamp_);
+        loadReadAt = loadReadAt_;
         loadRevision = loadRevision_;
     }
     if (fromTables) {
@@ -176,6 +181,7 @@ void ContactCacheDataManager::synConactsToDBAfterInit() {
         platform::WriterLock lock(lock_);
         tablesRevision_ = written.revision;
     }
+    SyncContactWhenAppEnterForground::recordBookRead(loadReadAt);
     // The tables hold the people the load read when nothing changed the cache since; else
     // (the start-up's own saves, as the call-back person) only a comparison can tell.
     SyncContactWhenAppEnterForground::recordStampIfNothingToMerge(written.revision == loadRevision ? loadStamp

@@ -108,8 +108,9 @@ private:
     platform::Mutex followUpMutex_;
     std::condition_variable followUpDone_;
     bool followUpRunning_ GUARDED_BY(followUpMutex_) = false;
-    // A first start's: the book's stamp of the people the load read, and the revision the
-    // load gave the cache.
+    // A first start's: the book's stamp of the people the load read, when its read began,
+    // and the revision the load gave the cache.
     std::string loadStamp_ GUARDED_BY(lock_);
+    double loadReadAt_ GUARDED_BY(lock_) = 0;
     uint64_t loadRevision_ GUARDED_BY(lock_) = 0;
 };

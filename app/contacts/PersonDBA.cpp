@@ -108,31 +108,35 @@ PersonDBA::Contacts PersonDBA::getAllContactHavePhones(uint32_t sortOrdering) {
 }
 
 PersonDBA::Contacts PersonDBA::getAsyncAllContactWhenAddressBookChanged(const ABAddressBookRef& addressBook,
-                                                                        const Contacts& cached) {
+                                                                        const Contacts& cached,
+                                                                        int32_t lastReadSecond) {
     Contacts out;
     if (!accessible() || !addressBook) return out;
     std::unordered_map<int32_t, std::shared_ptr<ContactCacheDataModel>> byID;
-    // The cached people were read from the book at or after the newest of their times, so an
-    // edit since then carries a later second for everyone kept from an earlier one. Only a
-    // person of that newest second can hide an edit behind an equal time.
+    // A cached person was read (or compared) at or after their time, so an edit since then
+    // carries a later second, unless it fell in the very second of that read. The people
+    // edited in the application were read in the newest second; everyone else was last read
+    // by the whole-book read of `lastReadSecond`. Only people of those seconds or later can
+    // hide an edit behind an equal time.
     int32_t newest = std::numeric_limits<int32_t>::min();
     for (const auto& record : cached) {
         if (!record) continue;
         byID[record->personID] = record;
         newest = std::max(newest, record->lastUpdateTime);
     }
+    const int32_t mayHideEdits = std::min(newest, lastReadSecond);
     for (const auto& record : addressBook->allPeople()) {
         if (!byID.empty()) {
             const auto updated = static_cast<int32_t>(record->date(kPersonModificationDateProperty).value_or(0));
             if (auto it = byID.find(record->recordID()); it != byID.end()) {
                 const auto& kept = it->second;
-                // Within the newest second, only the name and numbers tell an edit.
+                // Within those seconds, only the name and numbers tell an edit.
                 auto sameAsRead = [&] {
                     auto light = contactDataModelByRecord(record);
                     return light && kept->sameNameAndNumbers(*light);
                 };
                 const bool unchanged = kept->lastUpdateTime > updated ||
-                                       (kept->lastUpdateTime == updated && (updated < newest || sameAsRead()));
+                                       (kept->lastUpdateTime == updated && (updated < mayHideEdits || sameAsRead()));
                 if (unchanged) {
                     out.push_back(kept);
                     continue;

@@ -9,6 +9,7 @@
 // mobile entry (mainNumberByRecordID), while getPhonesByRecordIDMainIndex reports the
 // position of the last one: both kept as the rest of the program expects them.
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <string>
@@ -42,11 +43,13 @@ public:
     static Contacts getAllContactHavePhones(uint32_t sortOrdering);
     // Every person of the book for a merge with `cached`: a person whose cached record is
     // as recent (modification time, whole seconds) is given as that record without reading
-    // their values, so a merge with few changes reads few people. Only people of the cache's
-    // newest second, where an edit may share their time, have their name and numbers read
-    // and compared.
-    static Contacts getAsyncAllContactWhenAddressBookChanged(const ABAddressBookRef& addressBook,
-                                                             const Contacts& cached = {});
+    // their values, so a merge with few changes reads few people. Only people whose time
+    // may be shared by a later edit have their name and numbers read and compared: those of
+    // the cache's newest second, and those of `lastReadSecond` (the second in which the
+    // cache last read the whole book) or later.
+    static Contacts getAsyncAllContactWhenAddressBookChanged(
+        const ABAddressBookRef& addressBook, const Contacts& cached = {},
+        int32_t lastReadSecond = std::numeric_limits<int32_t>::max());
     static Contacts getAsyncAllContact(const ABAddressBookRef& addressBook);
     static Contacts getAllContactSortByFirstName();
     static Contacts getAllContactSortByLastName();

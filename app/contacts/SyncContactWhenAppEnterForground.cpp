@@ -1,6 +1,9 @@
 #include "app/contacts/SyncContactWhenAppEnterForground.h"
 
+#include <algorithm>
 #include <atomic>
+#include <cmath>
+#include <limits>
 #include <unordered_map>
 
 #include "app/contacts/AddressBookAccessUtility.h"
@@ -13,6 +16,7 @@
 #include "app/foundation/UserDefaultsCatalogue.h"
 #include "platform/addressbook/AddressBook.h"
 #include "platform/base/Mutex.h"
+#include "platform/dispatch/Clock.h"
 #include "platform/dispatch/Queue.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/Application.h"
@@ -83,8 +87,15 @@ struct PendingMerge {
     bool read = false;
     bool matchesTables = false;
     std::string stamp;
+    // When the read of the book began.
+    double readAt = 0;
     SyncContactWhenAppEnterForground::Commands commands;
 };
+
+int32_t lastBookReadSecond() {
+    const int64_t stored = UserDefaultsCatalogue::read(UserDefaultsCatalogue::kContactBookReadSecond);
+    return static_cast<int32_t>(std::clamp<int64_t>(stored, 0, std::numeric_limits<int32_t>::max()));
+}
 
 PendingMerge readMerge() REQUIRES(gRunMutex) {
     PendingMerge out;
@@ -99,7 +110,8 @@ PendingMerge readMerge() REQUIRES(gRunMutex) {
     // The stamp of the people read below: a save after it leaves the book's stamp past the
     // one recorded.
     out.stamp = book->changeStamp();
-    auto current = PersonDBA::getAsyncAllContactWhenAddressBookChanged(book, cached);
+    out.readAt = platform::Clock::now();
+    auto current = PersonDBA::getAsyncAllContactWhenAddressBookChanged(book, cached, lastBookReadSecond());
     if (!mayReadAddressBook()) return out;
     out.commands = SyncContactWhenAppEnterForground::mergeConactsABAddressBookToDBCache(cached, current);
     out.read = true;
@@ -115,7 +127,10 @@ void SyncContactWhenAppEnterForground::SyncDBAndABAdressBookConsistency() {
     const bool committed = ContactCacheChangeCommandManager::executeChangeModels(merge.commands);
     // The tables held the cache this run started from, so they now hold what it made of
     // the book as of the stamp: a later launch that finds the book still there skips it.
-    if (merge.matchesTables && committed && !merge.stamp.empty()) ContactCacheProvider::recordBookStamp(merge.stamp);
+    if (merge.matchesTables && committed) {
+        if (!merge.stamp.empty()) ContactCacheProvider::recordBookStamp(merge.stamp);
+        recordBookRead(merge.readAt);
+    }
     if (merge.commands.empty()) return;
     platform::Queue::main()->async([] {
         platform::NotificationCenter::defaultCenter().post(N_SYSTEM_CONTACT_DATA_CHANGED);
@@ -135,6 +150,11 @@ void SyncContactWhenAppEnterForground::recordStampIfNothingToMerge(const std::st
     const PendingMerge merge = readMerge();
     if (merge.read && merge.commands.empty() && merge.matchesTables && !merge.stamp.empty())
         ContactCacheProvider::recordBookStamp(merge.stamp);
+}
+
+void SyncContactWhenAppEnterForground::recordBookRead(double startedAt) {
+    UserDefaultsCatalogue::write(UserDefaultsCatalogue::kContactBookReadSecond,
+                                 static_cast<int64_t>(std::floor(std::max(startedAt, 0.0))));
 }
 
 SyncContactWhenAppEnterForground::Commands SyncContactWhenAppEnterForground::mergeConactsABAddressBookToDBCache(

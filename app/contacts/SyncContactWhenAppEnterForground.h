@@ -55,6 +55,10 @@ public:
     // while the book still has it and the tables still hold the cache, it is recorded
     // without reading the book.
     static void recordStampIfNothingToMerge(const std::string& filledFrom = {});
+    // Records that the cache read the whole book from `startedAt` on (its fill, or a merge
+    // now in the tables): later merges compare the people of that second by name and
+    // numbers, as an edit in the same second shares their time.
+    static void recordBookRead(double startedAt);
     // Cached records against the address book's: deletions and delete/add pairs of the
     // persons modified since (a strictly later time, or the same second with another name or
     // other numbers), in cache order, then additions in address-book order.

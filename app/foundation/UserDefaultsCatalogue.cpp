@@ -167,6 +167,7 @@ const std::vector<Entry>& all() {
         Entry(&kContactAccessibility),
         Entry(&kCurrentCheckedGroupId),
         Entry(&kIsGroupFirstSynchronized),
+        Entry(&kContactBookReadSecond),
         Entry(&kKeyboardTypeRestore),
         Entry(&kIsZuviNewer),
         Entry(&kShouldMenuPointShow),

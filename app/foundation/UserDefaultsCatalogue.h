@@ -189,6 +189,9 @@ inline constexpr UserDefaultsKeyBool kContactAccessibility{"CONTACT_ACCESSIBILIT
 // The group the contact list shows; -1 for all contacts.
 inline constexpr UserDefaultsKeyLong kCurrentCheckedGroupId{"CURRENT_CHECKED_GROUP_ID", -1};
 inline constexpr UserDefaultsKeyBool kIsGroupFirstSynchronized{"is_group_first_synchronized", false};
+// The second in which the contact cache last read the whole address book (its fill from the
+// book, or a merge committed to the tables); 0 while unknown.
+inline constexpr UserDefaultsKeyLong kContactBookReadSecond{"CONTACT_BOOK_READ_SECOND", 0, "seconds since 1970"};
 
 // --- dialer ---
 inline constexpr UserDefaultsKeyInt kKeyboardTypeRestore{"KEYBOARD_TYPE_RESTORE", 0};

@@ -7,6 +7,7 @@
 #include "app/contacts/PersonDBA.h"
 #include "app/contacts/SyncContactInApp.h"
 #include "app/contacts/SyncContactWhenAppEnterForground.h"
+#include "app/contacts/ZVAddressBookWrapper.h"
 #include "CacheFixture.h"
 #include "platform/ui/Application.h"
 
@@ -145,6 +146,40 @@ TEST_F(SyncTest, OneChangeAmongManyReadsOnlyTheNewestSecond) {
     EXPECT_EQ(std::optional<std::string>("Changed"), storedName(earlier[0]));
     EXPECT_EQ(kept, cache->contactCacheItem(earlier[1]));
     EXPECT_TRUE(cache->contactCacheItem(newest));
+}
+
+// An outside edit in the very second a run read its person is taken by the next run, though
+// an in-app edit of someone else in a later second reached the cache first.
+TEST_F(SyncTest, OutsideEditInTheSecondOfTheLastReadIsTaken) {
+    auto id = addNamed("Before", {{"mobile", "13911117777"}});
+    auto other = addNamed("Other", {{"mobile", "13911118888"}});
+    auto cache = start();
+    goToBackground();
+    outside(id, [](ab::Person& p) { rename(p, "Read"); });  // a run reads it in this second
+    ASSERT_EQ(std::optional<std::string>("Read"), storedName(id));
+    becomeActive();
+    advance(0.6);  // disarmed, still the second of the run
+    auto book = ab::AddressBookDevice::outsideBook();
+    rename(*book->personWithRecordID(id), "Unseen");
+    ASSERT_TRUE(book->save());
+    settle();
+    ASSERT_EQ(1, *systemChanged_);
+
+    advance(1);
+    auto mine = ZVAddressBookWrapper::RetrieveAddressBookRefForCurrentThread();
+    mine->revert();
+    auto person = mine->personWithRecordID(other);
+    ASSERT_TRUE(person);
+    rename(*person, "Mine");
+    ASSERT_TRUE(mine->save());
+    SyncContactInApp::editPerson(PersonDBA::contactCacheDataModelByRecord(person));
+    ASSERT_EQ(std::optional<std::string>("Mine"), storedName(other));
+
+    goToBackground();
+    outside(other, [](ab::Person& p) { rename(p, "Again"); });
+    EXPECT_EQ(std::optional<std::string>("Unseen"), storedName(id));
+    EXPECT_EQ(std::optional<std::string>("Unseen"), cache->contactCacheItem(id)->fullName);
+    EXPECT_EQ(std::optional<std::string>("Again"), storedName(other));
 }
 
 // Reports are taken in the background and in the first 0.5 s of activity, not later.
