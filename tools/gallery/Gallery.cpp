@@ -13,6 +13,7 @@
 #include <fstream>
 #include <ostream>
 
+#include "app/contacts/ContactPropertyCacheManager.h"
 #include "app/dialer/PhonePadModel.h"
 #include "app/shell/DefaultsMigration.h"
 #include "app/uikit/skin/ZVDialerResourceManager.h"
@@ -238,6 +239,9 @@ ShotResult drawShot(const GalleryShot& shot, const platform::ScreenProfile& scre
         // The simulator takes input from the first window on; a shot starts from the loaded state.
         result.error = "the application did not finish its start-up load";
     } else {
+        // The contacts' details (notes, companies, creation dates) fill on a thread of their
+        // own, which the run loop does not wait for; the drawer's smart groups count from them.
+        ContactPropertyCacheManager::shareManager()->waitForFill();
         sim.settle();
         ZVDialerResourceManager::sharedManager().takeMisses();  // those of other screens' start-ups
         if (!shot.show(sim, &why)) {

@@ -44,8 +44,8 @@ TEST(GalleryRepeat, APictureIsTheSameAfterOtherShots) {
     EXPECT_EQ(readAll(root + "/alone" + file + ".txt"), readAll(root + "/after" + file + ".txt"));
     const std::string picture = readAll(root + "/alone" + file + ".png");
     EXPECT_FALSE(picture.empty());
-    EXPECT_TRUE(picture == readAll(root + "/after" + file + ".png")) << "the pictures differ";
-    platform::Files::remove(root);
+    EXPECT_TRUE(picture == readAll(root + "/after" + file + ".png")) << "the pictures differ: " << root;
+    if (!HasFailure()) platform::Files::remove(root);
 }
 
 }  // namespace
