@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/support/SetUp.h"
 #include "app/callerid/CallerDBA.h"
 #include "app/callerid/CallerIDModel.h"
 #include "app/contacts/testing/ContactNumbersLink.h"
@@ -146,7 +147,7 @@ void BM_SynchronousLookup(benchmark::State& state) {
             cached.push_back(r);
         }
         CallerDBA::deleteAllCache();
-        CallerDBA::addCallersNotify(cached, false);
+        mustSucceed(CallerDBA::addCallersNotify(cached, false), "storing the caller identities");
     }
     runTimed(state, [](int i) {
         const int k = i % kCacheRows;
@@ -174,7 +175,7 @@ void BM_GetAllCacheCallerIDsTenThousandRows(benchmark::State& state) {
         rows.push_back(r);
     }
     CallerDBA::deleteAllCache();
-    CallerDBA::addCallersNotify(rows, false);
+    mustSucceed(CallerDBA::addCallersNotify(rows, false), "storing the caller identities");
     size_t found = 0;
     for (auto _ : state) {
         auto all = CallerDBA::getAllCacheCallerIDs();

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "bench/support/SetUp.h"
 #include "app/calllog/AdvancedSyncCalllog.h"
 #include "app/calllog/CallLog.h"
 #include "app/calllog/ZVQueryCallogDefault.h"
@@ -87,7 +88,7 @@ private:
             r->callerIDCacheLevel = CallerIDInfoModel::kLevelOffline;
             identities.push_back(r);
         }
-        CallerDBA::addCallersNotify(identities, false);
+        mustSucceed(CallerDBA::addCallersNotify(identities, false), "storing the caller identities");
     }
     std::string home_;
 };

@@ -20,6 +20,7 @@
 #include <utility>
 #include <vector>
 
+#include "bench/support/SetUp.h"
 #include "app/contactlist/ui/AllViewController.h"
 #include "app/contactlist/ui/ContactItemCell.h"
 #include "app/contactlist/ui/ContactSearchResultCell.h"
@@ -274,7 +275,7 @@ private:
         Book::shared();
         std::vector<int32_t> favourites;
         for (int32_t id = 1; id <= 20; ++id) favourites.push_back(id * 97);
-        Favorites::addFavoriteByRecordIdArray(favourites);
+        mustSucceed(Favorites::addFavoriteByRecordIdArray(favourites), "adding the favourites");
         window_ = std::make_shared<platform::Window>(platform::Screen::mainScreen().bounds());
         window_->makeKeyAndVisible();
         page_ = std::make_shared<platform::ViewController>();

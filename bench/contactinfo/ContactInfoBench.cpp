@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "bench/support/SetUp.h"
 #include "app/contacts/testing/ContactNumbersLink.h"
 #include "app/foundation/StartupState.h"
 #include "app/calllog/CallLogDBA.h"
@@ -87,7 +88,8 @@ private:
         platform::Device::setHomeDirectory(home_);
         platform::Device::setPackageDataDirectory(home_ + "/package");
         platform::Files::createDirectories(home_ + "/package");
-        platform::Files::copyFile(DIALER_NUMBERATTR_IMG, home_ + "/package/numberAttr.img");
+        mustSucceed(platform::Files::copyFile(DIALER_NUMBERATTR_IMG, home_ + "/package/numberAttr.img"),
+                    "copying the attribution data");
         platform::ReachabilitySource::inject(platform::NetworkState::none());
         // The number layer asks the contact layer, as in the application.
         static ContactNumbersLink contactNumbers;
@@ -131,8 +133,8 @@ private:
                                                              {ab::kSocialProfileUsernameKey, Value("ww")}})}}));
         person->setMultiValue(ab::kPersonRelatedNamesProperty, values({{ab::kPersonMotherLabel, Value("母亲")}}));
         person->setImageData(photoData());
-        book->addRecord(person);
-        book->save();
+        mustSucceed(book->addRecord(person), "adding the person");
+        mustSucceed(book->save(), "saving the address book");
         contact_ = person->recordID();
         for (const char* name : {"Family", "Work", "Friends"})
             ContactGroupDBA::addGroupMember(contact_, 0, Group::addNewGroupByGroupName(name));

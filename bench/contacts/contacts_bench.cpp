@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/support/SetUp.h"
 #include "app/contacts/ContactCacheChangeCommand.h"
 #include "app/contacts/ContactCacheDataManager.h"
 #include "app/contacts/ContactPropertyCacheManager.h"
@@ -155,7 +156,7 @@ void BM_Merge2000Changed(benchmark::State& state) {
         for (int i = 0; i < 2000; ++i)
             book->personWithRecordID(device.ids()[i * 10])
                 ->setText(ab::kPersonFirstNameProperty, personName(i) + std::to_string(round));
-        book->save();
+        mustSucceed(book->save(), "saving the address book");
         platform::pumpUntilIdle();
         ++round;
         auto cache = ContactCacheDataManager::instance();
@@ -165,7 +166,7 @@ void BM_Merge2000Changed(benchmark::State& state) {
                 ZVAddressBookWrapper::RetrieveAddressBookRefForCurrentThread()));
         state.ResumeTiming();
         auto begin = Clock::now();
-        ContactCacheChangeCommandManager::executeChangeModels(commands);
+        mustSucceed(ContactCacheChangeCommandManager::executeChangeModels(commands), "committing the cache changes");
         lock += msSince(begin);
         state.counters["commands"] = static_cast<double>(commands.size());
     }
@@ -188,7 +189,7 @@ void BM_MergeRun2000Changed(benchmark::State& state) {
         for (int i = 0; i < 2000; ++i)
             book->personWithRecordID(device.ids()[i * 10])
                 ->setText(ab::kPersonFirstNameProperty, personName(i) + "x" + std::to_string(round));
-        book->save();
+        mustSucceed(book->save(), "saving the address book");
         platform::pumpUntilIdle();
         ++round;
         state.ResumeTiming();
@@ -211,7 +212,7 @@ void BM_MergeReadOneChanged(benchmark::State& state) {
         clock->advance(platform::Duration(10.0));
         auto book = ab::AddressBookDevice::outsideBook();
         book->personWithRecordID(id)->setText(ab::kPersonFirstNameProperty, name);
-        book->save();
+        mustSucceed(book->save(), "saving the address book");
         platform::pumpUntilIdle();
     };
     rename(device.ids()[1], "Earlier");

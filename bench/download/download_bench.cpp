@@ -12,6 +12,7 @@
 #include <sstream>
 #include <string>
 
+#include "bench/support/SetUp.h"
 #include "app/net/download/NetworkDataDownloadWrapperManager.h"
 #include "app/net/download/NetworkDataDownloader.h"
 #include "app/net/download/NetworkDataDownloaderWrapper.h"
@@ -67,7 +68,7 @@ struct Fixture {
         // the download tests trust it.
         platform::HttpClient::setTrustedCertificates(
             platform::testserver::TestCertificateAuthority::instance().caPem());
-        server.start();
+        mustSucceed(server.start(), "starting the loopback server");
         auto& center = platform::NotificationCenter::defaultCenter();
         center.addObserver(this, N_DOWNLOAD_DATA_SUCCESS, nullptr, [this](const platform::Notification&) { ++ended; });
         center.addObserver(this, N_DOWNLOAD_DATA_FAIL, nullptr, [this](const platform::Notification&) {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/support/SetUp.h"
 #include "app/feedback/UMFeedbackMessage.h"
 #include "app/feedback/ZVFeedbackManager.h"
 #include "app/feedback/ui/UMFeedbackController.h"
@@ -70,7 +71,9 @@ std::vector<std::shared_ptr<UMFeedbackMessage>> conversation(int n) {
 void storeConversation(int n) {
     platform::Value::Array records;
     for (const auto& m : conversation(n)) records.emplace_back(std::static_pointer_cast<platform::Record>(m));
-    platform::KeyedArchive::archiveToFile(platform::Value(std::move(records)), ZVFeedbackManager::getUMFeedbackPath());
+    mustSucceed(platform::KeyedArchive::archiveToFile(platform::Value(std::move(records)),
+                                                      ZVFeedbackManager::getUMFeedbackPath()),
+                "writing the feedback store");
 }
 
 void BM_OpenConversationOf500(benchmark::State& state) {

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/support/SetUp.h"
 #include "app/localservices/ui/FavouriteRowView.h"
 #include "app/localservices/ui/RecommendCellView.h"
 #include "app/uikit/media/ImageUtils.h"
@@ -34,11 +35,15 @@ struct Fixture {
         for (int i = 0; i < kCells; ++i) {
             std::vector<uint32_t> pixels(192 * 192, 0xff000000u | static_cast<uint32_t>(i * 2654435761u >> 8));
             auto png = platform::Image::fromPixels(pixels, 192, 192)->pngData();
-            platform::Files::writeFileAtomically(platform::Files::join(WebPagesState::webWorkSpacePath(), iconPath(i)),
-                                                 png.data(), png.size());
-            platform::Files::writeFileAtomically(
-                platform::Files::join(platform::Files::cachesDirectory(), ImageUtils::cacheFileNameForUrl(iconLink(i))),
-                png.data(), png.size());
+            mustSucceed(
+                platform::Files::writeFileAtomically(
+                    platform::Files::join(WebPagesState::webWorkSpacePath(), iconPath(i)), png.data(), png.size()),
+                "writing an icon");
+            mustSucceed(platform::Files::writeFileAtomically(
+                            platform::Files::join(platform::Files::cachesDirectory(),
+                                                  ImageUtils::cacheFileNameForUrl(iconLink(i))),
+                            png.data(), png.size()),
+                        "writing a cached icon");
         }
         for (bool bundle : {true, false}) {
             auto& favs = bundle ? bundleFavourites : cacheFavourites;

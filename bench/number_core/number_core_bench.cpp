@@ -261,7 +261,8 @@ void BM_Attribution_App(benchmark::State& state) {
     setUpCore();
     const auto& list = numbers();
     auto facade = PhoneNumber::sharedInstance();
-    for (const std::string& n : list) facade->getNumberAttribution_WithOutConsideringPersonExistWithType(n, 1);
+    for (const std::string& n : list)
+        benchmark::DoNotOptimize(facade->getNumberAttribution_WithOutConsideringPersonExistWithType(n, 1));
     for (auto _ : state) {
         for (const std::string& n : list)
             benchmark::DoNotOptimize(facade->getNumberAttribution_WithOutConsideringPersonExistWithType(n, 1));

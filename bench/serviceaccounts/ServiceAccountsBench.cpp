@@ -10,6 +10,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "bench/support/SetUp.h"
 #include "app/foundation/UserDefaultsManager.h"
 #include "app/foundation/database/DataBaseModel.h"
 #include "app/serviceaccounts/PublicNumberProvider.h"
@@ -166,14 +167,16 @@ void checkBaselines() {
     checked = true;
     bench::checkSameAnswer(newMsgCountBaseline(), PublicNumberProvider::getNewMsgCount(), "the unread total");
     std::vector<PublicNumberModel> infos;
-    PublicNumberProvider::getPublicNumberInfos(infos);
+    mustSucceed(PublicNumberProvider::getPublicNumberInfos(infos), "reading the account list");
     std::vector<std::string> stored, expected;
     for (const auto& i : infos) stored.push_back(i.sendId);
     for (const Account* a : publicNumberInfosBaseline()) expected.push_back(a->sendId);
     bench::checkSameAnswer(expected, stored, "the account list");
     for (int a = 0; a < kAccounts; a += 7) {
         std::vector<PublicNumberMessage> page;
-        PublicNumberProvider::getPublicNumberMsgsWithSendIdCountFromMsgId(page, accountId(a), 20, std::nullopt);
+        mustSucceed(
+            PublicNumberProvider::getPublicNumberMsgsWithSendIdCountFromMsgId(page, accountId(a), 20, std::nullopt),
+            "reading an account's messages");
         std::vector<std::string> pageIds, baselineIds;
         for (const auto& m : page) pageIds.push_back(m.msgId);
         for (const Message* m : threadPageBaseline(accountId(a))) baselineIds.push_back(m->id);

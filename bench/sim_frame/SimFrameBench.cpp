@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <memory>
 
+#include "bench/support/SetUp.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Renderer.h"
 #include "tools/phonesim/Simulator.h"
@@ -22,7 +23,8 @@ phonesim::Simulator& simulator() {
             std::exit(1);
         }
         // SIM_FRAME_PNG=file.png keeps one frame for a look at what is measured.
-        if (const char* keep = std::getenv("SIM_FRAME_PNG")) platform::Renderer::renderScreen(2)->writePNG(keep);
+        if (const char* keep = std::getenv("SIM_FRAME_PNG"))
+            mustSucceed(platform::Renderer::renderScreen(2)->writePNG(keep), "writing the frame picture");
         return s;
     }();
     return *sim;

@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 
+#include "bench/support/SetUp.h"
 #include "app/foundation/StringAdditions.h"
 #include "app/voip/EdgeSelector.h"
 #include "app/voip/PJSIPManager.h"
@@ -99,7 +100,7 @@ void BM_BaselinePlainSockets(benchmark::State& state) {
         const size_t before = service.received().size();
         std::string probe("\x00\x01\x00\x00\x21\x12\xa4\x42", 8);
         probe += platform::makeRandomUuid().substr(0, 12);
-        socket.sendTo(*stunAddress, probe);
+        mustSucceed(socket.sendTo(*stunAddress, probe), "sending the address probe");
         // The responder answers on the main loop: pump it while waiting.
         std::optional<std::string> answer;
         platform::pumpUntil(
@@ -111,7 +112,7 @@ void BM_BaselinePlainSockets(benchmark::State& state) {
                                  ";expired=\"" + expired + "\"\";call-id=" + platform::makeRandomUuid() +
                                  ";ua=" + PJSIPManager::sip_user_agent(false) +
                                  ";env=" + VoipUtils::getVoipEnvironmentString() + ";mode=back";
-        socket.sendTo(*serviceAddress, text);
+        mustSucceed(socket.sendTo(*serviceAddress, text), "sending to the service");
         platform::pumpUntil([&] { return service.received().size() > before; }, platform::Duration(5));
     }
 }

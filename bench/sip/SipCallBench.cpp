@@ -22,6 +22,7 @@ extern "C" {
 #include <thread>
 #include <string>
 
+#include "bench/support/SetUp.h"
 #include "platform/media/SoundDevice.h"
 #include "platform/sip/MediaSession.h"
 #include "platform/sip/SipCallAgent.h"
@@ -86,8 +87,10 @@ void BM_RelayCallSetUp(benchmark::State& state) {
     for (auto _ : state) {
         Call call;
         if (!call.up()) return state.SkipWithError("no relayed address");
-        call.caller.send(*call.callee.relayed(), rtpPacket(0, frame, sizeof frame));
-        call.callee.send(*call.caller.relayed(), rtpPacket(0, frame, sizeof frame));
+        mustSucceed(call.caller.send(*call.callee.relayed(), rtpPacket(0, frame, sizeof frame)),
+                    "sending a media packet");
+        mustSucceed(call.callee.send(*call.caller.relayed(), rtpPacket(0, frame, sizeof frame)),
+                    "sending a media packet");
         bool twoWay = call.callee.receive(platform::Duration(2)).has_value() &&
                       call.caller.receive(platform::Duration(2)).has_value();
         if (!twoWay) return state.SkipWithError("no voice");
@@ -115,7 +118,7 @@ void BM_CallSetUpWithSignalling(benchmark::State& state) {
     });
     callerQueue->async([&] {
         callerAgent = std::make_unique<platform::SipCallAgent>(*callerQueue);
-        callerAgent->start("127.0.0.63", 0);
+        mustSucceed(callerAgent->start("127.0.0.63", 0), "starting the caller's agent");
     });
     while (calleePort == 0) std::this_thread::yield();
     const std::string target = "sip:callee@127.0.0.62:" + std::to_string(calleePort.load()) + ";transport=tcp";
@@ -138,8 +141,9 @@ void BM_CallSetUpWithSignalling(benchmark::State& state) {
         auto peer = platform::SocketAddress::parse(answered.relay.at(0).first, uint16_t(answered.relay.at(0).second));
         if (!peer || !callerRelay.createPermission(*peer) || !calleeRelay->createPermission(*callerRelay.relayed()))
             return state.SkipWithError("no permission");
-        callerRelay.send(*peer, rtpPacket(0, frame, sizeof frame));
-        calleeRelay->send(*callerRelay.relayed(), rtpPacket(0, frame, sizeof frame));
+        mustSucceed(callerRelay.send(*peer, rtpPacket(0, frame, sizeof frame)), "sending a media packet");
+        mustSucceed(calleeRelay->send(*callerRelay.relayed(), rtpPacket(0, frame, sizeof frame)),
+                    "sending a media packet");
         if (!calleeRelay->receive(platform::Duration(2)) || !callerRelay.receive(platform::Duration(2)))
             return state.SkipWithError("no voice");
         state.PauseTiming();
@@ -207,7 +211,8 @@ void BM_RelayCallWithSeededLoss(benchmark::State& state) {
                     ++dropped;
                     continue;
                 }
-                call.caller.send(*call.callee.relayed(), rtpPacket(seq, bits, 20));
+                mustSucceed(call.caller.send(*call.callee.relayed(), rtpPacket(seq, bits, 20)),
+                            "sending a media packet");
             }
             while (auto got = call.callee.receive(platform::Duration(0.05))) take(got->data);
         }

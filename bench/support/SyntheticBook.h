@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/support/SetUp.h"
 #include "app/foundation/database/DataBaseModel.h"
 #include "platform/addressbook/ABPerson.h"
 #include "platform/addressbook/AddressBook.h"
@@ -63,7 +64,7 @@ inline void fillOutsideBook(int size, bool withCompanies) {
         phones.add(platform::Value(personNumber(i, 0)), std::string(ab::kPhoneMobileLabel));
         if (i % 4 == 0) phones.add(platform::Value(personNumber(i, 1)), std::string(ab::kLabelHome));
         person->setMultiValue(ab::kPersonPhoneProperty, phones);
-        book->addRecord(person);
+        mustSucceed(book->addRecord(person), "adding a person");
     }
     if (!book->save()) std::abort();
 }
