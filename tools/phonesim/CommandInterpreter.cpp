@@ -23,6 +23,7 @@
 #include "app/web/ui/YellowPageWebViewController.h"
 #include "platform/addressbook/ABPerson.h"
 #include "platform/addressbook/AddressBook.h"
+#include "platform/dispatch/Clock.h"
 #include "platform/foundation/Device.h"
 #include "platform/foundation/Files.h"
 #include "platform/foundation/Json.h"
@@ -37,6 +38,7 @@
 #include "platform/ui/ApplicationLifecycle.h"
 #include "platform/ui/EventInjector.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/Keyboard.h"
 #include "platform/ui/LocalNotificationCenter.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/RemoteNotifications.h"
@@ -50,6 +52,9 @@ namespace phonesim {
 namespace ab = platform::ab;
 
 namespace {
+
+// How long a typed key's finger stays down, as the injector's taps.
+constexpr double kTapHoldSeconds = 0.05;
 
 CommandResult failure(std::string why) { return {false, "", std::move(why)}; }
 
@@ -610,10 +615,27 @@ bool CommandInterpreter::pressKey(const std::string& name, std::string* error) {
 }
 
 bool CommandInterpreter::typeKey(const std::string& key) {
-    if (key == "Backspace") return pressKey("delete", nullptr);
-    if (key == "Enter") return pressKey("return", nullptr);
-    if (platform::EventInjector::typeText(key)) return true;
-    return key.size() == 1 && std::string("0123456789*#").find(key[0]) != std::string::npos && pressKey(key, nullptr);
+    // Neither the text input nor the dial pad waits for what its key sets off: the next key
+    // does not wait for the dial pad's search for this one, and a keyword outrun by the next
+    // one is dropped unanswered, as on the phone.
+    auto& keyboard = platform::Keyboard::shared();
+    std::optional<platform::Point> point;
+    if (key == "Backspace") {
+        if (keyboard.pressDelete()) return true;
+        point = Simulator::targetPoint("DeleteKey");
+    } else if (key == "Enter") {
+        return keyboard.pressReturn();
+    } else {
+        if (keyboard.typeText(key)) return true;
+        if (key.size() != 1 || std::string("0123456789*#").find(key[0]) == std::string::npos) return false;
+        point = Simulator::dialKeyPoint(key[0]);
+    }
+    if (!point) return false;
+    const int finger = platform::EventInjector::touchDown(*point);
+    if (auto clock = std::dynamic_pointer_cast<platform::FakeClock>(platform::Clock::current()))
+        clock->advance(platform::Duration(kTapHoldSeconds));
+    platform::EventInjector::touchUp(finger);
+    return true;
 }
 
 CommandResult CommandInterpreter::touch(const std::vector<std::string>& w) {
