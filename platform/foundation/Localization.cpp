@@ -204,38 +204,59 @@ struct RememberedText {
     std::string text;
 };
 constexpr size_t kRemembered = 8;
+// Set when the thread's remembered answers are destroyed (at its exit, before the program's
+// statics): a text asked for after that, by a static's destructor, is looked up plainly.
+thread_local bool g_rememberedGone = false;
+struct RememberedTexts {
+    RememberedText items[kRemembered];
+    size_t next = 0;
+    ~RememberedTexts() { g_rememberedGone = true; }
+};
+
+std::string lookUp(const std::string& key, const std::string& value, const std::string& table, RememberedText* keep,
+                   uint64_t settings, uint64_t reloads);
 }  // namespace
 
 std::string Localization::localizedString(const std::string& key, const std::string& value, const std::string& table) {
-    thread_local RememberedText remembered[kRemembered];
-    thread_local size_t nextRemembered = 0;
     // Read before the answer is found: an answer found under older values is not kept for newer ones.
     const uint64_t settings = deviceSettingsGeneration();
     const uint64_t reloads = g_reloads.load(std::memory_order_acquire);
-    for (const RememberedText& r : remembered) {
+    if (g_rememberedGone) return lookUp(key, value, table, nullptr, settings, reloads);
+    thread_local RememberedTexts remembered;
+    for (const RememberedText& r : remembered.items) {
         if (r.set && r.settings == settings && r.reloads == reloads && r.key == key && r.table == table) {
             if (r.found) return r.text;
             return value.empty() ? key : value;
         }
     }
-    RememberedText& r = remembered[nextRemembered];
-    nextRemembered = (nextRemembered + 1) % kRemembered;
-    r.set = false;
+    RememberedText& r = remembered.items[remembered.next];
+    remembered.next = (remembered.next + 1) % kRemembered;
+    return lookUp(key, value, table, &r, settings, reloads);
+}
+
+namespace {
+std::string lookUp(const std::string& key, const std::string& value, const std::string& table, RememberedText* keep,
+                   uint64_t settings, uint64_t reloads) {
+    if (keep) keep->set = false;
     std::string resources = Files::resourcesDirectory();
     std::string lang = pickLanguage(resources);
     MutexLock lock(g_localizationMutex);
     const auto& entries = tableFor(resources, lang, table.empty() ? "Localizable" : table);
     auto it = entries.find(key);
-    r.settings = settings;
-    r.reloads = reloads;
-    r.table = table;
-    r.key = key;
-    r.found = it != entries.end();
-    r.text = r.found ? it->second : std::string();
-    r.set = true;
-    if (r.found) return it->second;
+    const bool found = it != entries.end();
+    if (keep) {
+        keep->settings = settings;
+        keep->reloads = reloads;
+        keep->table = table;
+        keep->key = key;
+        keep->found = found;
+        keep->text = found ? it->second : std::string();
+        keep->set = true;
+    }
+    if (found) return it->second;
     return value.empty() ? key : value;
 }
+}  // namespace
 
 void Localization::reload() {
     {
