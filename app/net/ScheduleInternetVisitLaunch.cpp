@@ -107,7 +107,7 @@ void ScheduleInternetVisit::getWeeklyTastBonus() {
         [](int n) {
             const std::string notice = weeklyNotice(n);
             if (!notice.empty()) {
-                if (above().isDialPageInFront()) {
+                if (above().showsNoticesNow()) {
                     above().showAlert(notice);
                     UserDefaultsCatalogue::write(UserDefaultsCatalogue::kAppTaskBonus, "");
                 } else {
@@ -127,7 +127,7 @@ void ScheduleInternetVisit::getDailyTaskBonus() {
         [](int seconds) {
             DailyNotice d = dailyNotice(seconds);
             if (d.state == 1 && UserDefaultsCatalogue::read(UserDefaultsCatalogue::kTaskBonusDailyAlert)) d.state = 2;
-            if (above().isDialPageInFront()) {
+            if (above().showsNoticesNow()) {
                 if (d.state == 0) above().showAlert(d.a);
                 if (d.state == 1) above().showCheckboxAlert(d.b);
                 if (d.state == 2) above().showToast(d.a);
@@ -245,7 +245,7 @@ void ScheduleInternetVisit::getStreamHistory(bool force, bool onlyVoip, bool onl
         // Handed to the main queue without waiting: the request queue is not held on it.
         if (trafficChanged || minutesChanged)
             platform::Queue::main()->async(
-                [trafficChanged, minutesChanged] { above().refreshHeaderButtons(trafficChanged, minutesChanged); });
+                [trafficChanged, minutesChanged] { above().bonusHistoryChanged(trafficChanged, minutesChanged); });
     });
 }
 

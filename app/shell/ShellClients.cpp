@@ -3,18 +3,15 @@
 #include <mutex>
 
 #include "app/account/ui/alerts/CheckboxAlertView.h"
-#include "app/account/ui/login/LoginPages.h"
 #include "app/account/ui/relogin/CalderReLogin.h"
 #include "app/account/ui/relogin/DefaultLoginController.h"
 #include "app/account/ui/relogin/LoginController.h"
-#include "app/account/ui/relogin/AccountPagesClient.h"
 #include "app/account/ui/relogin/MessageBoxClient.h"
 #include "app/account/ui/relogin/PushDeviceClient.h"
 #include "app/calling/ui/call/ZVCallActionController.h"
 #include "app/callerid/CalderExecutorHelper.h"
 #include "app/callerid/CallerIdCloudClient.h"
 #include "app/callerid/QueryCallerid.h"
-#include "app/contactpage/ui/ContactInfoManager.h"
 #include "app/contacts/AddressBookAccessUtility.h"
 #include "app/contacts/ContactStartupClient.h"
 #include "app/contacts/NumberContacts.h"
@@ -38,7 +35,6 @@
 #include "app/numbers/NumberContactsClient.h"
 #include "app/notifications/NotificationAlertManger.h"
 #include "app/notifications/NotificationsClient.h"
-#include "app/calling/ui/popups/CallPopupsClient.h"
 #include "app/calling/ui/popups/VoipInternationalRoamingView.h"
 #include "app/presentation/ui/ZuviPutToBottomReminderView.h"
 #include "app/shell/push/NotificationHandler.h"
@@ -47,15 +43,11 @@
 #include "app/presentation/PresentationSystem.h"
 #include "app/presentation/ui/FirstLaunchGuideClient.h"
 #include "app/rewards/ui/bonus/TaskBonusManager.h"
-#include "app/rewards/ui/stream/FlowEditViewController.h"
 #include "app/serviceaccounts/ui/MessageBoxManager.h"
-#include "app/settings/ui/freecall/EditVoipViewController.h"
 #include "app/shell/ShellAppContext.h"
 #include "app/shell/ShellRoutes.h"
-#include "app/shell/push/RootPageClient.h"
 #include "app/shell/push/XinGePushManager.h"
 #include "app/localservices/ui/tab/LocalServicesTabClient.h"
-#include "app/shell/root/RootScrollViewController.h"
 #include "app/uikit/DefaultUIAlertViewHandler.h"
 #include "app/uikit/AppContext.h"
 #include "app/uikit/Navigator.h"
@@ -91,16 +83,10 @@ public:
     void callEnded(int seconds) override { ZVCallActionController::onVoipCallHangupWithCallDur(seconds); }
 };
 
-// The rows' detail button opens the contact page; their alerts go to the notification
-// manager; a call from a search row empties the shared dial pad's input.
+// The rows' alerts go to the notification manager; a call from a search row empties the
+// shared dial pad's input.
 class ShellCallRows final : public CallRowsClient {
 public:
-    void openContactPage(int32_t personID, const std::optional<std::string>& number) override {
-        if (personID > 0)
-            ContactInfoManager::instance()->showContactInfoByPersonId(personID);
-        else
-            ContactInfoManager::instance()->showContactInfoByPhoneNumber(number.value_or(""));
-    }
     void addAlertType(int type) override { NotificationAlertManger::instance().addAlertType(type); }
     void clearDialInput() override { PhonePadModel::getSharedPhonePadModel()->setInputNumber(""); }
 };
@@ -132,10 +118,12 @@ public:
         if (failed) fail = [failed](int, const TaskBonusResultInfo*) { failed(); };
         TaskBonusManager().getTaskBonus(task, std::move(ok), std::move(fail), local);
     }
-    // The dial page is in front when the root page is on top with its dial tab selected.
-    bool isDialPageInFront() override {
-        auto root = RootScrollViewController::sharedRootPage();
-        return root && RootScrollViewController::isRootOnTop() && root->getSelectedControllerIndex() == 1;
+    // Notices show at once while the dial page is in front: the root page on top with its
+    // dial tab selected.
+    bool showsNoticesNow() override {
+        const auto top = Navigator::top();
+        const auto* root = top ? std::get_if<route::Root>(&*top) : nullptr;
+        return root && root->tab == route::Root::kDialTab;
     }
     void showAlert(const std::string& title) override {
         DefaultUIAlertViewHandler::showAlertViewWithOnlyOkButton(title, std::nullopt, nullptr);
@@ -157,14 +145,9 @@ public:
         MessageBoxManager::shareInstance()->addMessageWithTitleWithSubtitleWithType(title, subtitle, type);
     }
     // New bonus events: the free-call settings page or the wallet on top shows its dot again.
-    void refreshHeaderButtons(bool trafficChanged, bool minutesChanged) override {
-        auto navigation = AppContext::get().navigationController();
-        if (!navigation) return;
-        const auto top = navigation->topViewController();
-        if (minutesChanged)
-            if (auto page = std::dynamic_pointer_cast<EditVoipViewController>(top)) page->refreshHeaderButton();
-        if (trafficChanged)
-            if (auto page = std::dynamic_pointer_cast<FlowEditViewController>(top)) page->refreshHeaderButton();
+    void bonusHistoryChanged(bool trafficChanged, bool minutesChanged) override {
+        if (minutesChanged) Navigator::updateTop(route::FreeCallSettings{});
+        if (trafficChanged) Navigator::updateTop(route::Wallet{});
     }
     void edgeListChanged() override { EdgeSelector::instance().chooseNewEdge(); }
 };
@@ -187,18 +170,6 @@ public:
     void checkCallerIdUpdate() override { QueryCallerid::shareInstance()->checkUpdate(); }
     bool uploadContacts() override { return CalderDataExecutor::uploadContact(); }
     bool uploadCallLog(int32_t count) override { return CalderDataExecutor::uploadCallHistoryWithCount(count); }
-};
-
-// The login page above the login contract.
-class ShellAccountPages final : public AccountPagesClient {
-public:
-    Page openLoginPage(const std::optional<platform::Value::Dictionary>& preInfo, std::function<int()> net,
-                       std::function<void()> ui) override {
-        return LoginPages::openLoginPage(preInfo, std::move(net), std::move(ui));
-    }
-    void setRegisterNumber(platform::ViewController& page, const std::string& number) override {
-        LoginPages::setRegisterNumber(page, number);
-    }
 };
 
 // The login contract's and the personal centre's message-box cards and the box itself.
@@ -232,14 +203,6 @@ public:
     }
 };
 
-// The push and link handling's tab choice on the root page.
-class ShellRootPage final : public RootPageClient {
-public:
-    void selectTab(platform::ViewController& root, int tab) override {
-        if (auto* page = dynamic_cast<RootScrollViewController*>(&root)) page->selectTabIndex(tab);
-    }
-};
-
 // The notifications' pages and views, and the push actions for a converted push.
 class ShellNotifications final : public NotificationsClient {
 public:
@@ -257,18 +220,6 @@ class ShellPresentation final : public PresentationClient {
 public:
     bool updateCallbackNumbers(const std::vector<std::string>& numbers) override {
         return VoipUtils::updateBackCallNumberPerson(numbers);
-    }
-};
-
-// The roaming notice's button: the dial tab, a second time when the keypad stays hidden.
-class ShellCallPopups final : public CallPopupsClient {
-public:
-    bool selectDialTab(const std::shared_ptr<platform::ViewController>& root) override {
-        auto tabs = std::dynamic_pointer_cast<RootScrollViewController>(root);
-        if (!tabs) return false;
-        tabs->selectTabIndex(1);
-        if (!PhonePadModel::getSharedPhonePadModel()->phonepad_show()) tabs->selectTabIndex(1);
-        return true;
     }
 };
 
@@ -344,19 +295,16 @@ void ShellClients::install() {
         installOne<ContactStartupClient, ShellContactStartup>();
         installOne<NumberContactsClient, NumberContacts>();
         installOne<ScheduledTasksClient, ShellScheduledTasks>();
-        installOne<AccountPagesClient, ShellAccountPages>();
         installOne<MessageBoxClient, ShellMessageBox>();
         installOne<PushDeviceClient, ShellPushDevice>();
         installOne<ReLoginClient, ShellReLogin>();
         installOne<ActivationClient, ServerActivation>();
         installOne<CallerIdCloudClient, ServerCallerIdCloud>();
         installOne<FirstLaunchGuideClient, ShellFirstLaunchGuide>();
-        installOne<RootPageClient, ShellRootPage>();
         installOne<WebPagesClient, ShellWebPages>();
         installOne<AppContext, ShellAppContext>();
         installOne<NotificationsClient, ShellNotifications>();
         installOne<PresentationClient, ShellPresentation>();
-        installOne<CallPopupsClient, ShellCallPopups>();
         installOne<LocalServicesTabClient, ShellLocalServicesTab>();
         installOne<GuidePointsClient, ShellGuidePoints>();
     });

@@ -8,6 +8,8 @@
 #include "app/calling/ui/hangup/CallbackWizardViewController.h"
 #include "app/calling/ui/hangup/HangupController.h"
 #include "app/contactlist/ui/GroupSelector.h"
+#include "app/contactpage/ui/ContactInfoManager.h"
+#include "app/dialer/PhonePadModel.h"
 #include "app/feedback/ui/UMFeedbackController.h"
 #include "app/feedback/ui/UMFeedbackFAQController.h"
 #include "app/gesture/ui/pages/GestureActionPickerViewController.h"
@@ -43,7 +45,33 @@ void plainPage() {
 }  // namespace
 
 void ShellRoutes::install() {
-    plainPage<route::Root, RootScrollViewController>();
+    // The root page selects the tab it is handed; asked for the keypad, it selects the dial
+    // tab a second time when the keypad stays hidden.
+    Navigator::add<route::Root>(
+        [](const route::Root&) { return std::make_shared<RootScrollViewController>(); }, isA<RootScrollViewController>,
+        [](platform::ViewController& page, const route::Root& r) {
+            auto& root = static_cast<RootScrollViewController&>(page);
+            if (r.tab < 0) return;
+            root.selectTabIndex(r.tab);
+            if (r.keypad && !PhonePadModel::getSharedPhonePadModel()->phonepad_show()) root.selectTabIndex(r.tab);
+        },
+        [](platform::ViewController& page) -> PageRoute {
+            return route::Root{static_cast<RootScrollViewController&>(page).getSelectedControllerIndex()};
+        });
+    // The contact page's manager opens it over the contact page open before.
+    Navigator::addOpener<route::ContactPage>([](const route::ContactPage& r) {
+        if (r.personID > 0)
+            ContactInfoManager::instance()->showContactInfoByPersonId(r.personID);
+        else
+            ContactInfoManager::instance()->showContactInfoByPhoneNumber(r.number.value_or(""));
+        return true;
+    });
+    Navigator::add<route::Login>(
+        [](const route::Login& r) { return LoginPages::makeLoginPage(r.preInfo, r.net, r.ui); },
+        &LoginPages::isLoginPage,
+        [](platform::ViewController& page, const route::Login& r) {
+            if (r.registerNumber) LoginPages::setRegisterNumber(page, *r.registerNumber);
+        });
     Navigator::add<route::Settings>(
         [](const route::Settings& r) -> Navigator::Page {
             auto model = SettingsCreator::creator()->modelForPage(r.pageType);
@@ -59,8 +87,19 @@ void ShellRoutes::install() {
     plainPage<route::PersonalCenter, PersonalCenterController>();
     plainPage<route::ServiceAccounts, PublicNumberListController>();
     plainPage<route::SkinSettings, SkinSettingViewController>();
-    plainPage<route::FreeCallSettings, EditVoipViewController>();
-    plainPage<route::Wallet, FlowEditViewController>();
+    // Handed their route anew (new bonus events), the free-call settings page and the wallet
+    // redraw their header button's mark.
+    Navigator::add<route::FreeCallSettings>(
+        [](const route::FreeCallSettings&) { return std::make_shared<EditVoipViewController>(); },
+        isA<EditVoipViewController>,
+        [](platform::ViewController& page, const route::FreeCallSettings&) {
+            static_cast<EditVoipViewController&>(page).refreshHeaderButton();
+        });
+    Navigator::add<route::Wallet>([](const route::Wallet&) { return std::make_shared<FlowEditViewController>(); },
+                                  isA<FlowEditViewController>,
+                                  [](platform::ViewController& page, const route::Wallet&) {
+                                      static_cast<FlowEditViewController&>(page).refreshHeaderButton();
+                                  });
     Navigator::add<route::CallScreen>(
         [](const route::CallScreen& r) -> Navigator::Page {
             return CallViewController::instanceWithNumberAndCallMode(r.number, r.mode);

@@ -22,6 +22,12 @@ constexpr std::array<const char*, kKinds> routeNames(std::index_sequence<I...>) 
 }
 constexpr auto kRouteNames = routeNames(std::make_index_sequence<kKinds>());
 
+template <std::size_t... I>
+PageRoute defaultRoute(std::size_t kind, std::index_sequence<I...>) {
+    static const PageRoute kDefaults[] = {PageRoute(std::in_place_index<I>)...};
+    return kDefaults[kind];
+}
+
 struct Named {
     std::string_view name;
     PageRoute route;
@@ -64,12 +70,20 @@ Navigator::Page Navigator::make(const PageRoute& route) {
 }
 
 bool Navigator::open(const PageRoute& route, bool animated) {
+    if (const auto& entry = entries()[route.index()]; entry.open) return entry.open(route);
     auto navigation = rootNavigation();
     if (!navigation) return false;
     auto page = make(route);
     if (!page) return false;
     navigation->pushViewController(page, animated);
     return true;
+}
+
+Navigator::Page Navigator::openPage(const PageRoute& route, bool animated) {
+    auto page = make(route);
+    if (!page) return nullptr;
+    if (auto navigation = rootNavigation()) navigation->pushViewController(page, animated);
+    return page;
 }
 
 bool Navigator::launch(const PageRoute& route) {
@@ -94,6 +108,38 @@ bool Navigator::isOnTop(std::size_t kind) {
     return top && shows(kind, *top);
 }
 
+std::optional<PageRoute> Navigator::top() {
+    auto navigation = rootNavigation();
+    auto page = navigation ? navigation->topViewController() : nullptr;
+    if (!page) return std::nullopt;
+    for (std::size_t kind = 0; kind < kKinds; ++kind) {
+        const auto& entry = entries()[kind];
+        if (!entry.recognise || !entry.recognise(*page)) continue;
+        return entry.read ? entry.read(*page) : defaultRoute(kind, std::make_index_sequence<kKinds>());
+    }
+    return std::nullopt;
+}
+
+bool Navigator::update(platform::ViewController& page, const PageRoute& route) {
+    if (!shows(route.index(), page)) return false;
+    const auto& entry = entries()[route.index()];
+    if (entry.update) entry.update(page, route);
+    return true;
+}
+
+bool Navigator::updateFirst(const PageRoute& route) {
+    auto navigation = rootNavigation();
+    if (!navigation) return false;
+    const auto pages = navigation->viewControllers();
+    return !pages.empty() && pages.front() && update(*pages.front(), route);
+}
+
+bool Navigator::updateTop(const PageRoute& route) {
+    auto navigation = rootNavigation();
+    auto page = navigation ? navigation->topViewController() : nullptr;
+    return page && update(*page, route);
+}
+
 std::optional<PageRoute> Navigator::named(const std::string& name, bool outsideOnly) {
     for (const auto& n : namedRoutes())
         if (n.name == name && (n.outside || !outsideOnly)) return n.route;
@@ -115,6 +161,6 @@ std::vector<std::string> Navigator::names(bool outsideOnly) {
 std::vector<std::string> Navigator::missing() {
     std::vector<std::string> out;
     for (std::size_t kind = 0; kind < kKinds; ++kind)
-        if (!entries()[kind].make) out.emplace_back(kRouteNames[kind]);
+        if (!entries()[kind].make && !entries()[kind].open) out.emplace_back(kRouteNames[kind]);
     return out;
 }

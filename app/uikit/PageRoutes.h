@@ -4,11 +4,14 @@
 // each route's maker at launch. Some routes also have a name, the key by which outside data
 // (pushes, presentation actions, web pages, advertisement targets) may open them.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <variant>
 #include <vector>
+
+#include "platform/foundation/Value.h"
 
 class DetailGroupInfo;
 class GroupSelectorDelegate;
@@ -16,9 +19,20 @@ struct HangupModel;
 
 namespace route {
 
-// The root page: the tabs of contacts, the dial pad and local services.
+// The root page: the tabs of contacts (0), the dial pad (1) and local services (2). Handed
+// to the open root page, it selects `tab` (none: -1); with `keypad`, the dial pad's keypad
+// is brought up as well. Read from the page, `tab` is the selected one.
 struct Root {
     static constexpr const char* kRoute = "Root";
+    static constexpr int kDialTab = 1;
+    int tab = -1;
+    bool keypad = false;
+};
+// The contact page of a person (id > 0), else of a number.
+struct ContactPage {
+    static constexpr const char* kRoute = "ContactPage";
+    int32_t personID = -1;
+    std::optional<std::string> number;
 };
 
 // The settings pages: the main page (type 0) or another settings page of that type.
@@ -84,6 +98,16 @@ struct GroupSelector {
     std::shared_ptr<GroupSelectorDelegate> delegate;
     std::vector<std::shared_ptr<DetailGroupInfo>> rows;
 };
+// The login page of the login contract, with the login's pre-information and the
+// contract's two follow-ups (the network one returns the registration's result code).
+// Handed to the open page, `registerNumber` goes into its number field.
+struct Login {
+    static constexpr const char* kRoute = "Login";
+    std::optional<platform::Value::Dictionary> preInfo;
+    std::function<int()> net;
+    std::function<void()> ui;
+    std::optional<std::string> registerNumber;
+};
 // The login page of the password login.
 struct LoginPass {
     static constexpr const char* kRoute = "LoginPass";
@@ -147,4 +171,4 @@ using PageRoute =
                  route::SkinSettings, route::FreeCallSettings, route::Wallet, route::GestureEditor,
                  route::GestureActionPicker, route::CallScreen, route::CallbackWizard, route::Browser, route::WebPage,
                  route::LoginGuide, route::MarketPage, route::CouponPage, route::GroupSelector, route::AfterCall,
-                 route::PresentationWeb>;
+                 route::PresentationWeb, route::ContactPage, route::Login>;

@@ -26,7 +26,7 @@ public:
     void getTaskBonus(int task, std::function<void(int)> success, std::function<void()> failed, bool local) override {
         taskBonus(task, std::move(success), std::move(failed), local);
     }
-    bool isDialPageInFront() override { return dialPageInFront(); }
+    bool showsNoticesNow() override { return dialPageInFront(); }
     void showAlert(const std::string& title) override { alert(title); }
     void showCheckboxAlert(const std::string& title) override { checkboxAlert(title); }
     void showToast(const std::string& text) override { toast(text); }
@@ -36,7 +36,7 @@ public:
     void addMessageCard(const std::string& title, const std::string& subtitle, int type) override {
         messageCard(title, subtitle, type);
     }
-    void refreshHeaderButtons(bool traffic, bool minutes) override { headerButtons(traffic, minutes); }
+    void bonusHistoryChanged(bool traffic, bool minutes) override { headerButtons(traffic, minutes); }
     void edgeListChanged() override { edgeChoice(); }
 
 private:

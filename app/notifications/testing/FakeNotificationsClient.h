@@ -1,8 +1,9 @@
 #pragma once
 // Tests only: the notifications' client installed for the fake's life, with the routes of the
 // pages the notifications open (the personal centre, the feedback page). Each answer is a
-// function the test may replace; by default a page or view is a plain one whose class name
-// is the one the application's would have, and an opened push is kept in `remotePayloads`.
+// function the test may replace; by default a page is a plain one that its route recognises,
+// a view is a plain one whose class name is the one the application's would have, and an
+// opened push is kept in `remotePayloads`.
 #include <functional>
 #include <string>
 #include <vector>
@@ -15,14 +16,6 @@
 
 class FakeNotificationsClient : public NotificationsClient {
 public:
-    class NamedPage : public platform::ViewController {
-    public:
-        explicit NamedPage(std::string name) : name_(std::move(name)) { setTitle(name_); }
-        std::string className() const override { return name_; }
-
-    private:
-        std::string name_;
-    };
     class NamedView : public platform::View {
     public:
         NamedView(std::string name, const platform::Rect& frame) : platform::View(frame), name_(std::move(name)) {}
@@ -32,8 +25,8 @@ public:
         std::string name_;
     };
 
-    std::function<Page()> personalCenterPage = [] { return std::make_shared<NamedPage>("PersonalCenterController"); };
-    std::function<Page()> feedbackPage = [] { return std::make_shared<NamedPage>("UMFeedbackController"); };
+    std::function<Page()> personalCenterPage = [] { return std::make_shared<platform::ViewController>(); };
+    std::function<Page()> feedbackPage = [] { return std::make_shared<platform::ViewController>(); };
     std::function<View(const platform::Rect&)> putToBottomReminder = [](const platform::Rect& frame) {
         return std::make_shared<NamedView>("ZuviPutToBottomReminderView", frame);
     };
@@ -51,6 +44,7 @@ public:
 
 private:
     platform::testing::ScopedClient<NotificationsClient> installed_{*this};
-    ScopedRoute<route::PersonalCenter> personalCenterRoute_{[this](const auto&) { return personalCenterPage(); }};
-    ScopedRoute<route::Feedback> feedbackRoute_{[this](const auto&) { return feedbackPage(); }};
+    ScopedRoute<route::PersonalCenter> personalCenterRoute_{[this](const auto&) { return personalCenterPage(); },
+                                                            ownPages};
+    ScopedRoute<route::Feedback> feedbackRoute_{[this](const auto&) { return feedbackPage(); }, ownPages};
 };

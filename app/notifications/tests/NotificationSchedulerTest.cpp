@@ -116,7 +116,7 @@ TEST_F(NotificationTest, KindsActAsTheyShould) {
     scheduler->scheduleImmediateNotification(ZVFirstCallFriendWithoutVoipNotification::notification());
     ASSERT_TRUE(platform::pumpUntilIdle());
     ASSERT_EQ(2u, navigation->viewControllers().size());
-    EXPECT_EQ("PersonalCenterController", navigation->topViewController()->className());
+    EXPECT_TRUE(Navigator::isOnTop<route::PersonalCenter>());
     ASSERT_EQ(1u, platform::AlertView::visibleAlerts().size());
     auto alert = platform::AlertView::visibleAlerts()[0];
     EXPECT_EQ("启用免费电话，需要先绑定手机号。这仅用于身份识别，不会用于任何商业目的。", alert->title());

@@ -31,7 +31,7 @@ protected:
     }
     size_t feedbackPages() const {
         size_t n = 0;
-        for (const auto& p : navigation->viewControllers()) n += p->className() == "UMFeedbackController";
+        for (const auto& p : navigation->viewControllers()) n += Navigator::shows<route::Feedback>(*p);
         return n;
     }
 };

@@ -10,7 +10,6 @@
 #include "app/calling/ui/call/ZVCallActionController.h"
 #include "app/rewards/ui/stream/TaeClient.h"
 #include "app/foundation/AppConfiguration.h"
-#include "app/shell/push/RootPageClient.h"
 #include "app/payments/AlipayController.h"
 #include "app/uikit/DefaultUIAlertViewHandler.h"
 #include "app/uikit/AppContext.h"
@@ -63,9 +62,9 @@ bool shareKitsTake(const std::string& url) {
 // from outside.
 void dialFromOutside(const std::string& number) {
     if (auto navigation = AppContext::get().navigationController()) {
-        auto stack = navigation->viewControllers();
-        if (!stack.empty() && stack.front() && Navigator::shows<route::Root>(*stack.front()))
-            platform::Client<RootPageClient>::get().selectTab(*stack.front(), 1);
+        route::Root dialTab;
+        dialTab.tab = route::Root::kDialTab;
+        Navigator::updateFirst(dialTab);
         navigation->popToRootViewController(false);
     }
     DefaultUIAlertViewHandler::showAlertView(platform::L("Call this number?"), number, platform::L("Cancel"),

@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include "LaunchFixture.h"
-#include "app/account/ui/relogin/AccountPagesClient.h"
 #include "app/account/ui/relogin/MessageBoxClient.h"
 #include "app/account/ui/relogin/PushDeviceClient.h"
 #include "app/callerid/CallerIdCloudClient.h"
@@ -31,7 +30,6 @@
 #include "app/settings/SettingPageModel.h"
 #include "app/settings/ui/SettingItemActions.h"
 #include "app/shell/ShellClients.h"
-#include "app/shell/push/RootPageClient.h"
 #include "app/uikit/AppContext.h"
 #include "app/uikit/FunctionUtility.h"
 #include "app/uikit/Navigator.h"
@@ -56,14 +54,12 @@ TEST_F(LaunchTest, EveryClientIsInstalledAtLaunch) {
     EXPECT_TRUE(platform::Client<ServerVisitsClient>::installed());
     EXPECT_TRUE(platform::Client<ContactStartupClient>::installed());
     EXPECT_TRUE(platform::Client<ScheduledTasksClient>::installed());
-    EXPECT_TRUE(platform::Client<AccountPagesClient>::installed());
     EXPECT_TRUE(platform::Client<MessageBoxClient>::installed());
     EXPECT_TRUE(platform::Client<PushDeviceClient>::installed());
     EXPECT_TRUE(platform::Client<ReLoginClient>::installed());
     EXPECT_TRUE(platform::Client<ActivationClient>::installed());
     EXPECT_TRUE(platform::Client<CallerIdCloudClient>::installed());
     EXPECT_TRUE(platform::Client<FirstLaunchGuideClient>::installed());
-    EXPECT_TRUE(platform::Client<RootPageClient>::installed());
     EXPECT_TRUE(platform::Client<WebPagesClient>::installed());
     EXPECT_TRUE(platform::Client<AppContext>::installed());
     EXPECT_TRUE(platform::Client<NumberContactsClient>::installed());

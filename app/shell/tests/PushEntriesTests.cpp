@@ -3,7 +3,8 @@
 #include "LaunchFixture.h"
 #include "app/foundation/UserDefaultsManager.h"
 #include "app/net/AutoUpdate.h"
-#include "app/shell/push/testing/FakeRootPageClient.h"
+#include "app/shell/root/RootScrollViewController.h"
+#include "app/uikit/testing/ScopedRoute.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/kits/PaymentKits.h"
 #include "platform/telephony/CallCenter.h"
@@ -118,9 +119,11 @@ TEST_F(PushEntriesTest, PushThatOpensOrLaunchesTheApplicationIsHandledOnce) {
 TEST_F(PushEntriesTest, DialLinkOverAPushedPagePopsSelectsTheDialPadAsksAndCalls) {
     auto d = launch();
     // Put in over the application's own, so that the tab chosen on the root page is recorded.
-    FakeRootPageClient rootPage;
     std::vector<int> tabs;
-    rootPage.select = [&tabs](platform::ViewController&, int tab) { tabs.push_back(tab); };
+    ScopedRoute<route::Root> rootRoute{
+        nullptr,
+        [](const platform::ViewController& page) { return dynamic_cast<const RootScrollViewController*>(&page); },
+        [&tabs](platform::ViewController&, const route::Root& r) { tabs.push_back(r.tab); }};
     auto navigation = d->activeNavigationController();
     navigation->pushViewController(std::make_shared<platform::ViewController>(), false);
     EXPECT_TRUE(RemoteNotifications::openURLFromApplication("zuvi://callNumber:10086", "com.other.app"));

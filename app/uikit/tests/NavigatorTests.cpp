@@ -42,6 +42,65 @@ TEST_F(NavigatorTest, OpensARoutesPageWithItsParametersAndKnowsItOnTop) {
     EXPECT_FALSE(Navigator::isOnTop<route::Settings>());
 }
 
+class TabsPage : public platform::ViewController {
+public:
+    int tab = 0;
+};
+
+// An open page takes its route anew (at the bottom of the stack or on top, only when it shows
+// that route's kind), and the route on top is read back with the page's current parameters.
+TEST_F(NavigatorTest, AnOpenPageTakesItsRouteAnewAndTellsItsCurrentParameters) {
+    auto tabs = std::make_shared<TabsPage>();
+    auto isTabs = [tabs](const platform::ViewController& page) { return &page == tabs.get(); };
+    ScopedRoute<route::Root> root(
+        nullptr, isTabs,
+        [](platform::ViewController& page, const route::Root& r) { static_cast<TabsPage&>(page).tab = r.tab; },
+        [](platform::ViewController& page) -> PageRoute { return route::Root{static_cast<TabsPage&>(page).tab}; });
+    ScopedRoute<route::Settings> settings(
+        [](const route::Settings& r) { return std::make_shared<SettingsPage>(r.pageType); }, isSettingsPage);
+
+    // The fixture's root page is not the tabs page: nothing takes the route.
+    EXPECT_FALSE(Navigator::updateFirst(route::Root{2}));
+    EXPECT_FALSE(Navigator::top().has_value());
+    nav_->setViewControllers({tabs}, false);
+    EXPECT_TRUE(Navigator::updateFirst(route::Root{2}));
+    EXPECT_EQ(2, tabs->tab);
+    auto top = Navigator::top();
+    ASSERT_TRUE(top && std::holds_alternative<route::Root>(*top));
+    EXPECT_EQ(2, std::get<route::Root>(*top).tab);
+
+    // With a page over it, the tabs page still takes the route at the bottom, not on top; a
+    // kind without a reader reads back as its plain route.
+    auto page = Navigator::openPage(route::Settings{3});
+    platform::EventInjector::advanceClock(1);
+    ASSERT_EQ(page, nav_->topViewController());
+    EXPECT_FALSE(Navigator::updateTop(route::Root{1}));
+    EXPECT_TRUE(Navigator::updateFirst(route::Root{1}));
+    EXPECT_EQ(1, tabs->tab);
+    EXPECT_TRUE(Navigator::updateTop(route::Settings{}));
+    top = Navigator::top();
+    ASSERT_TRUE(top && std::holds_alternative<route::Settings>(*top));
+    EXPECT_EQ(0, std::get<route::Settings>(*top).pageType);
+    EXPECT_FALSE(Navigator::update(*page, route::Root{0}));
+}
+
+// A route that opens its own way opens through its opener, makes no page by itself and is
+// not missing.
+TEST_F(NavigatorTest, ARouteThatOpensItsOwnWayGoesThroughItsOpener) {
+    std::vector<int32_t> opened;
+    auto before = Navigator::replace(Navigator::kindOf<route::ContactPage>(), {});
+    Navigator::addOpener<route::ContactPage>([&opened](const route::ContactPage& r) {
+        opened.push_back(r.personID);
+        return true;
+    });
+    EXPECT_TRUE(Navigator::open(route::ContactPage{7, std::nullopt}));
+    EXPECT_EQ(std::vector<int32_t>{7}, opened);
+    EXPECT_FALSE(Navigator::make(route::ContactPage{}));
+    const auto missing = Navigator::missing();
+    EXPECT_EQ(missing.end(), std::find(missing.begin(), missing.end(), "ContactPage"));
+    Navigator::replace(Navigator::kindOf<route::ContactPage>(), std::move(before));
+}
+
 // A route without a maker makes no page, opens nothing and is named missing.
 TEST_F(NavigatorTest, ARouteWithoutAMakerOpensNothingAndIsNamed) {
     ScopedRouteRemoved<route::GestureSettings> removed;

@@ -70,12 +70,18 @@ std::string registerErrorText(int result) {
 
 }  // namespace
 
-std::shared_ptr<CommnonLoginViewController> CommnonLoginViewController::loginWithPreInfoSuccessNetBlockSuccessUIBlock(
+std::shared_ptr<CommnonLoginViewController> CommnonLoginViewController::makeWithPreInfo(
     const std::optional<Value::Dictionary>& preInfo, NetBlock netBlock, UiBlock uiBlock) {
     auto page = std::make_shared<CommnonLoginViewController>();
     page->netBlock_ = std::move(netBlock);
     page->uiBlock_ = std::move(uiBlock);
     page->preInfo_ = preInfo;
+    return page;
+}
+
+std::shared_ptr<CommnonLoginViewController> CommnonLoginViewController::loginWithPreInfoSuccessNetBlockSuccessUIBlock(
+    const std::optional<Value::Dictionary>& preInfo, NetBlock netBlock, UiBlock uiBlock) {
+    auto page = makeWithPreInfo(preInfo, std::move(netBlock), std::move(uiBlock));
     if (auto navigation = AppContext::get().navigationController()) navigation->pushViewController(page, true);
     return page;
 }

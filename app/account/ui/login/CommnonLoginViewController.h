@@ -36,8 +36,10 @@ public:
     static constexpr const char* kDefaultInfoText = "绑定手机号，更多精彩等着你";
     static constexpr int kCountDownSeconds = 60;
 
-    // Makes the page with the callbacks and the pre-information, pushes it animated on the
-    // root navigation controller and returns it.
+    // Makes the page with the callbacks and the pre-information (not yet shown).
+    static std::shared_ptr<CommnonLoginViewController> makeWithPreInfo(
+        const std::optional<platform::Value::Dictionary>& preInfo, NetBlock netBlock, UiBlock uiBlock);
+    // As makeWithPreInfo, and pushes it animated on the root navigation controller; returns it.
     static std::shared_ptr<CommnonLoginViewController> loginWithPreInfoSuccessNetBlockSuccessUIBlock(
         const std::optional<platform::Value::Dictionary>& preInfo, NetBlock netBlock, UiBlock uiBlock);
     CommnonLoginViewController() : FennickViewController(PageView::Own) {}

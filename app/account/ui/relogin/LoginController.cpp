@@ -6,7 +6,6 @@
 
 #include "app/foundation/UserDefaultsCatalogue.h"
 #include "app/foundation/history/ZuviHistoryManager.h"
-#include "app/account/ui/relogin/AccountPagesClient.h"
 #include "app/account/ui/relogin/MessageBoxClient.h"
 #include "app/account/ui/relogin/PushDeviceClient.h"
 #include "app/foundation/AppConfiguration.h"
@@ -51,7 +50,6 @@ std::shared_ptr<platform::ViewController>& loginPage() {
     return page;
 }
 
-AccountPagesClient& pages() { return platform::Client<AccountPagesClient>::get(); }
 MessageBoxClient& messageBox() { return platform::Client<MessageBoxClient>::get(); }
 
 LoginController::Server executorServer() {
@@ -123,13 +121,19 @@ void LoginController::checkLoginWithDelegate(const std::shared_ptr<LoginProtocol
     // Both callbacks hold the delegate until the page drops them.
     NetBlock net = [delegate] { return onLoginSuccessForNetOperaion(delegate->getIdentifyController()); };
     UiBlock ui = [delegate] { afterLoginOnPage(delegate); };
-    loginPage() = pages().openLoginPage(preInfo, std::move(net), std::move(ui));
+    route::Login login;
+    login.preInfo = preInfo;
+    login.net = std::move(net);
+    login.ui = std::move(ui);
+    loginPage() = Navigator::openPage(login);
 }
 
 void LoginController::setRegisterNumber(const std::string& number) {
     auto page = loginPage();
     if (!page) return;
-    pages().setRegisterNumber(*page, number);
+    route::Login login;
+    login.registerNumber = number;
+    Navigator::update(*page, login);
 }
 
 int LoginController::onLoginSuccessForNetOperaion(int delegateId) {

@@ -6,8 +6,9 @@
 // removeLoginDefaultKeys is logout. The logged-in state is the user-defaults flag
 // ZUVI_USER_HAS_LOGIN.
 //
-// The contract sits below the pages and the free-call engine it drives; it asks them through
-// AccountPagesClient and FreeCallEngineClient, which the launch installs.
+// The contract sits below the pages and the free-call engine it drives: it opens the login
+// page through its route (route::Login) and asks the engine through FreeCallEngineClient,
+// which the launch installs.
 #include <functional>
 #include <memory>
 #include <optional>

@@ -1,12 +1,12 @@
 #include "app/calling/ui/popups/VoipInternationalRoamingView.h"
 
-#include "app/calling/ui/popups/CallPopupsClient.h"
 #include "app/calling/ui/popups/PopupLooks.h"
 #include "app/foundation/UserDefaultsCatalogue.h"
 #include "app/foundation/settings/AppSettingsModel.h"
 #include "app/uikit/FunctionUtility.h"
 #include "app/uikit/ScreenMetrics.h"
 #include "app/uikit/AppContext.h"
+#include "app/uikit/Navigator.h"
 #include "app/uikit/skin/ZVDialerResourceManager.h"
 #include "platform/foundation/Value.h"
 #include "platform/ui/Application.h"
@@ -114,8 +114,7 @@ void VoipInternationalRoamingView::onButtonPressed() {
     auto navigation = AppContext::get().navigationController();
     if (navigation) {
         navigation->popToRootViewController(true);
-        const auto pages = navigation->viewControllers();
-        const bool rootTabs = !pages.empty() && platform::Client<CallPopupsClient>::get().selectDialTab(pages.front());
+        const bool rootTabs = Navigator::updateFirst(route::Root{route::Root::kDialTab, true});
         if (rootTabs && !UserDefaultsCatalogue::read(UserDefaultsCatalogue::kIsVoipOn))
             AppSettingsModel::appSettings()->setSettingValueForKey(platform::Value(true),
                                                                    UserDefaultsCatalogue::kIsVoipOn.name);

@@ -22,7 +22,7 @@ public:
     std::string className() const override { return "VoipInternationalRoamingView"; }
 
     // The button: pops the active navigation controller to its root; when that root is the
-    // root tab page, selects the dial tab (CallPopupsClient); switches free calls on through
+    // root tab page, selects the dial tab (its route); switches free calls on through
     // the settings record; removes the notice.
     void onButtonPressed();
     // The close button: removes the notice.

@@ -1,7 +1,7 @@
 #include "app/dialer/ui/calllog/DetailButtonContactCell.h"
 
-#include "app/dialer/ui/calllog/CallRowsClient.h"
 #include "app/dialer/ui/calllog/ContactsRowData.h"
+#include "app/uikit/Navigator.h"
 #include "app/uikit/ScreenMetrics.h"
 #include "app/uikit/skin/ZVDialerResourceManager.h"
 #include "app/uikit/controls/ZVUIButton.h"
@@ -20,7 +20,7 @@ void DetailButtonContactCell::addDetailButton(platform::View& parent) {
 void DetailButtonContactCell::accessoryButtonClicked() {
     const auto data = ContactsRowData::from(currentData());
     if (!data.valid) return;
-    platform::Client<CallRowsClient>::get().openContactPage(data.personID, data.number);
+    Navigator::open(route::ContactPage{data.personID, data.number});
 }
 
 void DetailButtonContactCell::setLongGestureMode(bool on) {

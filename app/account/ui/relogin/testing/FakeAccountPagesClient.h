@@ -1,18 +1,25 @@
 #pragma once
-// Tests only: an account-pages client installed for the fake's life, with the message box's
-// and the push device report's clients and the routes of the login's guide page and of the
-// pages a login was made for (market, coupons, the free-call settings page, the wallet); each answer is a
-// function the test may replace (by default no page is made and nothing happens). The
-// routes recognise a page double by the class name the application's page has.
-#include "app/account/ui/relogin/AccountPagesClient.h"
+// Tests only: the account pages for the fake's life: the routes of the login page, of the
+// login's guide page and of the pages a login was made for (market, coupons, the free-call
+// settings page, the wallet), with the message box's and the push device report's clients;
+// each answer is a function the test may replace (by default no page is made and nothing
+// happens). The routes recognise the pages their answers made.
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
 #include "app/account/ui/relogin/MessageBoxClient.h"
 #include "app/account/ui/relogin/PushDeviceClient.h"
 #include "app/uikit/testing/ScopedRoute.h"
 #include "platform/base/testing/ScopedClient.h"
 #include "platform/ui/ViewController.h"
 
-class FakeAccountPagesClient : public AccountPagesClient {
+class FakeAccountPagesClient {
 public:
+    using Page = std::shared_ptr<platform::ViewController>;
+
     std::function<Page(const std::optional<platform::Value::Dictionary>&, std::function<int()>, std::function<void()>)>
         loginPage = [](const std::optional<platform::Value::Dictionary>&, std::function<int()>, std::function<void()>) {
             return Page();
@@ -30,14 +37,6 @@ public:
     std::function<void(const std::string&, const std::string&, int, const std::string&, int)> message =
         [](const std::string&, const std::string&, int, const std::string&, int) {};
     std::function<void()> messageBox = [] {};
-
-    Page openLoginPage(const std::optional<platform::Value::Dictionary>& preInfo, std::function<int()> net,
-                       std::function<void()> ui) override {
-        return loginPage(preInfo, std::move(net), std::move(ui));
-    }
-    void setRegisterNumber(platform::ViewController& page, const std::string& number) override {
-        registerNumber(page, number);
-    }
 
 private:
     class Messages final : public MessageBoxClient {
@@ -61,18 +60,18 @@ private:
         FakeAccountPagesClient& fake_;
     };
 
-    platform::testing::ScopedClient<AccountPagesClient> installed_{*this};
+    ScopedRoute<route::Login> loginRoute_{[this](const route::Login& r) { return loginPage(r.preInfo, r.net, r.ui); },
+                                          ownPages,
+                                          [this](platform::ViewController& page, const route::Login& r) {
+                                              if (r.registerNumber) registerNumber(page, *r.registerNumber);
+                                          }};
     Messages messages_{*this};
     platform::testing::ScopedClient<MessageBoxClient> messagesInstalled_{messages_};
     Device device_{*this};
     platform::testing::ScopedClient<PushDeviceClient> deviceInstalled_{device_};
-    ScopedRoute<route::FreeCallSettings> freeCallRoute_{
-        [this](const auto&) { return freeCallPage(); },
-        [](const platform::ViewController& page) { return page.className() == "EditVoipViewController"; }};
+    ScopedRoute<route::FreeCallSettings> freeCallRoute_{[this](const auto&) { return freeCallPage(); }, ownPages};
     ScopedRoute<route::LoginGuide> guideRoute_{[this](const auto&) { return guidePage(); }};
     ScopedRoute<route::MarketPage> marketRoute_{[this](const auto& r) { return marketPage(r.url, r.title); }};
     ScopedRoute<route::CouponPage> couponRoute_{[this](const auto& r) { return couponPage(r.url, r.title); }};
-    ScopedRoute<route::Wallet> walletRoute_{
-        [this](const auto&) { return walletPage(); },
-        [](const platform::ViewController& page) { return page.className() == "FlowEditViewController"; }};
+    ScopedRoute<route::Wallet> walletRoute_{[this](const auto&) { return walletPage(); }, ownPages};
 };

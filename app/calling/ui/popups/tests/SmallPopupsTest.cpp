@@ -1,6 +1,5 @@
 // The area-code pop-up and its field, the first free-call prompt, the advertisement cell,
 // the roaming notice and the one-time notice queue.
-#include "app/calling/ui/popups/testing/FakeCallPopupsClient.h"
 #include "app/foundation/settings/testing/FakeFreeCallEngineClient.h"
 #include "PopupsFixture.h"
 
@@ -12,6 +11,7 @@
 #include "app/calling/ui/popups/VoipInternationalRoamingView.h"
 #include "app/calling/ui/popups/VoipLandlineAddZoneView.h"
 #include "app/calling/ui/popups/VoipSystemInpuField.h"
+#include "app/uikit/testing/ScopedRoute.h"
 #include "app/uikit/controls/FlowInteractView.h"
 #include "app/foundation/UserDefaultsManager.h"
 #include "app/foundation/settings/AppSettingsModel.h"
@@ -173,15 +173,21 @@ TEST_F(PopupsTest, RoamingNoticeWidthAndButton) {
     int switches = 0;
     FakeFreeCallEngineClient engine;
     engine.switchChanged = [&] { ++switches; };
-    FakeCallPopupsClient popups;
-    popups.isRootTabs = true;
+    // The root page takes the dial tab with its keypad.
+    std::vector<platform::ViewController*> dialTabRoots;
+    ScopedRoute<route::Root> rootRoute{nullptr,
+                                       [this](const platform::ViewController& page) { return &page == root.get(); },
+                                       [&dialTabRoots](platform::ViewController& page, const route::Root& r) {
+                                           if (r.tab == route::Root::kDialTab && r.keypad)
+                                               dialTabRoots.push_back(&page);
+                                       }};
     navigation->pushViewController(std::make_shared<platform::ViewController>(), false);
     auto notice = VoipInternationalRoamingView::create(platform::Screen::mainScreen().bounds());
     window->addSubview(notice);
     notice->onButtonPressed();
     advance(1);
     EXPECT_EQ(1u, navigation->viewControllers().size());
-    EXPECT_EQ(std::vector<std::shared_ptr<platform::ViewController>>{root}, popups.dialTabRoots);
+    EXPECT_EQ(std::vector<platform::ViewController*>{root.get()}, dialTabRoots);
     EXPECT_TRUE(UserDefaultsManager::boolValueForKey("IS_VOIP_ON"));
     EXPECT_EQ(1, switches);
     EXPECT_EQ(nullptr, notice->superview());

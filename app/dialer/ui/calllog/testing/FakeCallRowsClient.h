@@ -8,14 +8,9 @@
 
 class FakeCallRowsClient : public CallRowsClient {
 public:
-    std::function<void(int32_t personID, const std::optional<std::string>& number)> contactPage =
-        [](int32_t, const std::optional<std::string>&) {};
     std::function<void(int type)> alertType = [](int) {};
     std::function<void()> dialInputCleared = [] {};
 
-    void openContactPage(int32_t personID, const std::optional<std::string>& number) override {
-        contactPage(personID, number);
-    }
     void addAlertType(int type) override { alertType(type); }
     void clearDialInput() override { dialInputCleared(); }
 

@@ -1,5 +1,5 @@
 #pragma once
-// Records the pages the rows' detail buttons ask to open, in order: a contact's page by
+// Records the contact pages the rows' detail buttons open through their route, in order: a contact's page by
 // its person id, else a number's page (person id 0). The rows' other asks are handed to
 // the functions of the fake, which a test may replace.
 #include <cstdint>
@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/dialer/ui/calllog/testing/FakeCallRowsClient.h"
+#include "app/uikit/testing/ScopedRoute.h"
 
 struct ShownPage {
     int32_t personID = 0;
@@ -16,10 +17,11 @@ struct ShownPage {
 
 class ShownPagesRecorder : public FakeCallRowsClient {
 public:
-    ShownPagesRecorder() {
-        contactPage = [this](int32_t id, const std::optional<std::string>& number) {
-            shown.push_back(id > 0 ? ShownPage{id, ""} : ShownPage{0, number.value_or("")});
-        };
-    }
     std::vector<ShownPage> shown;
+
+private:
+    ScopedRoute<route::ContactPage> contactRoute_{[this](const route::ContactPage& r) {
+        shown.push_back(r.personID > 0 ? ShownPage{r.personID, ""} : ShownPage{0, r.number.value_or("")});
+        return Navigator::Page();
+    }};
 };
