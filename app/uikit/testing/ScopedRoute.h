@@ -30,7 +30,7 @@ public:
             std::move(recognise), std::move(update), std::move(read));
     }
     ScopedRoute(Navigator::Maker<R> maker, OwnPages, Navigator::Updater<R> update = {})
-        : ScopedRoute(std::move(maker), {}, std::move(update)) {
+        : ScopedRoute(std::move(maker), Navigator::Recogniser{}, std::move(update)) {
         auto entry = Navigator::replace(Navigator::kindOf<R>(), {});
         entry.recognise = [this](const platform::ViewController& page) { return madeHere(page); };
         Navigator::replace(Navigator::kindOf<R>(), std::move(entry));
