@@ -39,7 +39,7 @@ protected:
                                          LoginController::NetBlock, LoginController::UiBlock) {
             const auto& origin = info ? platform::Value(*info)["origin"] : platform::Value();
             loginOrigins.push_back(origin.isString() ? origin.stringValue() : "");
-            return std::make_shared<platform::ViewController>();
+            return std::shared_ptr<platform::ViewController>();
         };
     }
     void TearDown() override {
@@ -62,5 +62,5 @@ protected:
     std::shared_ptr<ZuviDialerAppDelegate> appDelegate;
     std::vector<std::string> loginOrigins;
     FakeFreeCallEngineClient engine_;      // a logout stops nothing here
-    FakeAccountPagesClient accountPages_;  // a login page double; no other page
+    FakeAccountPagesClient accountPages_;  // the login opens no page here; its origins are recorded
 };

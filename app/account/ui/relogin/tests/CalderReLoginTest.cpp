@@ -66,7 +66,6 @@ protected:
                                          LoginController::UiBlock) {
             auto page = std::make_shared<FakeLoginPage>();
             page->preInfo = preInfo;
-            navigation->pushViewController(page, true);
             return page;
         };
         LoginController::Server server;
@@ -97,7 +96,9 @@ protected:
         ASSERT_TRUE(platform::pumpUntilIdle());
     }
     void pushEditPage() {
-        navigation->pushViewController(std::make_shared<FreeCallPageDouble>(), false);
+        // The free-call settings page opens through its route.
+        accountPages_.freeCallPage = [] { return std::make_shared<FreeCallPageDouble>(); };
+        ASSERT_TRUE(Navigator::open(route::FreeCallSettings{}, false));
         ASSERT_TRUE(platform::pumpUntilIdle());
     }
 

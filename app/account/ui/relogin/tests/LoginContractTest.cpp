@@ -96,7 +96,6 @@ protected:
             page->preInfo = preInfo;
             page->net = std::move(net);
             page->ui = std::move(ui);
-            navigation->pushViewController(page, true);
             ++opened;
             return page;
         };

@@ -65,9 +65,7 @@ protected:
         MarketplaceKit::resetForTesting();
         accountPages_.loginPage = [this](const std::optional<platform::Value::Dictionary>& info, auto, auto) {
             loginOrigins.push_back(info ? info->at("origin").stringValue() : "");
-            auto page = std::make_shared<LoginPageDouble>();
-            nav_->pushViewController(page, false);
-            return std::static_pointer_cast<platform::ViewController>(page);
+            return std::static_pointer_cast<platform::ViewController>(std::make_shared<LoginPageDouble>());
         };
         accountPages_.walletPage = [] {
             return std::static_pointer_cast<platform::ViewController>(std::make_shared<FlowEditViewController>());
