@@ -35,17 +35,22 @@ void replaceAll(std::string& s, std::string_view from, std::string_view to) {
 
 constexpr std::string_view kPalettePrefix = "zv_color_";
 
-platform::Mutex sharedMutex;
+// Kept for the process, never destroyed: views that outlive them at exit (a page held by
+// a static) still remove their skin handlers from the manager as they go.
+platform::Mutex& sharedMutex() {
+    static auto* mutex = new platform::Mutex();
+    return *mutex;
+}
 std::unique_ptr<ZVDialerResourceManager>& sharedSlot() {
-    static std::unique_ptr<ZVDialerResourceManager> slot;
-    return slot;
+    static auto* slot = new std::unique_ptr<ZVDialerResourceManager>();
+    return *slot;
 }
 }  // namespace
 
 // --- creation ---------------------------------------------------------------------------
 
 ZVDialerResourceManager& ZVDialerResourceManager::sharedManager() {
-    platform::MutexLock lock(sharedMutex);
+    platform::MutexLock lock(sharedMutex());
     auto& slot = sharedSlot();
     if (!slot) {
         slot.reset(new ZVDialerResourceManager());
@@ -57,7 +62,7 @@ ZVDialerResourceManager& ZVDialerResourceManager::sharedManager() {
 void ZVDialerResourceManager::resetSharedManager() {
     std::unique_ptr<ZVDialerResourceManager> old;
     {
-        platform::MutexLock lock(sharedMutex);
+        platform::MutexLock lock(sharedMutex());
         old = std::move(sharedSlot());
     }
     ZVDialerResource::forgetDecodedImages();
