@@ -89,7 +89,7 @@ struct Fixture {
         job->targetPath = folder + "/pkg.zip";
         const int before = ended;
         const int failedBefore = failed;
-        NetworkDataDownloadWrapperManager::downloaderForJob(job)->download();
+        if (!NetworkDataDownloadWrapperManager::downloaderForJob(job)->download()) return false;
         platform::pumpUntil([&] { return ended > before; }, std::chrono::seconds(60));
         return failed == failedBefore && platform::Files::exists(folder + "/data.bin");
     }
