@@ -1,6 +1,7 @@
 #include "app/numbers/MagicUltis.h"
 
 #include <cstdlib>
+#include <cstring>
 
 #include "app/foundation/UserDefaultsCatalogue.h"
 #include "app/foundation/database/AdvancedCalllog.h"
@@ -389,17 +390,19 @@ std::string MagicUltis::getMainOperateByMnc(const std::string& operatorCode) {
 
 // A missing or unreadable file leaves the attribution data closed: attributions are empty.
 // A stream the data does not take (it is open already) is closed at once. The package's
-// index of the data, made by the build beside it, is mapped with it; without a usable one
+// index of the data, made by the build beside it (in the data's folder: the package's
+// folders are looked through once, at launch), is mapped with it; without a usable one
 // the number core makes its own.
 void MagicUltis::initAttr() {
     std::string path = platform::Files::pathForResource(kAttributionDataFile);
     if (path.empty()) return;
     FILE* file = std::fopen(path.c_str(), "r");
     if (!file) return;
+    const std::string indexPath =
+        path.substr(0, path.size() - std::strlen(kAttributionDataFile)) + kAttributionIndexFile;
     platform::MutexLock lock(mutex_);
     bool wasOpen = tallis::isAttributionDataOpen();
-    bool taken =
-        options().initAttr(file, platform::Files::pathForResource(kAttributionIndexFile)) != nullptr && !wasOpen;
+    bool taken = options().initAttr(file, indexPath) != nullptr && !wasOpen;
     if (!taken) {
         std::fclose(file);
         return;

@@ -253,6 +253,9 @@ struct Store {
     IndexView wholeView GUARDED_BY(mutex);
     vl_data_source* source GUARDED_BY(mutex) = nullptr;
     vl_handle* handle GUARDED_BY(mutex) = nullptr;
+    // The handle was opened without the library's decoded tables, because an index file
+    // was to answer the queries; they are made when that file is left aside.
+    bool tablesLater GUARDED_BY(mutex) = false;
     vl_query_request request GUARDED_BY(mutex){};
     vl_result_record storage[2] GUARDED_BY(mutex){};
     vl_query_result result GUARDED_BY(mutex){};
@@ -417,8 +420,8 @@ void handOver(const DueBuild& due) {
     due.scheduler([generation] { buildIndex(store(), &generation); });
 }
 
-vl_handle* openData(Store& s, FILE* file) REQUIRES(s.mutex);
-void mapIndex(Store& s, const std::string& path, unsigned generation);
+vl_handle* openData(Store& s, FILE* file, bool tablesLater) REQUIRES(s.mutex);
+void placeIndex(Store& s, const std::string& path, unsigned generation);
 void unmapIndex(Store& s) REQUIRES(s.mutex);
 
 }  // namespace
@@ -431,14 +434,14 @@ vl_handle* openAttributionData(FILE* file, const std::string& indexPath) {
     {
         platform::MutexLock lock(s.mutex);
         if (s.handle) return s.handle;
-        handle = openData(s, file);
+        handle = openData(s, file, !indexPath.empty());
         if (!handle || indexPath.empty()) return handle;
         scheduler = s.scheduler;
         generation = s.generation;
     }
     // The index file is mapped and checked off the caller's thread (at launch, off the
     // start-up load's path); without a scheduler, at once.
-    auto map = [&s, indexPath, generation] { mapIndex(s, indexPath, generation); };
+    auto map = [&s, indexPath, generation] { placeIndex(s, indexPath, generation); };
     if (scheduler)
         scheduler(map);
     else
@@ -456,7 +459,9 @@ AttributionIndexScheduler exchangeAttributionIndexSchedulerForTesting(Attributio
 
 namespace {
 
-vl_handle* openData(Store& s, FILE* file) REQUIRES(s.mutex) {
+// With tablesLater, the library's decoded tables are left out: their making is most of
+// the opening, and queries answered by the index file never read them.
+vl_handle* openData(Store& s, FILE* file, bool tablesLater) REQUIRES(s.mutex) {
     if (s.handle) return s.handle;
     if (!file) return nullptr;
     auto* source = static_cast<vl_data_source*>(vl_calloc(sizeof(vl_data_source)));
@@ -499,13 +504,16 @@ vl_handle* openData(Store& s, FILE* file) REQUIRES(s.mutex) {
             vl_file_seek(source, 0, 0);
         }
     }
-    s.handle = length > 0 ? vl_open(source, 1) : nullptr;
+    vl_open_options options{};
+    options.decoded_table_max = tablesLater ? -1 : 0;
+    s.handle = length > 0 ? vl_open_with_options(source, nullptr, 1, &options, nullptr) : nullptr;
     if (!s.handle) {
         vl_free(buffer);
         vl_free(source);
         return nullptr;
     }
     s.source = source;
+    s.tablesLater = tablesLater;
     ++s.generation;
     gDataGeneration.fetch_add(1, std::memory_order_acq_rel);
     s.buildHandedOver = false;
@@ -1134,9 +1142,10 @@ void unmapIndex(Store& s) REQUIRES(s.mutex) {
 // into memory) and puts it in place; leaves it aside when that data is closed, an
 // index is in place already, or the file is not that data's, whole. The file is
 // read and checked without the store's lock: queries go on meanwhile.
-void mapIndex(Store& s, const std::string& path, unsigned generation) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return;
+bool mapIndex(Store& s, const std::string& path, unsigned generation) {
+    // Never through a link, as the package's files are found.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0) return false;
     struct stat info {};
     void* base = MAP_FAILED;
     size_t length = 0;
@@ -1146,7 +1155,7 @@ void mapIndex(Store& s, const std::string& path, unsigned generation) {
         base = ::mmap(nullptr, length, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
     }
     ::close(fd);
-    if (base == MAP_FAILED) return;
+    if (base == MAP_FAILED) return false;
     const char* bytes = static_cast<const char*>(base);
     IndexFileHeader header;
     std::memcpy(&header, bytes, sizeof(header));
@@ -1166,6 +1175,20 @@ void mapIndex(Store& s, const std::string& path, unsigned generation) {
         }
     }
     if (!usable) munmap(base, length);
+    return usable;
+}
+
+// Maps the index file (see mapIndex); when it is left aside, the data's handle of that
+// generation is opened again with the decoded tables that the buckets' queries read.
+void placeIndex(Store& s, const std::string& path, unsigned generation) {
+    if (mapIndex(s, path, generation)) return;
+    platform::MutexLock lock(s.mutex);
+    if (s.generation != generation || !s.handle || s.whole || !s.tablesLater) return;
+    s.tablesLater = false;
+    if (vl_handle* tabled = vl_open(s.source, 1)) {
+        vl_close(s.handle);
+        s.handle = tabled;
+    }
 }
 
 // The index as its file holds it.
