@@ -1,8 +1,7 @@
 #include "platform/foundation/Localization.h"
 
-#include <atomic>
 #include <cstdio>
-#include <mutex>
+#include <memory>
 #include <vector>
 
 #include "platform/base/Mutex.h"
@@ -14,12 +13,6 @@
 namespace platform {
 
 namespace {
-Mutex g_localizationMutex;
-// (resources folder, language, table) -> table; a missing file is cached as empty.
-std::map<std::string, std::map<std::string, std::string>> g_tables GUARDED_BY(g_localizationMutex);
-Mutex g_languageMutex;
-std::string g_languageKey GUARDED_BY(g_languageMutex);
-std::string g_language GUARDED_BY(g_languageMutex);
 
 class Parser {
 public:
@@ -130,7 +123,7 @@ bool hasLanguage(const std::string& resources, const std::string& lang) {
     return Files::isDirectory(Files::join(resources, lang + ".lproj"));
 }
 
-std::string pickLanguageUncached(const std::string& resources, const std::vector<std::string>& preferred) {
+std::string pickLanguage(const std::string& resources, const std::vector<std::string>& preferred) {
     for (const auto& pref : preferred) {
         if (hasLanguage(resources, pref)) return pref;
         // "zh-Hans-CN" -> "zh-Hans" -> "zh"; "en_US" -> "en".
@@ -145,39 +138,70 @@ std::string pickLanguageUncached(const std::string& resources, const std::vector
     return "";
 }
 
-// The choice is remembered for the package folder and preference list it was made for.
-std::string pickLanguage(const std::string& resources) {
-    std::vector<std::string> preferred = Device::preferredLanguages();
-    std::string key = resources;
-    for (const auto& p : preferred) key += '\n' + p;
-    {
-        MutexLock lock(g_languageMutex);
-        if (key == g_languageKey) return g_language;
-    }
-    std::string language = pickLanguageUncached(resources, preferred);
-    MutexLock lock(g_languageMutex);
-    g_languageKey = key;
-    g_language = language;
-    return language;
+using TableEntries = std::map<std::string, std::string>;
+
+// The loaded tables, and the language chosen with the tables it has used so far, for the
+// device settings in force when they were found: a text asked for costs a look-up in its
+// table until a setting changes or the tables are reloaded.
+struct LocalizationState {
+    Mutex mutex;
+    // (resources folder, language, table) -> table; a missing file is kept as empty.
+    std::map<std::string, std::unique_ptr<const TableEntries>> tables GUARDED_BY(mutex);
+    bool chosen GUARDED_BY(mutex) = false;
+    uint64_t settings GUARDED_BY(mutex) = 0;  // the device settings' generation of the choice
+    std::string resources GUARDED_BY(mutex);
+    std::string language GUARDED_BY(mutex);
+    const TableEntries* localizable GUARDED_BY(mutex) = nullptr;  // the default table, once found
+    std::map<std::string, const TableEntries*, std::less<>> others GUARDED_BY(mutex);
+};
+
+// Never destroyed: a static's destructor may still ask for a text while the process exits.
+LocalizationState& localizationState() {
+    static LocalizationState* instance = new LocalizationState;
+    return *instance;
 }
 
-const std::map<std::string, std::string>& tableFor(const std::string& resources, const std::string& lang,
-                                                   const std::string& table) REQUIRES(g_localizationMutex) {
-    std::string cacheKey = resources + '\n' + lang + '\n' + table;
-    auto it = g_tables.find(cacheKey);
-    if (it != g_tables.end()) return it->second;
-    std::map<std::string, std::string> entries;
-    if (!lang.empty()) {
-        std::string path = Files::join(resources, lang + ".lproj/" + table + ".strings");
+// The language, chosen again when a device setting has changed since it was chosen.
+void chooseLanguage(LocalizationState& st) REQUIRES(st.mutex) {
+    // Read before the settings: a choice made under older settings is not kept for newer ones.
+    const uint64_t settings = deviceSettingsGeneration();
+    if (st.chosen && st.settings == settings) return;
+    st.resources = Files::resourcesDirectory();
+    st.language = pickLanguage(st.resources, Device::preferredLanguages());
+    st.settings = settings;
+    st.chosen = true;
+    st.localizable = nullptr;
+    st.others.clear();
+}
+
+const TableEntries& loadTable(LocalizationState& st, const std::string& table) REQUIRES(st.mutex) {
+    const std::string cacheKey = st.resources + '\n' + st.language + '\n' + table;
+    auto it = st.tables.find(cacheKey);
+    if (it != st.tables.end()) return *it->second;
+    auto entries = std::make_unique<TableEntries>();
+    if (!st.language.empty()) {
+        std::string path = Files::join(st.resources, st.language + ".lproj/" + table + ".strings");
         if (auto text = Files::readTextFile(path)) {
             std::string error;
             if (auto parsed = Localization::parseStringsTable(*text, &error))
-                entries = std::move(*parsed);
+                *entries = std::move(*parsed);
             else
                 std::fprintf(stderr, "localisation: %s: %s\n", path.c_str(), error.c_str());
         }
     }
-    return g_tables.emplace(cacheKey, std::move(entries)).first->second;
+    return *st.tables.emplace(cacheKey, std::move(entries)).first->second;
+}
+
+// The chosen language's table of that name.
+const TableEntries& tableFor(LocalizationState& st, const std::string& table) REQUIRES(st.mutex) {
+    chooseLanguage(st);
+    if (table.empty() || table == "Localizable") {
+        if (!st.localizable) st.localizable = &loadTable(st, "Localizable");
+        return *st.localizable;
+    }
+    auto it = st.others.find(table);
+    if (it == st.others.end()) it = st.others.emplace(table, &loadTable(st, table)).first;
+    return *it->second;
 }
 }  // namespace
 
@@ -186,87 +210,29 @@ std::optional<std::map<std::string, std::string>> Localization::parseStringsTabl
     return Parser(text).parse(error);
 }
 
-std::string Localization::currentLanguage() { return pickLanguage(Files::resourcesDirectory()); }
-
-namespace {
-// Moves on every reload.
-std::atomic<uint64_t> g_reloads{0};
-
-// A thread's last answers, for the device settings and reloads they were found under:
-// a text asked for again (a screen's labels, a list's rows) costs a comparison.
-struct RememberedText {
-    uint64_t settings = 0;
-    uint64_t reloads = 0;
-    bool set = false;
-    bool found = false;
-    std::string table;
-    std::string key;
-    std::string text;
-};
-constexpr size_t kRemembered = 8;
-// Set when the thread's remembered answers are destroyed (at its exit, before the program's
-// statics): a text asked for after that, by a static's destructor, is looked up plainly.
-thread_local bool g_rememberedGone = false;
-struct RememberedTexts {
-    RememberedText items[kRemembered];
-    size_t next = 0;
-    ~RememberedTexts() { g_rememberedGone = true; }
-};
-
-std::string lookUp(const std::string& key, const std::string& value, const std::string& table, RememberedText* keep,
-                   uint64_t settings, uint64_t reloads);
-}  // namespace
+std::string Localization::currentLanguage() {
+    LocalizationState& st = localizationState();
+    MutexLock lock(st.mutex);
+    chooseLanguage(st);
+    return st.language;
+}
 
 std::string Localization::localizedString(const std::string& key, const std::string& value, const std::string& table) {
-    // Read before the answer is found: an answer found under older values is not kept for newer ones.
-    const uint64_t settings = deviceSettingsGeneration();
-    const uint64_t reloads = g_reloads.load(std::memory_order_acquire);
-    if (g_rememberedGone) return lookUp(key, value, table, nullptr, settings, reloads);
-    thread_local RememberedTexts remembered;
-    for (const RememberedText& r : remembered.items) {
-        if (r.set && r.settings == settings && r.reloads == reloads && r.key == key && r.table == table) {
-            if (r.found) return r.text;
-            return value.empty() ? key : value;
-        }
-    }
-    RememberedText& r = remembered.items[remembered.next];
-    remembered.next = (remembered.next + 1) % kRemembered;
-    return lookUp(key, value, table, &r, settings, reloads);
-}
-
-namespace {
-std::string lookUp(const std::string& key, const std::string& value, const std::string& table, RememberedText* keep,
-                   uint64_t settings, uint64_t reloads) {
-    if (keep) keep->set = false;
-    std::string resources = Files::resourcesDirectory();
-    std::string lang = pickLanguage(resources);
-    MutexLock lock(g_localizationMutex);
-    const auto& entries = tableFor(resources, lang, table.empty() ? "Localizable" : table);
+    LocalizationState& st = localizationState();
+    MutexLock lock(st.mutex);
+    const TableEntries& entries = tableFor(st, table);
     auto it = entries.find(key);
-    const bool found = it != entries.end();
-    if (keep) {
-        keep->settings = settings;
-        keep->reloads = reloads;
-        keep->table = table;
-        keep->key = key;
-        keep->found = found;
-        keep->text = found ? it->second : std::string();
-        keep->set = true;
-    }
-    if (found) return it->second;
+    if (it != entries.end()) return it->second;
     return value.empty() ? key : value;
 }
-}  // namespace
 
 void Localization::reload() {
-    {
-        MutexLock lock(g_languageMutex);
-        g_languageKey.clear();
-    }
-    MutexLock lock(g_localizationMutex);
-    g_tables.clear();
-    // After the clear: an answer remembered under the new value was found in the new tables.
-    g_reloads.fetch_add(1, std::memory_order_acq_rel);
+    LocalizationState& st = localizationState();
+    MutexLock lock(st.mutex);
+    st.chosen = false;
+    st.localizable = nullptr;
+    st.others.clear();
+    st.tables.clear();
 }
 
 }  // namespace platform
