@@ -246,7 +246,6 @@ void IndexTable::noteSlot(int32_t slot, const ContactIndexRecord* entry) {
     const ContactRecord& record = const_cast<ContactIndexRecord*>(entry)->record();
     const std::u16string& text = record.getName();
     name.text = &text;
-    name.size = static_cast<uint32_t>(text.size());
     name.hash = static_cast<uint32_t>(std::hash<std::u16string_view>{}(text));
     name.weight = record.getWeight();
     slotChecks_[static_cast<size_t>(slot)].marked = std::any_of(text.begin(), text.end(), isCombiningMark) ? 1 : 0;
@@ -264,7 +263,7 @@ void IndexTable::setKeyword(const std::u16string& keyword, int tagFilter, bool e
     tagFilter_ = tagFilter;
     enabledFilter_ = enabledFilter;
     numberFilter_ = numberFilter;
-    ++queryNumber_;
+    startQuery();
     for (uint32_t key : checkedEntries_) checkOf_[key] = -1;
     checkedEntries_.clear();
     checked_.clear();
@@ -665,6 +664,12 @@ int64_t IndexTable::weightFactor() const { return query_.size() == 1 ? 4 : query
 
 bool IndexTable::ranksBefore(const SearchResult& a, const SearchResult& b) const { return rankKey(a) > rankKey(b); }
 
+void IndexTable::startQuery() {
+    if (++queryNumber_ != 0) return;
+    for (SlotName& named : slotNames_) named.listed = named.prefixOnly = 0;
+    queryNumber_ = 1;
+}
+
 bool IndexTable::listName(int32_t slot) {
     const uint32_t known = slotNames_[static_cast<size_t>(slot)].nameId;
     const uint32_t id = known > nameIdFloor_ ? known : nameIdOf(slot);
@@ -693,8 +698,7 @@ uint32_t IndexTable::nameIdOf(int32_t slot) {
         }
         if (place.hash != named.hash) continue;
         const SlotName& other = slotNames_[place.slot - 1];
-        if (other.size == named.size && std::u16string_view(*other.text) == std::u16string_view(*named.text))
-            return named.nameId = place.id;
+        if (std::u16string_view(*other.text) == std::u16string_view(*named.text)) return named.nameId = place.id;
     }
 }
 

@@ -218,20 +218,20 @@ private:
     bool enabledFilter_ = false;
     bool numberFilter_ = false;
     // Per slot, what listing reads of its record, held densely so that a query does not
-    // go to each record: the record's name (null once deleted), its size and hash, the
-    // weight; beside them, in the same 32 bytes, the last query that listed the slot, the
-    // last that kept a match of it found only by syllable prefixes, and the name's id (see
-    // nameIdOf; at most nameIdFloor_ while not known).
+    // go to each record: the record's name (null once deleted), its hash, the weight;
+    // beside them, in the same 24 bytes, the last query that listed the slot, the last
+    // that kept a match of it found only by syllable prefixes (queries numbered in 16 bits,
+    // see startQuery), and the name's id (see nameIdOf; at most nameIdFloor_ while not
+    // known).
     struct SlotName {
         const std::u16string* text = nullptr;
-        uint32_t size = 0;
         uint32_t hash = 0;
         int32_t weight = 0;
-        uint32_t listed = 0;
-        uint32_t prefixOnly = 0;
+        uint16_t listed = 0;
+        uint16_t prefixOnly = 0;
         uint32_t nameId = 0;
     };
-    static_assert(sizeof(SlotName) == 32);
+    static_assert(sizeof(SlotName) == 24);
     std::vector<SlotName> slotNames_;
     // Per slot, what the exact check reads beside the store's spelling, held densely so that
     // a check goes to the record only when the store does not hold the key's spelling: the
@@ -243,7 +243,10 @@ private:
     };
     std::vector<SlotCheck> slotChecks_;
     void noteSlot(int32_t slot, const ContactIndexRecord* entry);
-    uint32_t queryNumber_ = 0;
+    // The current query's number, never 0: when it comes round again, every slot's
+    // stamps are cleared, so that none reads as stamped by the current query.
+    uint16_t queryNumber_ = 0;
+    void startQuery();
 
     // Scratch of getResults.
     SearchResult scratch_{0, 0, 0};

@@ -467,7 +467,7 @@ SearchEngine::Shape SearchEngine::shapeOf(const ContactIndexRecord& record, int 
         at += words[t].size();
     }
     starts[n] = static_cast<uint32_t>(at);
-    if (at >= 0xFFFF || n >= 0xFFFF) shape.words = 0;  // never so long; such a key is only checked by its owner
+    if (at >= 0xFFFF || n > kMostWords) shape.words = 0;  // never so long; such a key is only checked by its owner
     shape.spelled = static_cast<int32_t>(at);
     spelling.resize(n + 1 + at + spans.size());
     char16_t* out = spelling.data();
@@ -588,7 +588,7 @@ int SearchEngine::tripleCode(const Triple& t) const {
 int SearchEngine::addKey(const ContactIndexRecord& record, std::u16string_view key, int kind) {
     // A key is known by its contact's slot; one longer than a key's length holds is never
     // made (keys are cut at kMaxKeyLength, bulk ones far shorter).
-    if (record.slot < 0 || key.size() > static_cast<size_t>(INT16_MAX)) return 0;
+    if (record.slot < 0 || record.slot >= kSlotLimit || key.size() > static_cast<size_t>(kMostKeyUnits)) return 0;
     if (static_cast<size_t>(record.slot) >= slotIds_.size()) {
         makeRoom(slotIds_, static_cast<size_t>(record.slot) + 1 - slotIds_.size());
         slotIds_.resize(static_cast<size_t>(record.slot) + 1, 0);

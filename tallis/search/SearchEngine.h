@@ -326,8 +326,16 @@ private:
     uint64_t shapeGeneration_ = 0;
     int tripleCode(const Triple& t) const;
     // One key; its entry number in the posting lists is its position. Its shape held
-    // flat beside it, packed into 24 bytes (there are five keys or so per contact); its
+    // flat beside it, packed into 20 bytes (there are five keys or so per contact); its
     // contact's id is its slot's (see slotIds_).
+    // The most a key's fields hold: slots below kSlotLimit, keys of kMostKeyUnits units
+    // at most (see addKey); a longer spelling reads as kMostSpelled, past every key's
+    // length, and one of more than kMostWords words is kept without its words (its
+    // owner checks it).
+    static constexpr int32_t kSlotLimit = int32_t{1} << 23;
+    static constexpr int32_t kMostKeyUnits = 1023;
+    static constexpr int32_t kMostSpelled = 1023;
+    static constexpr size_t kMostWords = 511;
     struct Item {
         Quads quads;
         // In spellings_: the words' starts, closed by the length, then the
@@ -335,29 +343,29 @@ private:
         // rendering of the same words (letters or digits, of equal lengths) made right
         // after shares them: its spelling follows the spans (secondKey).
         uint32_t spellingAt;
-        int32_t slot;
-        // Keys are cut far shorter than these fields hold (see addKey); a longer
-        // spelling reads as the longest they hold, past every key's length.
-        int16_t spelled;
-        int16_t keyLength;  // -1 once retired
-        uint16_t words;
-        int8_t kind;  // 0 to 15
-        bool hasChinese : 1;
-        bool secondKey : 1;
+        int32_t slot : 24;
+        int32_t kind : 8;        // 0 to 15
+        int32_t keyLength : 11;  // -1 once retired
+        uint32_t spelled : 10;
+        uint32_t words : 9;
+        uint32_t hasChinese : 1;
+        uint32_t secondKey : 1;
 
         Item(int kind, int32_t slot, int32_t keyLength, const Shape& shape)
             : quads(shape.quads),
               spellingAt(0),
               slot(slot),
-              spelled(static_cast<int16_t>(std::min<int32_t>(shape.spelled, INT16_MAX))),
-              keyLength(static_cast<int16_t>(keyLength)),
+              kind(kind),
+              keyLength(keyLength),
+              spelled(static_cast<uint32_t>(std::min(shape.spelled, kMostSpelled))),
               words(shape.words),
-              kind(static_cast<int8_t>(kind)),
-              hasChinese(shape.hasChinese),
-              secondKey(false) {}
-        Shape shape() const { return {spelled, quads, words, hasChinese}; }
+              hasChinese(shape.hasChinese ? 1 : 0),
+              secondKey(0) {}
+        Shape shape() const {
+            return {static_cast<int32_t>(spelled), quads, static_cast<uint16_t>(words), hasChinese != 0};
+        }
     };
-    static_assert(sizeof(Item) == 24);
+    static_assert(sizeof(Item) == 20);
     // The key's spelling, given its words' starts in spellings_ (see Item).
     static const char16_t* spelledKey(const Item& item, const char16_t* starts) {
         const size_t n = item.words;

@@ -404,3 +404,16 @@ TEST(IndexTable, LongKeywordSetsPastTheirCapAnswerAsWhenMade) {
     }
     EXPECT_EQ(4096u, most);
 }
+
+// Queries are numbered in 16 bits where each slot notes the last that listed it: when the
+// numbers come round, a contact listed long ago is listed again, not taken as listed.
+TEST(IndexTable, QueriesPastTheNumbersRangeStillListEveryContact) {
+    ContactEngine engine;
+    engine.addContact(1, u"Wang Wu", 0, 0, true, true);
+    engine.addContact(2, u"Li Si", 0, 0, true, true);
+    ASSERT_EQ(find(engine, u"wangwu"), std::vector<int64_t>{1});
+    SearchResultValues values;
+    for (int k = 0; k < 65534; ++k) engine.queryContactValues(u"zq", values, true, false);
+    EXPECT_EQ(find(engine, u"wangwu"), std::vector<int64_t>{1});
+    EXPECT_EQ(find(engine, u"lisi"), std::vector<int64_t>{2});
+}
