@@ -81,10 +81,10 @@ private:
 
     bool inDense(int32_t id) const { return id >= 0 && static_cast<size_t>(id) < dense_.size(); }
 
-    // Makes the array reach the id, by half again at least; ids held in the table that
-    // it now reaches move into it.
+    // Makes the array reach the id, by a quarter at least (as the other per-id lists grow:
+    // little room left spare); ids held in the table that it now reaches move into it.
     void widen(size_t id) {
-        const size_t size = std::max(id + 1, dense_.size() + dense_.size() / 2 + 64);
+        const size_t size = std::max(id + 1, dense_.size() + dense_.size() / 4 + 64);
         dense_.reserve(size);  // exactly: resize alone would take twice the room
         dense_.resize(size, empty_);
         if (others_.empty()) return;

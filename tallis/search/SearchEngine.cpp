@@ -8,10 +8,12 @@ namespace tallis {
 
 namespace {
 
-const char* const kAlphabets[] = {
+constexpr const char* kAlphabets[] = {
     "abcdefghijklmnopqrstuvwxyz1234567890$ ",
     "abcdefghijklmnopqrstuvwxyz1234567890-;,./*#$ ",
 };
+static_assert(std::string_view(kAlphabets[0]).size() <= 64 && std::string_view(kAlphabets[1]).size() <= 64,
+              "a triple's code keeps its last unit's place in 6 bits");
 constexpr size_t kMaxKeyLength = 399;
 constexpr size_t kKeyGramLimit = 5000 / 3;  // a gram and its separator take three units
 constexpr size_t kKeywordGramLimit = 1000 / 3;
@@ -303,16 +305,20 @@ uint64_t SearchEngine::listsDigest() const {
     for (int32_t head : head_) mix(static_cast<uint32_t>(head));
     for (const EntryList& entries : starting_) list(entries);
     for (const EntryList& entries : startingTriples_) list(entries);
-    for (uint32_t at : tripleAt_) mix(at);
+    // By pair code, whatever order the pairs' blocks were made in.
+    for (uint32_t block : tripleBlockOf_)
+        for (int last = 0; block && last < base_; ++last)
+            mix(tripleAt_[(block - 1) * static_cast<size_t>(base_) + last]);
     // The keys' shapes and spellings, which the lists' filters read.
-    for (const Item& item : items_) {
+    for (size_t e = 0; e < items_.size(); ++e) {
+        const Item& item = items_[e];
         for (uint32_t word : item.quads) mix(word);
         mix(static_cast<uint32_t>(item.spelled));
         mix(item.words);
         mix(item.spellingAt);
         mix(item.secondKey);
     }
-    for (char16_t u : spellings_) mix(u);
+    for (size_t u = 0; u < spellings_.size(); ++u) mix(spellings_[u]);
     return h;
 }
 
@@ -511,7 +517,7 @@ SearchEngine::Shape SearchEngine::shapeOf(const ContactIndexRecord& record, int 
             const uint32_t thirds[2] = {same[b], jump[b]};
             for (uint32_t c : thirds) {
                 if (c == kNoUnit) continue;
-                if (pab >= 0 && place[c] >= 0) *tripleOut++ = pab * base + place[c];
+                if (pab >= 0 && place[c] >= 0) *tripleOut++ = pab << kTripleShift | place[c];
                 auto addQuad = [&](uint32_t d) {
                     const char16_t quad[4] = {key[a], key[b], key[c], key[d]};
                     const uint32_t index = quadIndex(quad);
@@ -533,7 +539,7 @@ bool SearchEngine::spelling(uint32_t entry, std::u16string_view& key, std::u16st
     const Item& shape = items_[entry];
     if (shape.words == 0) return false;
     const size_t n = shape.words;
-    const char16_t* at = spellings_.data() + shape.spellingAt;
+    const char16_t* at = spellingAt(shape.spellingAt);
     starts = std::u16string_view(at, n + 1);
     key = std::u16string_view(spelledKey(shape, at), at[n]);
     spans = std::u16string_view(at + n + 1 + at[n], 2 * n);
@@ -544,7 +550,7 @@ bool SearchEngine::spelling(uint32_t entry, std::u16string_view& key, std::u16st
 bool SearchEngine::canAlign(const Query& q, const Item& item) const {
     const size_t n = item.words;
     if (n == 0) return item.kind < 0 || item.kind > 15 || item.spelled > 0;
-    const char16_t* starts = spellings_.data() + item.spellingAt;
+    const char16_t* starts = spellingAt(item.spellingAt);
     const char16_t* key = spelledKey(item, starts);
     const size_t m = static_cast<size_t>(q.minKeyLength);
     const char16_t* kw = q.keyword;
@@ -582,7 +588,7 @@ bool SearchEngine::canAlign(const Query& q, const Item& item) const {
 int SearchEngine::tripleCode(const Triple& t) const {
     const int pair = gramCode({t[0], t[1]});
     const int last = t[2] < charPosition_.size() ? charPosition_[t[2]] : -1;
-    return pair < 0 || last < 0 ? -1 : pair * base_ + last;
+    return pair < 0 || last < 0 ? -1 : pair << kTripleShift | last;
 }
 
 int SearchEngine::addKey(const ContactIndexRecord& record, std::u16string_view key, int kind) {
@@ -602,10 +608,9 @@ int SearchEngine::addKey(const ContactIndexRecord& record, std::u16string_view k
     // A key's full form and its initials have one spelling (and so one shape): the
     // second of the two added one after the other keeps the first's.
     const int form = kind & ~2;
-    makeRoom(items_);
     if (spelled && !items_.empty() && lastShaped_.slot == record.slot && lastShaped_.kind == form &&
         lastShaped_.generation == shapeGeneration_ && items_.back().slot == record.slot) {
-        const Item& shaped = items_[static_cast<size_t>(lastShaped_.item)];
+        const Item shaped = items_[static_cast<size_t>(lastShaped_.item)];  // a copy: the list may grow
         items_.emplace_back(kind, record.slot, static_cast<int32_t>(key.size()), shaped.shape());
         items_.back().spellingAt = shaped.spellingAt;
         items_.back().secondKey = shaped.secondKey;
@@ -613,10 +618,14 @@ int SearchEngine::addKey(const ContactIndexRecord& record, std::u16string_view k
         pairCount_ = tripleCount_ = 0;
         items_.emplace_back(kind, record.slot, static_cast<int32_t>(key.size()),
                             spelled ? shapeOf(record, kind, pairs, triples, spellingScratch_) : Shape{});
-        items_.back().spellingAt = static_cast<uint32_t>(spellings_.size());
-        if (spelled && !shareSpelling(record, kind, item)) {
-            makeRoom(spellings_, spellingScratch_.size());
-            spellings_.insert(spellings_.end(), spellingScratch_.begin(), spellingScratch_.end());
+        Item& added = items_.back();
+        added.spellingAt = 0;
+        // A key without words is checked by its owner alone: its spelling is never read. One
+        // longer than a block of spellings is kept without its words.
+        if (added.words != 0 && spellingScratch_.size() > decltype(spellings_)::kBlock) added.words = 0;
+        if (spelled && added.words != 0 && !shareSpelling(record, kind, item)) {
+            added.spellingAt =
+                static_cast<uint32_t>(spellings_.appendRun(spellingScratch_.data(), spellingScratch_.size()));
             lastSpelled_ = {record.slot, kind, item, shapeGeneration_};
         }
         lastShaped_ = {spelled ? record.slot : -1, form, item, shapeGeneration_};
@@ -634,9 +643,14 @@ int SearchEngine::addKey(const ContactIndexRecord& record, std::u16string_view k
                 pairStamps_[static_cast<size_t>(code)] = stamp;
                 pairLists_.push_back(static_cast<uint32_t>(code));
             }
-        if (tripleAt_.empty() && tripleCount_) tripleAt_.resize(static_cast<size_t>(base_ * base_ * base_), 0);
+        if (tripleBlockOf_.empty() && tripleCount_) tripleBlockOf_.resize(static_cast<size_t>(base_ * base_), 0);
         for (const int32_t code : std::span(triples.data(), tripleCount_)) {
-            uint32_t& at = tripleAt_[static_cast<size_t>(code)];
+            uint32_t& block = tripleBlockOf_[static_cast<size_t>(code >> kTripleShift)];
+            if (block == 0) {
+                tripleAt_.resize(tripleAt_.size() + static_cast<size_t>(base_), 0);
+                block = static_cast<uint32_t>(tripleAt_.size() / static_cast<size_t>(base_));
+            }
+            uint32_t& at = tripleAt_[(block - 1) * static_cast<size_t>(base_) + (code & kTripleLast)];
             if (at == 0) {
                 startingTriples_.emplace_back();
                 at = static_cast<uint32_t>(startingTriples_.size());
@@ -685,17 +699,19 @@ bool SearchEngine::shareSpelling(const ContactIndexRecord& record, int kind, int
     Item& added = items_[static_cast<size_t>(item)];
     const size_t n = shared.words;
     if (n == 0 || added.words != n || added.spelled != shared.spelled) return false;
-    const char16_t* at = spellings_.data() + shared.spellingAt;
+    const char16_t* at = spellingAt(shared.spellingAt);
     const size_t length = at[n];
     // The last spelling ends the list: the new key's units follow its spans.
     if (shared.spellingAt + n + 1 + length + 2 * n != spellings_.size()) return false;
+    // Both keys' units in the same block.
+    if ((shared.spellingAt & (decltype(spellings_)::kBlock - 1)) + n + 1 + 2 * length + 2 * n >
+        decltype(spellings_)::kBlock)
+        return false;
     const std::u16string& mine = spellingScratch_;
     if (mine.size() != n + 1 + length + 2 * n || !std::equal(at, at + n + 1, mine.data()) ||
         !std::equal(at + n + 1 + length, at + n + 1 + length + 2 * n, mine.data() + n + 1 + length))
         return false;
-    makeRoom(spellings_, length);
-    spellings_.insert(spellings_.end(), mine.begin() + static_cast<std::ptrdiff_t>(n + 1),
-                      mine.begin() + static_cast<std::ptrdiff_t>(n + 1 + length));
+    spellings_.appendRun(mine.data() + n + 1, length);
     added.spellingAt = shared.spellingAt;
     added.secondKey = true;
     lastSpelled_.item = -1;  // a spelling is shared once
@@ -832,6 +848,7 @@ void SearchEngine::shrinkToFit() {
     for (auto& list : starting_) list.shrink_to_fit();
     for (auto& list : startingTriples_) list.shrink_to_fit();
     startingTriples_.shrink_to_fit();
+    tripleAt_.shrink_to_fit();
     tripleStamps_.shrink_to_fit();
 }
 
@@ -1018,7 +1035,8 @@ void SearchEngine::search(const std::u16string& keyword, size_t maxCount, int mi
             for (uint32_t entry : uses[0].record->postings) {
                 if (outputs_.size() >= maxCount) break;
                 if (items_[entry].keyLength != static_cast<int32_t>(k)) continue;
-                if (!passes(q, items_[entry].slot) || !fits(q, items_[entry]) || !matches(q, items_[entry])) continue;
+                if (!passes(q, items_[entry].slot) || !fits(q, items_[entry]) || !matches(q, entry, items_[entry]))
+                    continue;
                 if (score >= q.minScore) outputs_.push_back(outputOf(entry, static_cast<int32_t>(score * 1000)));
             }
         }
@@ -1181,7 +1199,7 @@ uint64_t SearchEngine::nextUnits(const char16_t* kw, size_t m, const Item& item,
         aligned = item.kind < 0 || item.kind > 15 || item.spelled > 0;
         return aligned ? ~uint64_t{0} : 0;
     }
-    const char16_t* starts = spellings_.data() + item.spellingAt;
+    const char16_t* starts = spellingAt(item.spellingAt);
     const char16_t* key = spelledKey(item, starts);
     // As canAlign walks, but through every way to spell the keyword: after the last run
     // (in word j, i units of the keyword before it) the same word's next unit can follow,
@@ -1281,14 +1299,21 @@ SearchEngine::RankedSet SearchEngine::makeRankedSet(const Query& q, const std::u
     FitList& fitting = fitScratch_;
     fitting.entries.clear();
     fitting.next.clear();
-    // The listed keys and their buckets (a key's slot and kind are read again as it is
-    // filed: the scratch takes 8 bytes a key).
+    // The listed keys (a key's slot, kind and bucket are found again as it is filed: the
+    // scratch takes 4 bytes a key).
     std::vector<uint32_t>& picked = pickedScratch_;
-    std::vector<uint32_t>& pickedBucket = pickedBucketScratch_;
     std::vector<uint32_t>& bucketSize = bucketSizeScratch_;
     picked.clear();
-    pickedBucket.clear();
     bucketSize.clear();
+    // The grams a key shares with the keyword, at most its length.
+    auto sharedOf = [&](uint32_t e, const Item& item) {
+        const uint32_t counted = setHits_[e];
+        int32_t h = (counted & ~0xFFu) == stamp ? static_cast<int32_t>(counted & 0xFF) : 0;
+        if (limited)
+            for (const GramListUse& use : uses)
+                if (!use.record->bits.empty() && use.record->hasBit(e)) h += use.times;
+        return std::min<int32_t>(h, item.keyLength);
+    };
     auto add = [&](uint32_t e) {
         const Item& item = items_[e];
         if (withFitting) {
@@ -1299,13 +1324,8 @@ SearchEngine::RankedSet SearchEngine::makeRankedSet(const Query& q, const std::u
         } else if (!fits(q, item)) {
             return;
         }
-        const uint32_t counted = setHits_[e];
-        int32_t h = (counted & ~0xFFu) == stamp ? static_cast<int32_t>(counted & 0xFF) : 0;
-        if (limited)
-            for (const GramListUse& use : uses)
-                if (!use.record->bits.empty() && use.record->hasBit(e)) h += use.times;
+        const int32_t h = sharedOf(e, item);
         if (h <= 0) return;
-        h = std::min<int32_t>(h, item.keyLength);
         int32_t& b = bucketOf[static_cast<size_t>(h) * stride + static_cast<size_t>(item.keyLength)];
         if (b < 0) {
             b = static_cast<int32_t>(set.buckets.size());
@@ -1314,7 +1334,6 @@ SearchEngine::RankedSet SearchEngine::makeRankedSet(const Query& q, const std::u
         }
         ++bucketSize[static_cast<size_t>(b)];
         picked.push_back(e);
-        pickedBucket.push_back(static_cast<uint32_t>(b));
     };
     // The keys' items and spellings lie scattered: each is asked for a few keys ahead of
     // its test, so that their loads overlap.
@@ -1322,8 +1341,7 @@ SearchEngine::RankedSet SearchEngine::makeRankedSet(const Query& q, const std::u
         constexpr size_t kItemsAhead = 16, kSpellingsAhead = 8;
         for (size_t k = 0; k < count; ++k) {
             if (k + kItemsAhead < count) __builtin_prefetch(&items_[entries[k + kItemsAhead]]);
-            if (k + kSpellingsAhead < count)
-                __builtin_prefetch(spellings_.data() + items_[entries[k + kSpellingsAhead]].spellingAt);
+            if (k + kSpellingsAhead < count) prefetchSpelling(items_[entries[k + kSpellingsAhead]].spellingAt);
             add(entries[k]);
         }
     };
@@ -1332,9 +1350,11 @@ SearchEngine::RankedSet SearchEngine::makeRankedSet(const Query& q, const std::u
     else
         for (uint32_t e : uses[0].record->postings) add(e);
     for (size_t b = 0; b < set.buckets.size(); ++b) set.buckets[b].entries.reserve(bucketSize[b]);
-    for (size_t k = 0; k < picked.size(); ++k) {
-        const Item& item = items_[picked[k]];
-        set.buckets[pickedBucket[k]].entries.push_back({picked[k], item.slot, 0, item.kind});
+    for (const uint32_t e : picked) {
+        const Item& item = items_[e];
+        const int32_t b =
+            bucketOf[static_cast<size_t>(sharedOf(e, item)) * stride + static_cast<size_t>(item.keyLength)];
+        set.buckets[static_cast<size_t>(b)].entries.push_back({e, item.slot, 0, item.kind});
     }
     set.size = picked.size();
     set.fitting.entries.assign(fitting.entries.begin(), fitting.entries.end());
@@ -1342,7 +1362,6 @@ SearchEngine::RankedSet SearchEngine::makeRankedSet(const Query& q, const std::u
     // The few sets that large (of the shortest keywords, made ahead) keep no scratch that size.
     if (picked.capacity() > kKeptPickedEntries) {
         std::vector<uint32_t>().swap(picked);
-        std::vector<uint32_t>().swap(pickedBucket);
     }
     if (fitting.entries.capacity() > kKeptScratchEntries) fitting = FitList{};
     return set;
@@ -1455,7 +1474,7 @@ void SearchEngine::walkRankedUntil(size_t wanted) {
                     __builtin_prefetch(&ahead);
                     if (k + 2 * kAhead < size && at(k + 2 * kAhead).memo == 0)
                         __builtin_prefetch(&items_[at(k + 2 * kAhead).entry]);
-                    __builtin_prefetch(spellings_.data() + ahead.spellingAt);
+                    prefetchSpelling(ahead.spellingAt);
                 }
                 const RankedSet::Slotted& s = at(k);
                 const auto slot = static_cast<size_t>(s.slot);  // a negative one reads as past the end
@@ -1474,7 +1493,7 @@ void SearchEngine::walkRankedUntil(size_t wanted) {
                     if (const uint32_t kept = written < RankedSet::Slotted::kMemoLimit ? written : 0; kept != memo)
                         s.memo = kept;
                     if (!matched) continue;
-                } else if (!matches(q, items_[s.entry])) {
+                } else if (!matches(q, s.entry, items_[s.entry])) {
                     continue;
                 }
                 if (scored) {
@@ -1613,7 +1632,7 @@ void SearchEngine::walk(const Query& q) {
             for (uint32_t entry : groups[g]) {
                 if (outputs_.size() >= maxCount) break;
                 const Item& item = items_[entry];
-                if (!passes(q, item.slot) || !matches(q, item)) continue;
+                if (!passes(q, item.slot) || !matches(q, entry, item)) continue;
                 if (score >= q.minScore) outputs_.push_back(outputOf(entry, static_cast<int32_t>(score * 1000)));
             }
         }

@@ -13,10 +13,12 @@
 #include <array>
 #include <climits>
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "tallis/search/ContactIndexRecord.h"
@@ -91,6 +93,81 @@ bool makeGrams(const char16_t* s, size_t n, bool wrap, size_t maxGrams, std::vec
 
 // Ascending entry numbers held as the gaps between them, seven bits a byte (most gaps
 // take one or two bytes instead of four); read in order only.
+// Items in blocks of a fixed size that never move; the last block grows until it is full.
+// A large store is held in no one block that the allocator would round up by much, and
+// growing copies no more than a block.
+template <typename T, size_t Shift>
+class BlockList {
+public:
+    static constexpr size_t kBlock = size_t{1} << Shift;
+    size_t size() const { return size_; }
+    bool empty() const { return size_ == 0; }
+    size_t capacity() const { return capacity_; }
+    T& operator[](size_t i) { return blocks_[i >> Shift][i & (kBlock - 1)]; }
+    const T& operator[](size_t i) const { return blocks_[i >> Shift][i & (kBlock - 1)]; }
+    T& back() { return (*this)[size_ - 1]; }
+    // The last block, when full, grows by a quarter (a whole one starts a block of 64).
+    template <typename... Args>
+    T& emplace_back(Args&&... args) {
+        if (size_ == capacity_) {
+            const size_t inLast = capacity_ & (kBlock - 1);
+            reserve(capacity_ - inLast + std::min(kBlock, inLast + inLast / 4 + 64));
+        }
+        T& added = (*this)[size_++];
+        added = T(std::forward<Args>(args)...);
+        return added;
+    }
+    // Room for n items in all: whole blocks, then the last one as large as they need.
+    void reserve(size_t n) {
+        while (capacity_ < n) {
+            const size_t lastRoom = capacity_ & (kBlock - 1);  // a last block not yet whole
+            const size_t before = capacity_ - lastRoom;        // the items of the blocks before it
+            const size_t room = std::min(kBlock, n - before);
+            auto block = std::make_unique_for_overwrite<T[]>(room);
+            if (lastRoom) {
+                std::copy_n(blocks_.back().get(), size_ - before, block.get());
+                blocks_.back() = std::move(block);
+            } else {
+                blocks_.push_back(std::move(block));
+            }
+            capacity_ = before + room;
+        }
+    }
+    // Appends n items side by side (n at most a block) and returns where the first is; the
+    // end of a block too short for them is left unused (zeros).
+    size_t appendRun(const T* from, size_t n) {
+        size_t at = size_;
+        if ((at & (kBlock - 1)) + n > kBlock) at = (at + kBlock - 1) & ~(kBlock - 1);
+        if (at + n > capacity_) {
+            const size_t inLast = capacity_ & (kBlock - 1);
+            reserve(std::max(at + n, capacity_ - inLast + std::min(kBlock, inLast + inLast / 4 + 64)));
+        }
+        for (; size_ < at; ++size_) (*this)[size_] = T{};
+        std::copy_n(from, n, &(*this)[at]);
+        size_ = at + n;
+        return at;
+    }
+    // Gives back the room past the last item.
+    void shrink_to_fit() {
+        const size_t blocks = (size_ + kBlock - 1) >> Shift;
+        blocks_.resize(blocks);
+        blocks_.shrink_to_fit();
+        capacity_ = std::min(capacity_, blocks << Shift);
+        if (capacity_ > size_) {
+            const size_t before = (blocks - 1) << Shift;
+            auto block = std::make_unique_for_overwrite<T[]>(size_ - before);
+            std::copy_n(blocks_.back().get(), size_ - before, block.get());
+            blocks_.back() = std::move(block);
+            capacity_ = size_;
+        }
+    }
+
+private:
+    std::vector<std::unique_ptr<T[]>> blocks_;
+    size_t size_ = 0;
+    size_t capacity_ = 0;
+};
+
 class EntryList {
 public:
     bool empty() const { return size_ == 0; }
@@ -351,6 +428,7 @@ private:
         uint32_t hasChinese : 1;
         uint32_t secondKey : 1;
 
+        Item() = default;
         Item(int kind, int32_t slot, int32_t keyLength, const Shape& shape)
             : quads(shape.quads),
               spellingAt(0),
@@ -482,9 +560,8 @@ private:
         if (q.firstQuad >= 0 && !hasQuad(item.quads, static_cast<uint32_t>(q.firstQuad))) return false;
         return (q.driven && q.minKeyLength <= 3) || canAlign(q, item);
     }
-    bool matches(const Query& q, const Item& item) const {
-        return !q.exact || owner_->matchesKeyword(static_cast<uint32_t>(&item - items_.data()), item.slot,
-                                                  personIdOf(item), item.kind);
+    bool matches(const Query& q, uint32_t entry, const Item& item) const {
+        return !q.exact || owner_->matchesKeyword(entry, item.slot, personIdOf(item), item.kind);
     }
     static bool passesFlags(const Query& q, uint8_t flags) {
         if (!q.requireEnabled && !q.requireNumber) return true;
@@ -520,18 +597,33 @@ private:
     // Per coded pair: the entries of keys a match can begin in with that pair, ascending.
     std::vector<EntryList> starting_;
     // The same per coded triple of units, for keywords of three units or more.
-    // Found through tripleAt_ (by the triple's code: 0 for none, else its list's place + 1).
+    // A triple's code is its pair's code, shifted, and its last unit's place (see tripleCode).
+    // Its list is found through the pair's block in tripleAt_: per pair code, 0 when no
+    // triple of the pair has a list, else its block's number + 1; per block, by the last
+    // unit's place, 0 for none, else the list's place + 1. Only pairs that begin triples
+    // take a block.
+    static constexpr int kTripleShift = 6;
+    static constexpr int kTripleLast = (1 << kTripleShift) - 1;  // an alphabet has 64 units at most
     std::vector<EntryList> startingTriples_;
+    std::vector<uint32_t> tripleBlockOf_;
     std::vector<uint32_t> tripleAt_;
     const EntryList* startingOfTriple(int code) const {
-        const uint32_t at =
-            code >= 0 && static_cast<size_t>(code) < tripleAt_.size() ? tripleAt_[static_cast<size_t>(code)] : 0;
+        if (code < 0 || static_cast<size_t>(code >> kTripleShift) >= tripleBlockOf_.size()) return nullptr;
+        const uint32_t block = tripleBlockOf_[static_cast<size_t>(code >> kTripleShift)];
+        const uint32_t at = block ? tripleAt_[(block - 1) * static_cast<size_t>(base_) + (code & kTripleLast)] : 0;
         return at ? &startingTriples_[at - 1] : nullptr;
     }
-    std::vector<char16_t> spellings_;
+    // The keys' spellings, each within one block of 128 KiB (see spellingAt).
+    BlockList<char16_t, 16> spellings_;
+    const char16_t* spellingAt(uint32_t at) const { return &spellings_[at]; }
+    // Asks for a key's spelling ahead (none is written for a key without words).
+    void prefetchSpelling(uint32_t at) const {
+        if (at < spellings_.size()) __builtin_prefetch(&spellings_[at]);
+    }
     mutable std::vector<uint8_t> deadEnds_;  // scratch of canAlign
 
-    std::vector<Item> items_;
+    // 4096 keys a block: 80 KiB.
+    BlockList<Item, 12> items_;
     size_t retired_ = 0;  // calls of removeContact that retired keys
     // The keys that fit a driven keyword of three units or more, ascending. A keyword
     // that extends it can only fit a key that fits it, so they stand in for its starting
@@ -671,10 +763,10 @@ private:
     uint32_t setHitStamp_ = 0;
     std::vector<int32_t> bucketOf_;     // scratch of makeRankedSet
     std::vector<uint32_t> setEntries_;  // scratch of makeRankedSet: the keys it tests
-    // Scratch of makeRankedSet: the fitting keys, and the listed ones with their buckets.
+    // Scratch of makeRankedSet: the fitting keys, the listed ones, and the buckets' sizes.
     FitList fitScratch_;
     std::vector<uint32_t> pickedScratch_;
-    std::vector<uint32_t> pickedBucketScratch_, bucketSizeScratch_;
+    std::vector<uint32_t> bucketSizeScratch_;
     mutable std::vector<uint64_t> nextMemo_;  // scratch of nextUnits
     mutable std::vector<uint8_t> nextKnown_;
     std::vector<Candidate> candidates_;

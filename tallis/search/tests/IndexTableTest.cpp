@@ -417,3 +417,17 @@ TEST(IndexTable, QueriesPastTheNumbersRangeStillListEveryContact) {
     EXPECT_EQ(find(engine, u"wangwu"), std::vector<int64_t>{1});
     EXPECT_EQ(find(engine, u"lisi"), std::vector<int64_t>{2});
 }
+
+// A name whose spelling is longer than the store keeps side by side is checked from its
+// record; the names around it keep their spellings and are found as before.
+TEST(IndexTable, NameTooLongToSpellInPlaceIsStillFound) {
+    ContactEngine engine;
+    std::u16string longName;
+    for (int k = 0; k < 25000; ++k) longName += k % 2 ? u"mo " : u"ka ";
+    engine.addContact(1, u"Wang Wu", 0, 0, true, true);
+    engine.addContact(2, longName, 0, 0, true, true);
+    engine.addContact(3, u"Li Si", 0, 0, true, true);
+    EXPECT_EQ(find(engine, u"kamoka"), std::vector<int64_t>{2});
+    EXPECT_EQ(find(engine, u"wangwu"), std::vector<int64_t>{1});
+    EXPECT_EQ(find(engine, u"lisi"), std::vector<int64_t>{3});
+}
