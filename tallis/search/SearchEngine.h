@@ -13,10 +13,12 @@
 #include <array>
 #include <climits>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <span>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -143,7 +145,8 @@ public:
             reserve(std::max(at + n, capacity_ - inLast + std::min(kBlock, inLast + inLast / 4 + 64)));
         }
         for (; size_ < at; ++size_) (*this)[size_] = T{};
-        std::copy_n(from, n, &(*this)[at]);
+        static_assert(std::is_trivially_copyable_v<T>);
+        if (n) std::memcpy(&(*this)[at], from, n * sizeof(T));
         size_ = at + n;
         return at;
     }
