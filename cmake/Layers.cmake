@@ -216,8 +216,8 @@ dialer_layer(120 app_account_ui_alerts app/account/ui/alerts
 # The web area: its data side (the page storage, the script bridge, the link model) in
 # app/web; its pages and the page commands that open them in ui/.
 dialer_layer(129 app_web app/web
-  "the web area's data: the page storage, the script bridge, the page values, the link model, the local-services detail model, the picture saver, what the web pages ask of the launch"
-  LocalStorage.h Tamarack.h QXUrl.h YellowDetailModel.h WebPagesClient.h WebPagesState.h)
+  "the web area's data: the page storage, the script bridge, the page values, the link model, the local-services detail model, the picture saver, what the web pages ask of the areas above them (calls, the start-up alert, the rewards commands, the city table)"
+  LocalStorage.h Tamarack.h QXUrl.h YellowDetailModel.h WebRewardsClient.h WebPagesState.h)
 dialer_layer(130 app_web_ui app/web/ui
   "web pages: the general web page and its view, the page-command handler with its commands, the local-services web page and the opening of a link in it, the code scanner"
   CommonWebViewController.h YellowPageWebViewController.h FennickWebHandler.h LinkPage.h ScanRootViewController.h)

@@ -12,7 +12,7 @@
 #include "app/foundation/UserDefaultsCatalogue.h"
 #include "app/net/CalderFeatureExecutor.h"
 #include "app/net/Reachability.h"
-#include "app/net/ServerVisitsClient.h"
+#include "app/net/FreeCallVisitsClient.h"
 #include "app/net/testing/ScopedEdgeResolver.h"
 #include "platform/base/Mutex.h"
 #include "platform/base/Utf.h"
@@ -190,7 +190,7 @@ void edgeListJob() {
     if (!servers.empty()) {
         // Stored as a plain list: the edge selector reads it as one.
         UserDefaultsCatalogue::write(kEdgeServersKey, std::move(servers));
-        platform::Queue::main()->async([] { platform::Client<ServerVisitsClient>::get().edgeListChanged(); });
+        platform::Queue::main()->async([] { platform::Client<FreeCallVisitsClient>::get().edgeListChanged(); });
     }
     UserDefaultsCatalogue::write(UserDefaultsCatalogue::kVoipEdgeServerCheck, platform::Clock::now());
 }

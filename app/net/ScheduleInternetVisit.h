@@ -86,7 +86,7 @@ public:
     [[nodiscard]] static bool setVoipConfigBase(const std::string& base);     // media configuration
     [[nodiscard]] static bool setDownloadStoreBase(const std::string& base);  // proxy list and its version
 
-    // A new edge list that is stored asks the layers above (ServerVisitsClient) for a new
+    // A new edge list that is stored asks the free-call layer above (FreeCallVisitsClient) for a new
     // edge choice, on the main queue.
     // Edge host names resolve to dotted IPv4 addresses through the system resolver (tests
     // put their own in: app/net/testing/ScopedEdgeResolver.h).
@@ -99,8 +99,9 @@ public:
 
     // --- Launch and activation jobs. Each decides for itself whether it is due (mostly a
     // time gate). What they need of the layers above (alerts and toasts, the dial page, the
-    // message box, the task-bonus claim, the product-user check, feedback) they ask of
-    // ServerVisitsClient; the slide-to-call setting and the usage record of the weekly
+    // message box, the task-bonus claim, the product-user check, feedback) they ask of each
+    // area's client (LaunchNoticesClient, MessageCardsClient, TaskBonusClient,
+    // FreeCallVisitsClient, FeedbackRepliesClient, InstallActivationClient); the slide-to-call setting and the usage record of the weekly
     // report they read and write themselves.
     static void onAppDataLoaded();
     static void onAppDidBecomeActive();

@@ -10,7 +10,12 @@
 #include "app/foundation/usage/DialerUsageRecord.h"
 #include "app/net/CalderFeatureExecutor.h"
 #include "app/net/Reachability.h"
-#include "app/net/ServerVisitsClient.h"
+#include "app/net/FeedbackRepliesClient.h"
+#include "app/net/FreeCallVisitsClient.h"
+#include "app/net/InstallActivationClient.h"
+#include "app/net/LaunchNoticesClient.h"
+#include "app/net/MessageCardsClient.h"
+#include "app/net/TaskBonusClient.h"
 #include "app/net/ServerRecords.h"
 #include "platform/base/Mutex.h"
 #include "platform/dispatch/Clock.h"
@@ -44,7 +49,8 @@ std::string format(const char* pattern, int n) {
 
 bool launchVoipOn() { return UserDefaultsCatalogue::read(UserDefaultsCatalogue::kIsVoipOn); }
 
-ServerVisitsClient& above() { return platform::Client<ServerVisitsClient>::get(); }
+TaskBonusClient& bonuses() { return platform::Client<TaskBonusClient>::get(); }
+LaunchNoticesClient& notices() { return platform::Client<LaunchNoticesClient>::get(); }
 
 }  // namespace
 
@@ -102,35 +108,35 @@ ScheduleInternetVisit::DailyNotice ScheduleInternetVisit::dailyNotice(int second
 
 void ScheduleInternetVisit::getWeeklyTastBonus() {
     if (!launchVoipOn()) return;
-    above().getTaskBonus(
+    bonuses().getTaskBonus(
         27,
         [](int n) {
             const std::string notice = weeklyNotice(n);
             if (!notice.empty()) {
-                if (above().showsNoticesNow()) {
-                    above().showAlert(notice);
+                if (notices().showsNoticesNow()) {
+                    notices().showAlert(notice);
                     UserDefaultsCatalogue::write(UserDefaultsCatalogue::kAppTaskBonus, "");
                 } else {
                     UserDefaultsCatalogue::write(UserDefaultsCatalogue::kAppTaskBonus, notice);
                 }
             }
             // The daily bonus is claimed silently.
-            above().getTaskBonus(24, nullptr, nullptr, false);
+            bonuses().getTaskBonus(24, nullptr, nullptr, false);
         },
         [] { getDailyTaskBonus(); }, true);
 }
 
 void ScheduleInternetVisit::getDailyTaskBonus() {
     if (!launchVoipOn()) return;
-    above().getTaskBonus(
+    bonuses().getTaskBonus(
         24,
         [](int seconds) {
             DailyNotice d = dailyNotice(seconds);
             if (d.state == 1 && UserDefaultsCatalogue::read(UserDefaultsCatalogue::kTaskBonusDailyAlert)) d.state = 2;
-            if (above().showsNoticesNow()) {
-                if (d.state == 0) above().showAlert(d.a);
-                if (d.state == 1) above().showCheckboxAlert(d.b);
-                if (d.state == 2) above().showToast(d.a);
+            if (notices().showsNoticesNow()) {
+                if (d.state == 0) notices().showAlert(d.a);
+                if (d.state == 1) notices().showCheckboxAlert(d.b);
+                if (d.state == 2) notices().showToast(d.a);
             } else {
                 UserDefaultsCatalogue::write(UserDefaultsCatalogue::kAppTaskBonus, d.state == 1 ? d.b : d.a);
                 UserDefaultsCatalogue::write(UserDefaultsCatalogue::kAppTaskBonusAlertId, d.state);
@@ -144,7 +150,7 @@ void ScheduleInternetVisit::getDailyTaskBonus() {
 void ScheduleInternetVisit::auroraActivate() {
     if (!gate(UserDefaultsCatalogue::kAuroraActivateSchedule, 60)) return;
     onServiceQueue([] {
-        if (above().activateForInstallation())
+        if (platform::Client<InstallActivationClient>::get().activateForInstallation())
             platform::Queue::main()->async(
                 [] { platform::NotificationCenter::defaultCenter().post("N_AURORA_ACTIVATE_SUCCESS"); });
     });
@@ -186,12 +192,12 @@ void ScheduleInternetVisit::adActivate() {
 void ScheduleInternetVisit::checkZuvis() {
     if (!launchVoipOn() || Reachability::network() == 0) return;
     const bool all = gate(UserDefaultsCatalogue::kVoipUserExistCheckTime, 43200);
-    above().checkZuvis(all);
+    platform::Client<FreeCallVisitsClient>::get().checkZuvis(all);
 }
 
 void ScheduleInternetVisit::checkUmengMessage() {
     platform::Queue::global()->async([] {
-        above().fetchFeedbackReplies([] {
+        platform::Client<FeedbackRepliesClient>::get().fetchFeedbackReplies([] {
             platform::Queue::main()->async([] {
                 UserDefaultsCatalogue::write(UserDefaultsCatalogue::kShouldMenuPointShow, true);
                 platform::NotificationCenter::defaultCenter().post("personal_center");
@@ -240,12 +246,12 @@ void ScheduleInternetVisit::getStreamHistory(bool force, bool onlyVoip, bool onl
             if (!(r.datetime > threeDaysAgo) || !r.pop) continue;
             const bool isTraffic = r.bonusType == 1;
             const std::string title = isTraffic ? format("+%dMB", r.bonus) : format("+%d分钟", r.bonus / 60);
-            above().addMessageCard(title, r.msg, isTraffic ? 1 : 0);
+            platform::Client<MessageCardsClient>::get().addMessageCard(title, r.msg, isTraffic ? 1 : 0);
         }
         // Handed to the main queue without waiting: the request queue is not held on it.
         if (trafficChanged || minutesChanged)
             platform::Queue::main()->async(
-                [trafficChanged, minutesChanged] { above().bonusHistoryChanged(trafficChanged, minutesChanged); });
+                [trafficChanged, minutesChanged] { notices().bonusHistoryChanged(trafficChanged, minutesChanged); });
     });
 }
 

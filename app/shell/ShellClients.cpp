@@ -18,6 +18,7 @@
 #include "app/contactlist/ui/GroupSelector.h"
 #include "app/dialer/PhonePadModel.h"
 #include "app/dialer/ui/calllog/CallRowsClient.h"
+#include "app/dialer/ui/calllog/RowAlertsClient.h"
 #include "app/feedback/ZVFeedbackManager.h"
 #include "app/foundation/UserDefaultsCatalogue.h"
 #include "app/foundation/settings/FreeCallEngineClient.h"
@@ -25,13 +26,20 @@
 #include "app/gesture/GestureClient.h"
 #include "app/jobs/ops/CalderDataExecutor.h"
 #include "app/jobs/ops/ServerOperationClients.h"
+#include "app/jobs/schedule/CallerIdUpdateClient.h"
+#include "app/jobs/schedule/LocalServicesUpdateClient.h"
 #include "app/jobs/schedule/ScheduledTasksClient.h"
 #include "app/localservices/UpdateService.h"
 #include "app/net/ActivationClient.h"
 #include "app/net/CalderFeatureExecutor.h"
 #include "app/net/ReLoginClient.h"
 #include "app/net/ScheduleInternetVisit.h"
-#include "app/net/ServerVisitsClient.h"
+#include "app/net/FeedbackRepliesClient.h"
+#include "app/net/FreeCallVisitsClient.h"
+#include "app/net/InstallActivationClient.h"
+#include "app/net/LaunchNoticesClient.h"
+#include "app/net/MessageCardsClient.h"
+#include "app/net/TaskBonusClient.h"
 #include "app/numbers/NumberContactsClient.h"
 #include "app/notifications/NotificationAlertManger.h"
 #include "app/notifications/NotificationsClient.h"
@@ -51,7 +59,10 @@
 #include "app/uikit/DefaultUIAlertViewHandler.h"
 #include "app/uikit/AppContext.h"
 #include "app/uikit/Navigator.h"
-#include "app/web/WebPagesClient.h"
+#include "app/web/WebAlertsClient.h"
+#include "app/web/WebCallsClient.h"
+#include "app/web/WebCitiesClient.h"
+#include "app/web/WebRewardsClient.h"
 #include "app/rewards/ui/bonus/LumenShare.h"
 #include "app/rewards/ui/stream/TaeClient.h"
 #include "app/uikit/sheets/GuidePointsClient.h"
@@ -83,12 +94,16 @@ public:
     void callEnded(int seconds) override { ZVCallActionController::onVoipCallHangupWithCallDur(seconds); }
 };
 
-// The rows' alerts go to the notification manager; a call from a search row empties the
-// shared dial pad's input.
+// A call from a search row empties the shared dial pad's input.
 class ShellCallRows final : public CallRowsClient {
 public:
-    void addAlertType(int type) override { NotificationAlertManger::instance().addAlertType(type); }
     void clearDialInput() override { PhonePadModel::getSharedPhonePadModel()->setInputNumber(""); }
+};
+
+// The rows' alerts go to the notification manager.
+class ShellRowAlerts final : public RowAlertsClient {
+public:
+    void addAlertType(int type) override { NotificationAlertManger::instance().addAlertType(type); }
 };
 
 // Gestures run on the shared dial pad's model.
@@ -106,10 +121,8 @@ public:
     std::optional<std::string> serviceToken() override { return CalderFeatureExecutor::getToken(); }
 };
 
-// The scheduled server visits: task bonuses, the dial page and its alerts, the activation,
-// the product-user check, feedback, message-box cards, the reward pages' header buttons and
-// the edge choice.
-class ShellServerVisits final : public ServerVisitsClient {
+// The scheduled server visits' task bonuses.
+class ShellTaskBonus final : public TaskBonusClient {
 public:
     void getTaskBonus(int task, std::function<void(int)> success, std::function<void()> failed, bool local) override {
         TaskBonusManager::Success ok;
@@ -118,8 +131,13 @@ public:
         if (failed) fail = [failed](int, const TaskBonusResultInfo*) { failed(); };
         TaskBonusManager().getTaskBonus(task, std::move(ok), std::move(fail), local);
     }
-    // Notices show at once while the dial page is in front: the root page on top with its
-    // dial tab selected.
+};
+
+// The scheduled server visits' notices: shown while the dial page is in front, as alerts and
+// toasts; the bonus history's news for the reward pages' header buttons.
+class ShellLaunchNotices final : public LaunchNoticesClient {
+public:
+    // The dial page is in front when the root page is on top with its dial tab selected.
     bool showsNoticesNow() override {
         const auto top = Navigator::top();
         const auto* root = top ? std::get_if<route::Root>(&*top) : nullptr;
@@ -135,21 +153,40 @@ public:
         auto windows = platform::Application::sharedApplication().windows();
         if (!windows.empty()) Toast::makeToast(*windows.front(), text, 2, std::string(ToastPositionUpKeyboard));
     }
-    // Activates once per build: new, or an upgrade from an older activated build.
-    bool activateForInstallation() override { return CalderExecutorHelper::activateZuviForInstallation(); }
-    void checkZuvis(bool all) override { ZuviMembersManager::checkZuvis(all); }
-    void fetchFeedbackReplies(std::function<void()> onNewReplies) override {
-        if (auto manager = ZVFeedbackManager::shareManager()) manager->getDataWithSuccessBlock(std::move(onNewReplies));
-    }
-    void addMessageCard(const std::string& title, const std::string& subtitle, int type) override {
-        MessageBoxManager::shareInstance()->addMessageWithTitleWithSubtitleWithType(title, subtitle, type);
-    }
     // New bonus events: the free-call settings page or the wallet on top shows its dot again.
     void bonusHistoryChanged(bool trafficChanged, bool minutesChanged) override {
         if (minutesChanged) Navigator::updateTop(route::FreeCallSettings{});
         if (trafficChanged) Navigator::updateTop(route::Wallet{});
     }
+};
+
+// Activates once per build: new, or an upgrade from an older activated build.
+class ShellInstallActivation final : public InstallActivationClient {
+public:
+    bool activateForInstallation() override { return CalderExecutorHelper::activateZuviForInstallation(); }
+};
+
+// The free-call layer's product-user check and edge choice.
+class ShellFreeCallVisits final : public FreeCallVisitsClient {
+public:
+    void checkZuvis(bool all) override { ZuviMembersManager::checkZuvis(all); }
     void edgeListChanged() override { EdgeSelector::instance().chooseNewEdge(); }
+};
+
+// New feedback replies.
+class ShellFeedbackReplies final : public FeedbackRepliesClient {
+public:
+    void fetchFeedbackReplies(std::function<void()> onNewReplies) override {
+        if (auto manager = ZVFeedbackManager::shareManager()) manager->getDataWithSuccessBlock(std::move(onNewReplies));
+    }
+};
+
+// The service accounts' message box takes a bonus event's card.
+class ShellMessageCards final : public MessageCardsClient {
+public:
+    void addMessageCard(const std::string& title, const std::string& subtitle, int type) override {
+        MessageBoxManager::shareInstance()->addMessageWithTitleWithSubtitleWithType(title, subtitle, type);
+    }
 };
 
 // The contact cache's start-up load: the product-user lists and the call-back service
@@ -162,14 +199,23 @@ public:
     }
 };
 
-// The scheduled tasks' work: the local-services updater, the offline lookup's update
-// check and the service exchanges of the uploads.
+// The upload tasks' service exchanges.
 class ShellScheduledTasks final : public ScheduledTasksClient {
 public:
-    void runLocalServicesUpdate() override { UpdateService::instance().run(); }
-    void checkCallerIdUpdate() override { QueryCallerid::shareInstance()->checkUpdate(); }
     bool uploadContacts() override { return CalderDataExecutor::uploadContact(); }
     bool uploadCallLog(int32_t count) override { return CalderDataExecutor::uploadCallHistoryWithCount(count); }
+};
+
+// The local-services update task runs the local-services updater.
+class ShellLocalServicesUpdate final : public LocalServicesUpdateClient {
+public:
+    void runLocalServicesUpdate() override { UpdateService::instance().run(); }
+};
+
+// The caller-identification update task checks the offline lookup for an update.
+class ShellCallerIdUpdate final : public CallerIdUpdateClient {
+public:
+    void checkCallerIdUpdate() override { QueryCallerid::shareInstance()->checkUpdate(); }
 };
 
 // The login contract's and the personal centre's message-box cards and the box itself.
@@ -238,16 +284,25 @@ void installOne() {
     platform::Client<Interface>::install(client);
 }
 
-// Web pages place calls through the call path, let the start-up alert manager show a queued
-// alert, open native pages only by the names outside data may open, reach the task bonus, the share-bonus
-// checks and the marketplace wallet, and read the local-services city table.
-class ShellWebPages final : public WebPagesClient {
+// Local-services web pages place calls through the call path.
+class ShellWebCalls final : public WebCallsClient {
 public:
     void placeCall(const std::string& number, const std::string& source) override {
         ZVCallActionController::logCallFromSource(source);
         ZVCallActionController::controller()->makeCallWithNumber(number);
     }
+};
+
+// Local-services web pages let the start-up alert manager show a queued alert.
+class ShellWebAlerts final : public WebAlertsClient {
+public:
     void checkShowAlert() override { NotificationAlertManger::instance().checkShowAlert(); }
+};
+
+// The web pages' commands reach the task bonus, the share-bonus checks and the marketplace
+// wallet.
+class ShellWebRewards final : public WebRewardsClient {
+public:
     void claimTaskBonus(int taskId) override { TaskBonusManager().doTaskFunction(taskId); }
     uint64_t startShareCheck(const std::string& query, bool showOffer, std::function<void(bool)> offered) override {
         auto check = LumenShareMgr::instance().newLumenShare();
@@ -262,6 +317,11 @@ public:
     void taobaoOpen(const std::shared_ptr<platform::ViewController>& page) override {
         TaobaoFlowCommands::taobaoOpen(page);
     }
+};
+
+// The web pages' location helper reads the local-services city table.
+class ShellWebCities final : public WebCitiesClient {
+public:
     std::string selectedCity(const std::optional<std::string>& name) override {
         return UpdateService::instance().getSelectedCity(name);
     }
@@ -289,19 +349,30 @@ void ShellClients::install() {
         installOne<FreeCallEngineClient, ShellFreeCallEngine>();
         installOne<FreeCallScreensClient, ShellFreeCallScreens>();
         installOne<CallRowsClient, ShellCallRows>();
+        installOne<RowAlertsClient, ShellRowAlerts>();
         installOne<GestureClient, ShellGestures>();
         installOne<UsageSessionClient, ShellUsageSession>();
-        installOne<ServerVisitsClient, ShellServerVisits>();
+        installOne<TaskBonusClient, ShellTaskBonus>();
+        installOne<LaunchNoticesClient, ShellLaunchNotices>();
+        installOne<InstallActivationClient, ShellInstallActivation>();
+        installOne<FreeCallVisitsClient, ShellFreeCallVisits>();
+        installOne<FeedbackRepliesClient, ShellFeedbackReplies>();
+        installOne<MessageCardsClient, ShellMessageCards>();
         installOne<ContactStartupClient, ShellContactStartup>();
         installOne<NumberContactsClient, NumberContacts>();
         installOne<ScheduledTasksClient, ShellScheduledTasks>();
+        installOne<LocalServicesUpdateClient, ShellLocalServicesUpdate>();
+        installOne<CallerIdUpdateClient, ShellCallerIdUpdate>();
         installOne<MessageBoxClient, ShellMessageBox>();
         installOne<PushDeviceClient, ShellPushDevice>();
         installOne<ReLoginClient, ShellReLogin>();
         installOne<ActivationClient, ServerActivation>();
         installOne<CallerIdCloudClient, ServerCallerIdCloud>();
         installOne<FirstLaunchGuideClient, ShellFirstLaunchGuide>();
-        installOne<WebPagesClient, ShellWebPages>();
+        installOne<WebCallsClient, ShellWebCalls>();
+        installOne<WebAlertsClient, ShellWebAlerts>();
+        installOne<WebRewardsClient, ShellWebRewards>();
+        installOne<WebCitiesClient, ShellWebCities>();
         installOne<AppContext, ShellAppContext>();
         installOne<NotificationsClient, ShellNotifications>();
         installOne<PresentationClient, ShellPresentation>();

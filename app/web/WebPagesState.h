@@ -1,7 +1,7 @@
 #pragma once
 // The web view of the local-services page shown last (the page storage pushes values into
 // it) and the web-page work space. The location helper's city names come from the web
-// pages' client (WebPagesClient::selectedCity). Safe from any thread.
+// pages' client (WebCitiesClient::selectedCity). Safe from any thread.
 #include <functional>
 #include <memory>
 #include <optional>

@@ -6,7 +6,7 @@
 #include "app/foundation/UserDefaultsCatalogue.h"
 #include "app/foundation/usage/DialerUsageRecord.h"
 #include "app/web/LocalStorage.h"
-#include "app/web/WebPagesClient.h"
+#include "app/web/WebCitiesClient.h"
 #include "app/web/WebPagesState.h"
 #include "platform/dispatch/Clock.h"
 
@@ -140,7 +140,7 @@ void YellowDetailModel::geocoded(const std::vector<platform::Placemark>& placema
     std::string city;
     auto tryName = [&](const std::optional<std::string>& name) {
         if (!city.empty() || !name) return;
-        std::string answer = platform::Client<WebPagesClient>::get().selectedCity(beforeShi(*name));
+        std::string answer = platform::Client<WebCitiesClient>::get().selectedCity(beforeShi(*name));
         if (answer != "全国") city = answer;
     };
     if (address.count("SubAdministrativeArea")) tryName(text("SubAdministrativeArea"));

@@ -32,7 +32,7 @@ set(kept_names
     "app/shell/root/RootTabBar.cpp|YellowPage")
 # Reviewed client methods, "<client>::<method>": a page handed over only as the host a kit's
 # own screens show over.
-set(kept_methods "WebPagesClient::taobaoFlow" "WebPagesClient::taobaoOpen")
+set(kept_methods "WebRewardsClient::taobaoFlow" "WebRewardsClient::taobaoOpen")
 
 set(names "")
 set(methods "")

@@ -1,12 +1,12 @@
 #include "app/jobs/schedule/UpdateZipScheduleTask.h"
 
-#include "app/jobs/schedule/ScheduledTasksClient.h"
+#include "app/jobs/schedule/LocalServicesUpdateClient.h"
 
 std::shared_ptr<UpdateZipScheduleTask> UpdateZipScheduleTask::task() {
     return std::make_shared<UpdateZipScheduleTask>(kTaskKey);
 }
 
 bool UpdateZipScheduleTask::performTaskProtected() {
-    platform::Client<ScheduledTasksClient>::get().runLocalServicesUpdate();
+    platform::Client<LocalServicesUpdateClient>::get().runLocalServicesUpdate();
     return true;
 }

@@ -1,11 +1,23 @@
 #pragma once
-// Tests only: a server-visits client installed for the fake's life; each answer is a
-// function the test may replace (by default nothing happens, task bonuses fail, the dial
-// page is not in front and the activation is refused).
-#include "app/net/ServerVisitsClient.h"
+// Tests only: the clients of the scheduled server visits installed for the fake's life (the
+// task bonus, the launch's notices, the installation activation, the free-call layer's checks,
+// feedback replies and message cards); each answer is a function the test may replace (by
+// default nothing happens, task bonuses fail, the dial page is not in front and the
+// activation is refused).
+#include "app/net/FeedbackRepliesClient.h"
+#include "app/net/FreeCallVisitsClient.h"
+#include "app/net/InstallActivationClient.h"
+#include "app/net/LaunchNoticesClient.h"
+#include "app/net/MessageCardsClient.h"
+#include "app/net/TaskBonusClient.h"
 #include "platform/base/testing/ScopedClient.h"
 
-class FakeServerVisitsClient : public ServerVisitsClient {
+class FakeServerVisitsClient : public TaskBonusClient,
+                               public LaunchNoticesClient,
+                               public InstallActivationClient,
+                               public FreeCallVisitsClient,
+                               public FeedbackRepliesClient,
+                               public MessageCardsClient {
 public:
     std::function<void(int, std::function<void(int)>, std::function<void()>, bool)> taskBonus =
         [](int, std::function<void(int)>, std::function<void()> failed, bool) {
@@ -40,5 +52,10 @@ public:
     void edgeListChanged() override { edgeChoice(); }
 
 private:
-    platform::testing::ScopedClient<ServerVisitsClient> installed_{*this};
+    platform::testing::ScopedClient<TaskBonusClient> bonusInstalled_{*this};
+    platform::testing::ScopedClient<LaunchNoticesClient> noticesInstalled_{*this};
+    platform::testing::ScopedClient<InstallActivationClient> activationInstalled_{*this};
+    platform::testing::ScopedClient<FreeCallVisitsClient> freeCallInstalled_{*this};
+    platform::testing::ScopedClient<FeedbackRepliesClient> feedbackInstalled_{*this};
+    platform::testing::ScopedClient<MessageCardsClient> cardsInstalled_{*this};
 };

@@ -7,11 +7,14 @@
 #include "app/contacts/ContactStartupClient.h"
 #include "app/contacts/NumberPersonMappingModel.h"
 #include "app/dialer/ui/calllog/CallRowsClient.h"
+#include "app/dialer/ui/calllog/RowAlertsClient.h"
 #include "app/foundation/BuildInfo.h"
 #include "app/foundation/UserDefaultsCatalogue.h"
 #include "app/foundation/settings/FreeCallEngineClient.h"
 #include "app/foundation/usage/UsageSessionClient.h"
 #include "app/gesture/GestureClient.h"
+#include "app/jobs/schedule/CallerIdUpdateClient.h"
+#include "app/jobs/schedule/LocalServicesUpdateClient.h"
 #include "app/jobs/schedule/ScheduledTasksClient.h"
 #include "app/net/CalderFeatureExecutor.h"
 #include "app/presentation/ui/FeatureGuideTipsController.h"
@@ -20,7 +23,12 @@
 #include "platform/ui/NavigationController.h"
 #include "app/net/ActivationClient.h"
 #include "app/net/ReLoginClient.h"
-#include "app/net/ServerVisitsClient.h"
+#include "app/net/FeedbackRepliesClient.h"
+#include "app/net/FreeCallVisitsClient.h"
+#include "app/net/InstallActivationClient.h"
+#include "app/net/LaunchNoticesClient.h"
+#include "app/net/MessageCardsClient.h"
+#include "app/net/TaskBonusClient.h"
 #include "app/numbers/NumberContactsClient.h"
 #include "app/numbers/SmartDailerSettingModel.h"
 #include "app/foundation/UserDefaultsManager.h"
@@ -36,7 +44,10 @@
 #include "app/uikit/testing/ScopedRoute.h"
 #include "app/voip/FreeCallScreensClient.h"
 #include "app/web/ui/HandlerWebViewController.h"
-#include "app/web/WebPagesClient.h"
+#include "app/web/WebAlertsClient.h"
+#include "app/web/WebCallsClient.h"
+#include "app/web/WebCitiesClient.h"
+#include "app/web/WebRewardsClient.h"
 #include "platform/base/Client.h"
 #include "platform/dispatch/Queue.h"
 
@@ -49,18 +60,29 @@ TEST_F(LaunchTest, EveryClientIsInstalledAtLaunch) {
     EXPECT_TRUE(platform::Client<FreeCallEngineClient>::installed());
     EXPECT_TRUE(platform::Client<FreeCallScreensClient>::installed());
     EXPECT_TRUE(platform::Client<CallRowsClient>::installed());
+    EXPECT_TRUE(platform::Client<RowAlertsClient>::installed());
     EXPECT_TRUE(platform::Client<GestureClient>::installed());
     EXPECT_TRUE(platform::Client<UsageSessionClient>::installed());
-    EXPECT_TRUE(platform::Client<ServerVisitsClient>::installed());
+    EXPECT_TRUE(platform::Client<TaskBonusClient>::installed());
+    EXPECT_TRUE(platform::Client<LaunchNoticesClient>::installed());
+    EXPECT_TRUE(platform::Client<InstallActivationClient>::installed());
+    EXPECT_TRUE(platform::Client<FreeCallVisitsClient>::installed());
+    EXPECT_TRUE(platform::Client<FeedbackRepliesClient>::installed());
+    EXPECT_TRUE(platform::Client<MessageCardsClient>::installed());
     EXPECT_TRUE(platform::Client<ContactStartupClient>::installed());
     EXPECT_TRUE(platform::Client<ScheduledTasksClient>::installed());
+    EXPECT_TRUE(platform::Client<LocalServicesUpdateClient>::installed());
+    EXPECT_TRUE(platform::Client<CallerIdUpdateClient>::installed());
     EXPECT_TRUE(platform::Client<MessageBoxClient>::installed());
     EXPECT_TRUE(platform::Client<PushDeviceClient>::installed());
     EXPECT_TRUE(platform::Client<ReLoginClient>::installed());
     EXPECT_TRUE(platform::Client<ActivationClient>::installed());
     EXPECT_TRUE(platform::Client<CallerIdCloudClient>::installed());
     EXPECT_TRUE(platform::Client<FirstLaunchGuideClient>::installed());
-    EXPECT_TRUE(platform::Client<WebPagesClient>::installed());
+    EXPECT_TRUE(platform::Client<WebCallsClient>::installed());
+    EXPECT_TRUE(platform::Client<WebAlertsClient>::installed());
+    EXPECT_TRUE(platform::Client<WebRewardsClient>::installed());
+    EXPECT_TRUE(platform::Client<WebCitiesClient>::installed());
     EXPECT_TRUE(platform::Client<AppContext>::installed());
     EXPECT_TRUE(platform::Client<NumberContactsClient>::installed());
 }
@@ -122,7 +144,7 @@ TEST_F(LaunchTest, TheActivationJobSendsNothingForAnAlreadyActivatedBuild) {
     for (const char* version : {BuildInfo::kBuildNumber, "99999"}) {
         UserDefaultsCatalogue::write(UserDefaultsCatalogue::kKeyActivatedProductVersion, std::string(version));
         UserDefaultsCatalogue::remove(UserDefaultsCatalogue::kActivateIdentifier);
-        EXPECT_FALSE(platform::Client<ServerVisitsClient>::get().activateForInstallation()) << version;
+        EXPECT_FALSE(platform::Client<InstallActivationClient>::get().activateForInstallation()) << version;
         // Nothing was gathered for a request.
         EXPECT_FALSE(UserDefaultsCatalogue::read(UserDefaultsCatalogue::kActivateIdentifier)) << version;
         EXPECT_EQ(version, UserDefaultsCatalogue::read(UserDefaultsCatalogue::kKeyActivatedProductVersion));

@@ -1,12 +1,19 @@
 #pragma once
-// Tests only: the web pages' client installed for the fake's life; each answer is a function
-// the test may replace (nothing placed or shown, no share check, "全国", by default).
+// Tests only: the web pages' clients installed for the fake's life (calls, the start-up
+// alert, the rewards commands, the city table); each answer is a function the test may
+// replace (nothing placed or shown, no share check, "全国", by default).
 #include <functional>
 
-#include "app/web/WebPagesClient.h"
+#include "app/web/WebAlertsClient.h"
+#include "app/web/WebCallsClient.h"
+#include "app/web/WebCitiesClient.h"
+#include "app/web/WebRewardsClient.h"
 #include "platform/base/testing/ScopedClient.h"
 
-class FakeWebPagesClient : public WebPagesClient {
+class FakeWebPagesClient : public WebCallsClient,
+                           public WebAlertsClient,
+                           public WebRewardsClient,
+                           public WebCitiesClient {
 public:
     using Page = std::shared_ptr<platform::ViewController>;
     std::function<void(const std::string& number, const std::string& source)> call = [](const std::string&,
@@ -34,5 +41,8 @@ public:
     std::string selectedCity(const std::optional<std::string>& name) override { return city(name); }
 
 private:
-    platform::testing::ScopedClient<WebPagesClient> installed_{*this};
+    platform::testing::ScopedClient<WebCallsClient> callsInstalled_{*this};
+    platform::testing::ScopedClient<WebAlertsClient> alertsInstalled_{*this};
+    platform::testing::ScopedClient<WebRewardsClient> rewardsInstalled_{*this};
+    platform::testing::ScopedClient<WebCitiesClient> citiesInstalled_{*this};
 };

@@ -28,7 +28,7 @@
 #include "app/web/ui/FennickWebHandler.h"
 #include "app/web/ui/HandlerWebViewController.h"
 #include "app/web/PageValues.h"
-#include "app/web/WebPagesClient.h"
+#include "app/web/WebRewardsClient.h"
 #include "app/web/ui/testing/ScopedFeedbackPoster.h"
 #include "platform/dispatch/Queue.h"
 #include "platform/foundation/Device.h"
@@ -352,7 +352,7 @@ bool FennickWebHandler::registerGeneralCommand(const std::string& name) {
         {"doTask",
          [](FennickWebHandler&, const Value& data, const Respond& respond) {
              const int id = clampToInt32(pageInteger(pageMember(data, "task_id")));
-             auto claim = [id] { platform::Client<WebPagesClient>::get().claimTaskBonus(id); };
+             auto claim = [id] { platform::Client<WebRewardsClient>::get().claimTaskBonus(id); };
              if (UserDefaultsCatalogue::read(UserDefaultsCatalogue::kZuviUserHasLogin))
                  claim();
              else
@@ -432,32 +432,32 @@ bool FennickWebHandler::registerGeneralCommand(const std::string& name) {
         {"TaobaoFlow",
          [](FennickWebHandler& self, const Value& data, const Respond& respond) {
              const int amount = clampToInt32(pageInteger(pageMember(data, "number")));
-             platform::Client<WebPagesClient>::get().taobaoFlow(self.contro_.lock(), amount);
+             platform::Client<WebRewardsClient>::get().taobaoFlow(self.contro_.lock(), amount);
              respond(Value("TaobaoFlow over"));
          }},
         {"TaobaoOpen",
          [](FennickWebHandler& self, const Value&, const Respond& respond) {
              DialerUsageRecord::recordpathValues("EV_FLOW_OPEN_BY_TAOBAO", countOne());
-             platform::Client<WebPagesClient>::get().taobaoOpen(self.contro_.lock());
+             platform::Client<WebRewardsClient>::get().taobaoOpen(self.contro_.lock());
              respond(Value("TaobaoOpen over"));
          }},
         {"tryShareWithParams",
          [](FennickWebHandler&, const Value& data, const Respond&) {
              auto query = shareQuery(pageMember(data, "params"));
-             if (query) platform::Client<WebPagesClient>::get().startShareCheck(*query, true, nullptr);
+             if (query) platform::Client<WebRewardsClient>::get().startShareCheck(*query, true, nullptr);
          }},
         {"tryShareWithReference",
          [](FennickWebHandler&, const Value& data, const Respond&) {
              const int64_t reference = pageInteger(pageMember(data, "params"));
              if (reference > 0)
-                 platform::Client<WebPagesClient>::get().shareWithReference(static_cast<uint64_t>(reference));
+                 platform::Client<WebRewardsClient>::get().shareWithReference(static_cast<uint64_t>(reference));
          }},
         {"queryShareData",
          [](FennickWebHandler&, const Value& data, const Respond& respond) {
              auto query = shareQuery(pageMember(data, "params"));
              if (!query) return;
              auto reference = std::make_shared<uint64_t>(0);
-             *reference = platform::Client<WebPagesClient>::get().startShareCheck(
+             *reference = platform::Client<WebRewardsClient>::get().startShareCheck(
                  *query, false, [reference, respond](bool offered) {
                      if (offered && *reference != 0) respond(Value(std::to_string(*reference)));
                  });

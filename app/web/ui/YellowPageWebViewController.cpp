@@ -14,7 +14,8 @@
 #include "app/web/ScriptLiteral.h"
 #include "app/web/Tamarack.h"
 #include "app/web/WebPagesState.h"
-#include "app/web/WebPagesClient.h"
+#include "app/web/WebAlertsClient.h"
+#include "app/web/WebCallsClient.h"
 #include "app/web/WebPictureSaver.h"
 #include "platform/dispatch/Queue.h"
 #include "platform/dispatch/Timer.h"
@@ -70,7 +71,7 @@ class YellowPageWebViewController::CallConfirmation : public platform::AlertView
 public:
     explicit CallConfirmation(std::string number) : number_(std::move(number)) {}
     void alertViewClickedButtonAtIndex(platform::AlertView&, int index) override {
-        if (index == 1) platform::Client<WebPagesClient>::get().placeCall(number_, kCallSource);
+        if (index == 1) platform::Client<WebCallsClient>::get().placeCall(number_, kCallSource);
     }
 
 private:
@@ -188,7 +189,7 @@ void YellowPageWebViewController::viewWillAppear(bool animated) {
 
 void YellowPageWebViewController::viewDidAppear(bool animated) {
     FennickWebViewController::viewDidAppear(animated);
-    platform::Client<WebPagesClient>::get().checkShowAlert();
+    platform::Client<WebAlertsClient>::get().checkShowAlert();
 }
 
 void YellowPageWebViewController::loadURL() { FennickWebViewController::loadURL(); }

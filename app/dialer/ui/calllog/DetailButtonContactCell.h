@@ -24,7 +24,7 @@ public:
 
     const std::shared_ptr<ZVUIButton>& detailButton() const { return detailButton_; }
 
-    // The contact page sits above the rows: a tap asks CallRowsClient to open it.
+    // The contact page sits above the rows: a tap opens it through its route.
 
 protected:
     // Makes the button (a row-high 50-point square at the screen's right end, a tap calls

@@ -1,6 +1,7 @@
 #include "app/dialer/ui/calllog/PanContactsCellStrategy.h"
 
 #include "app/dialer/ui/calllog/CallRowsClient.h"
+#include "app/dialer/ui/calllog/RowAlertsClient.h"
 
 #include "app/calllog/CallLogDBA.h"
 #include "app/calllog/CallLogDataModel.h"
@@ -103,7 +104,7 @@ void PanContactsCellStrategy::setPopupSheetBlock(std::function<void()> appear, s
 
 void PanContactsCellStrategy::excuteActionWithData(int action, const std::any& data) {
     if (!UserDefaultsCatalogue::read(UserDefaultsCatalogue::kIsPutAppToBottomReminderAlreadyShown))
-        platform::Client<CallRowsClient>::get().addAlertType(0);
+        platform::Client<RowAlertsClient>::get().addAlertType(0);
     switch (action) {
     case kCall: call(data); break;
     case kMessage: message(data); break;

@@ -27,7 +27,7 @@ public:
     enum SheetType : int { kClearSheet = 3, kNumbersSheet = 7 };
     static constexpr const UserDefaultsKeyBool& kReminderShownKey =
         UserDefaultsCatalogue::kIsPutAppToBottomReminderAlreadyShown;
-    // A start-up alert and the emptied dial input go through CallRowsClient.
+    // A start-up alert goes through RowAlertsClient, the emptied dial input through CallRowsClient.
 
     // The icons of an action: {normal, past the threshold}; none for an unknown action.
     static std::optional<std::array<const char*, 2>> iconNames(int action);

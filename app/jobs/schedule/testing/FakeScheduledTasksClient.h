@@ -1,12 +1,17 @@
 #pragma once
-// Tests only: a scheduled-tasks client installed for the fake's life; each piece of work
-// is a function the test may replace (nothing happens and uploads fail, by default).
+// Tests only: the scheduled tasks' clients (the uploads, the local-services update, the
+// caller-identification check) installed for the fake's life; each piece of work is a
+// function the test may replace (nothing happens and uploads fail, by default).
 #include <functional>
 
+#include "app/jobs/schedule/CallerIdUpdateClient.h"
+#include "app/jobs/schedule/LocalServicesUpdateClient.h"
 #include "app/jobs/schedule/ScheduledTasksClient.h"
 #include "platform/base/testing/ScopedClient.h"
 
-class FakeScheduledTasksClient : public ScheduledTasksClient {
+class FakeScheduledTasksClient : public ScheduledTasksClient,
+                                 public LocalServicesUpdateClient,
+                                 public CallerIdUpdateClient {
 public:
     std::function<void()> localServicesUpdate = [] {};
     std::function<void()> callerIdUpdate = [] {};
@@ -20,4 +25,6 @@ public:
 
 private:
     platform::testing::ScopedClient<ScheduledTasksClient> installed_{*this};
+    platform::testing::ScopedClient<LocalServicesUpdateClient> updateInstalled_{*this};
+    platform::testing::ScopedClient<CallerIdUpdateClient> callerIdInstalled_{*this};
 };

@@ -1,12 +1,13 @@
 #pragma once
-// Tests only: the rows' client installed for the fake's life; each answer is a function the
-// test may replace (nothing happens, by default).
+// Tests only: the rows' clients (the dial pad's input, the alert queue) installed for the
+// fake's life; each answer is a function the test may replace (nothing happens, by default).
 #include <functional>
 
 #include "app/dialer/ui/calllog/CallRowsClient.h"
+#include "app/dialer/ui/calllog/RowAlertsClient.h"
 #include "platform/base/testing/ScopedClient.h"
 
-class FakeCallRowsClient : public CallRowsClient {
+class FakeCallRowsClient : public CallRowsClient, public RowAlertsClient {
 public:
     std::function<void(int type)> alertType = [](int) {};
     std::function<void()> dialInputCleared = [] {};
@@ -16,4 +17,5 @@ public:
 
 private:
     platform::testing::ScopedClient<CallRowsClient> installed_{*this};
+    platform::testing::ScopedClient<RowAlertsClient> alertsInstalled_{*this};
 };
