@@ -2,7 +2,7 @@
 
 #include "app/foundation/AppConfiguration.h"
 #include "app/foundation/UserDefaultsCatalogue.h"
-#include "app/notifications/NotificationsClient.h"
+#include "app/notifications/ReminderViewClient.h"
 #include "app/uikit/DefaultUIAlertViewHandler.h"
 #include "app/uikit/AppContext.h"
 #include "app/uikit/Navigator.h"
@@ -43,7 +43,7 @@ void NotificationAlertManger::checkShowAlert() {
     if (ifBottomReminder_) {
         if (auto navigation = AppContext::get().navigationController()) {
             auto view = navigation->view();
-            view->addSubview(platform::Client<NotificationsClient>::get().makePutToBottomReminder(view->bounds()));
+            view->addSubview(platform::Client<ReminderViewClient>::get().makePutToBottomReminder(view->bounds()));
         }
         UserDefaultsCatalogue::write(UserDefaultsCatalogue::kIsPutAppToBottomReminderAlreadyShown, true);
         ifBottomReminder_ = false;

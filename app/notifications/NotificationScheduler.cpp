@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "app/notifications/NotificationsClient.h"
+#include "app/notifications/PushActionsClient.h"
 #include "app/notifications/ZVNotification.h"
 #include "platform/ui/Application.h"
 
@@ -87,7 +87,7 @@ void NotificationScheduler::notifyForegroundNotificationBy(platform::Application
 void NotificationScheduler::handleLocalNotification(platform::Application& app,
                                                     const platform::LocalNotification& notification) {
     if (notification.alertAction == kRemoteAction) {
-        platform::Client<NotificationsClient>::get().handleRemoteNotification(notification.userInfo);
+        platform::Client<PushActionsClient>::get().handleRemoteNotification(notification.userInfo);
         return;
     }
     if (!notification.userInfo.isDictionary()) return;

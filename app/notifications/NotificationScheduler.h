@@ -46,7 +46,7 @@ public:
     void notifyForegroundNotificationBy(platform::Application& app);
     // A local notification reaching the application (fired while active, opened by the
     // user, or the one that launched it). A converted push goes to the push actions
-    // (NotificationsClient); otherwise the carried notification is restored, performed and
+    // (PushActionsClient); otherwise the carried notification is restored, performed and
     // the local notification cancelled. One without the archive entry is ignored.
     void handleLocalNotification(platform::Application& app, const platform::LocalNotification& notification);
 

@@ -8,7 +8,8 @@
 #include "app/foundation/usage/DialerUsageRecord.h"
 #include "app/account/ui/relogin/DefaultLoginController.h"
 #include "app/account/ui/relogin/LoginController.h"
-#include "app/notifications/NotificationsClient.h"
+#include "app/notifications/ReminderViewClient.h"
+#include "app/notifications/RoamingNoticeClient.h"
 #include "app/uikit/DefaultUIAlertViewHandler.h"
 #include "app/uikit/AppContext.h"
 #include "app/uikit/Navigator.h"
@@ -121,7 +122,7 @@ void ZVPutAppToBottomNotification::handleNotificationInNavigationController(
     const std::shared_ptr<platform::NavigationController>& navigation) {
     if (!navigation) return;
     auto root = navigation->view();
-    root->addSubview(platform::Client<NotificationsClient>::get().makePutToBottomReminder(root->bounds()));
+    root->addSubview(platform::Client<ReminderViewClient>::get().makePutToBottomReminder(root->bounds()));
 }
 
 std::shared_ptr<ZVFirstCallFriendWithoutVoipNotification> ZVFirstCallFriendWithoutVoipNotification::notification() {
@@ -174,7 +175,7 @@ void ZVInternationalRoamingNotification::handleNotificationInNavigationControlle
     const std::shared_ptr<platform::NavigationController>&) {
     const auto windows = platform::Application::sharedApplication().windows();
     if (windows.empty()) return;
-    auto view = platform::Client<NotificationsClient>::get().makeRoamingNotice(platform::Screen::mainScreen().bounds());
+    auto view = platform::Client<RoamingNoticeClient>::get().makeRoamingNotice(platform::Screen::mainScreen().bounds());
     windows.front()->addSubview(view);
     windows.front()->bringSubviewToFront(view.get());
 }

@@ -42,7 +42,9 @@
 #include "app/net/TaskBonusClient.h"
 #include "app/numbers/NumberContactsClient.h"
 #include "app/notifications/NotificationAlertManger.h"
-#include "app/notifications/NotificationsClient.h"
+#include "app/notifications/PushActionsClient.h"
+#include "app/notifications/ReminderViewClient.h"
+#include "app/notifications/RoamingNoticeClient.h"
 #include "app/calling/ui/popups/VoipInternationalRoamingView.h"
 #include "app/presentation/ui/ZuviPutToBottomReminderView.h"
 #include "app/shell/push/NotificationHandler.h"
@@ -249,13 +251,25 @@ public:
     }
 };
 
-// The notifications' pages and views, and the push actions for a converted push.
-class ShellNotifications final : public NotificationsClient {
+// The notifications' reminder view is the presentation screens'.
+class ShellReminderView final : public ReminderViewClient {
 public:
-    View makePutToBottomReminder(const platform::Rect& frame) override {
+    std::shared_ptr<platform::View> makePutToBottomReminder(const platform::Rect& frame) override {
         return ZuviPutToBottomReminderView::initWithFrame(frame);
     }
-    View makeRoamingNotice(const platform::Rect& frame) override { return VoipInternationalRoamingView::create(frame); }
+};
+
+// The notifications' roaming notice is the calling popups'.
+class ShellRoamingNotice final : public RoamingNoticeClient {
+public:
+    std::shared_ptr<platform::View> makeRoamingNotice(const platform::Rect& frame) override {
+        return VoipInternationalRoamingView::create(frame);
+    }
+};
+
+// An opened push that was converted goes to the push actions.
+class ShellPushActions final : public PushActionsClient {
+public:
     void handleRemoteNotification(const platform::Value& payload) override {
         NotificationHandler::handleNotification(payload);
     }
@@ -374,7 +388,9 @@ void ShellClients::install() {
         installOne<WebRewardsClient, ShellWebRewards>();
         installOne<WebCitiesClient, ShellWebCities>();
         installOne<AppContext, ShellAppContext>();
-        installOne<NotificationsClient, ShellNotifications>();
+        installOne<ReminderViewClient, ShellReminderView>();
+        installOne<RoamingNoticeClient, ShellRoamingNotice>();
+        installOne<PushActionsClient, ShellPushActions>();
         installOne<PresentationClient, ShellPresentation>();
         installOne<LocalServicesTabClient, ShellLocalServicesTab>();
         installOne<GuidePointsClient, ShellGuidePoints>();

@@ -1,5 +1,6 @@
 #pragma once
-// Tests only: the notifications' client installed for the fake's life, with the routes of the
+// Tests only: the notifications' clients (the reminder view, the roaming notice, the push
+// actions) installed for the fake's life, with the routes of the
 // pages the notifications open (the personal centre, the feedback page). Each answer is a
 // function the test may replace; by default a page is a plain one that its route recognises,
 // a view is a plain one whose class name is the one the application's would have, and an
@@ -8,14 +9,18 @@
 #include <string>
 #include <vector>
 
-#include "app/notifications/NotificationsClient.h"
+#include "app/notifications/PushActionsClient.h"
+#include "app/notifications/ReminderViewClient.h"
+#include "app/notifications/RoamingNoticeClient.h"
 #include "app/uikit/testing/ScopedRoute.h"
 #include "platform/base/testing/ScopedClient.h"
 #include "platform/ui/View.h"
 #include "platform/ui/ViewController.h"
 
-class FakeNotificationsClient : public NotificationsClient {
+class FakeNotificationsClient : public ReminderViewClient, public RoamingNoticeClient, public PushActionsClient {
 public:
+    using Page = std::shared_ptr<platform::ViewController>;
+    using View = std::shared_ptr<platform::View>;
     class NamedView : public platform::View {
     public:
         NamedView(std::string name, const platform::Rect& frame) : platform::View(frame), name_(std::move(name)) {}
@@ -43,7 +48,9 @@ public:
     void handleRemoteNotification(const platform::Value& payload) override { remoteNotification(payload); }
 
 private:
-    platform::testing::ScopedClient<NotificationsClient> installed_{*this};
+    platform::testing::ScopedClient<ReminderViewClient> reminderInstalled_{*this};
+    platform::testing::ScopedClient<RoamingNoticeClient> roamingInstalled_{*this};
+    platform::testing::ScopedClient<PushActionsClient> pushInstalled_{*this};
     ScopedRoute<route::PersonalCenter> personalCenterRoute_{[this](const auto&) { return personalCenterPage(); },
                                                             ownPages};
     ScopedRoute<route::Feedback> feedbackRoute_{[this](const auto&) { return feedbackPage(); }, ownPages};

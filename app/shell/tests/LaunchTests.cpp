@@ -24,7 +24,7 @@
 #include "app/jobs/schedule/UpdateZipScheduleTask.h"
 #include "app/localservices/UpdateService.h"
 #include "app/net/AutoUpdate.h"
-#include "app/notifications/NotificationsClient.h"
+#include "app/notifications/RoamingNoticeClient.h"
 #include "app/notifications/NotificationScheduler.h"
 #include "app/notifications/ZVNotification.h"
 #include "app/presentation/PelhamManager.h"
@@ -319,7 +319,7 @@ TEST_F(LaunchTest, TheRoamingNoticeTakesTheUserToTheDialPadWithFreeCallsOn) {
     tabs->selectTabIndex(0);
     navigation->pushViewController(std::make_shared<platform::ViewController>(), false);
     auto notice = std::dynamic_pointer_cast<VoipInternationalRoamingView>(
-        platform::Client<NotificationsClient>::get().makeRoamingNotice(platform::Screen::mainScreen().bounds()));
+        platform::Client<RoamingNoticeClient>::get().makeRoamingNotice(platform::Screen::mainScreen().bounds()));
     ASSERT_TRUE(notice);
     navigation->view()->addSubview(notice);
     notice->onButtonPressed();
