@@ -21,6 +21,7 @@
 #include "app/dialer/ui/calllog/RowAlertsClient.h"
 #include "app/feedback/ZVFeedbackManager.h"
 #include "app/foundation/UserDefaultsCatalogue.h"
+#include "app/foundation/settings/FreeCallConfigClient.h"
 #include "app/foundation/settings/FreeCallEngineClient.h"
 #include "app/foundation/usage/UsageSessionClient.h"
 #include "app/gesture/GestureClient.h"
@@ -81,12 +82,17 @@
 
 namespace {
 
-// The settings record and the login contract start and stop the free-call engine; the
-// free-call switch asks for the free-call configuration files anew.
+// The settings record and the login contract start and stop the free-call engine.
 class ShellFreeCallEngine final : public FreeCallEngineClient {
 public:
     bool startEngine() override { return PJSIPManager::checkInit(); }
     void stopEngine() override { PJSIPManager::destroy(); }
+};
+
+// The free-call switch asks the scheduled server visits for the free-call configuration files
+// anew.
+class ShellFreeCallConfig final : public FreeCallConfigClient {
+public:
     void freeCallSwitchChanged() override { ScheduleInternetVisit::checkVoipConfigFiles(true); }
 };
 
@@ -361,6 +367,7 @@ void ShellClients::install() {
     std::call_once(once, [] {
         ShellRoutes::install();
         installOne<FreeCallEngineClient, ShellFreeCallEngine>();
+        installOne<FreeCallConfigClient, ShellFreeCallConfig>();
         installOne<FreeCallScreensClient, ShellFreeCallScreens>();
         installOne<CallRowsClient, ShellCallRows>();
         installOne<RowAlertsClient, ShellRowAlerts>();

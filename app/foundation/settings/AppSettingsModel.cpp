@@ -1,6 +1,7 @@
 #include "app/foundation/settings/AppSettingsModel.h"
 
 #include "app/foundation/settings/AppSettingsKeys.h"
+#include "app/foundation/settings/FreeCallConfigClient.h"
 #include "app/foundation/settings/FreeCallEngineClient.h"
 
 #include <mutex>
@@ -234,7 +235,7 @@ void AppSettingsModel::setSettingValueForKey(const Value& value, const std::stri
 
     if (key == UserDefaultsCatalogue::kIsVoipOn.name) {
         UserDefaultsCatalogue::write(UserDefaultsCatalogue::kIsVoipOn, value.boolValue());
-        platform::Client<FreeCallEngineClient>::get().freeCallSwitchChanged();
+        platform::Client<FreeCallConfigClient>::get().freeCallSwitchChanged();
         const bool on = UserDefaultsCatalogue::read(UserDefaultsCatalogue::kIsVoipOn);
         AppGroupDefaults::setObjectForKey(AppConfiguration::appGroupIdentifier(), Value(on ? "1" : "0"), "isVoipOn");
         platform::Queue::main()->async(

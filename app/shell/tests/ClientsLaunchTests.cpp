@@ -10,6 +10,7 @@
 #include "app/dialer/ui/calllog/RowAlertsClient.h"
 #include "app/foundation/BuildInfo.h"
 #include "app/foundation/UserDefaultsCatalogue.h"
+#include "app/foundation/settings/FreeCallConfigClient.h"
 #include "app/foundation/settings/FreeCallEngineClient.h"
 #include "app/foundation/usage/UsageSessionClient.h"
 #include "app/gesture/GestureClient.h"
@@ -58,6 +59,7 @@ TEST_F(LaunchTest, EveryClientIsInstalledAtLaunch) {
     EXPECT_EQ(std::vector<std::string>{}, ShellClients::missing()) << "clients nobody installed";
     ASSERT_TRUE(started);
     EXPECT_TRUE(platform::Client<FreeCallEngineClient>::installed());
+    EXPECT_TRUE(platform::Client<FreeCallConfigClient>::installed());
     EXPECT_TRUE(platform::Client<FreeCallScreensClient>::installed());
     EXPECT_TRUE(platform::Client<CallRowsClient>::installed());
     EXPECT_TRUE(platform::Client<RowAlertsClient>::installed());
