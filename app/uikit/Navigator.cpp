@@ -57,6 +57,14 @@ const std::vector<Named>& namedRoutes() {
 
 std::shared_ptr<platform::NavigationController> rootNavigation() { return AppContext::get().navigationController(); }
 
+// The one make-and-push step: a new page of the route, pushed on the navigation controller
+// when there is one; the page made, or null.
+Navigator::Page push(const PageRoute& route, platform::NavigationController* navigation, bool animated) {
+    auto page = Navigator::make(route);
+    if (page && navigation) navigation->pushViewController(page, animated);
+    return page;
+}
+
 }  // namespace
 
 Navigator::Entry Navigator::replace(std::size_t kind, Entry entry) {
@@ -72,18 +80,11 @@ Navigator::Page Navigator::make(const PageRoute& route) {
 bool Navigator::open(const PageRoute& route, bool animated) {
     if (const auto& entry = entries()[route.index()]; entry.open) return entry.open(route);
     auto navigation = rootNavigation();
-    if (!navigation) return false;
-    auto page = make(route);
-    if (!page) return false;
-    navigation->pushViewController(page, animated);
-    return true;
+    return navigation && push(route, navigation.get(), animated);
 }
 
 Navigator::Page Navigator::openPage(const PageRoute& route, bool animated) {
-    auto page = make(route);
-    if (!page) return nullptr;
-    if (auto navigation = rootNavigation()) navigation->pushViewController(page, animated);
-    return page;
+    return push(route, rootNavigation().get(), animated);
 }
 
 bool Navigator::launch(const PageRoute& route) {

@@ -73,8 +73,9 @@ public:
     // Pushes a new page of the route on the root navigation controller (or opens the route
     // its own way); false when there is no page or no navigation controller.
     static bool open(const PageRoute& route, bool animated = true);
-    // As open, and returns the page made (also when there is no navigation controller to
-    // push it on); null when no page was made.
+    // Makes and pushes as open does, and returns the page made (also when there is no
+    // navigation controller to push it on); null when no page was made, as for a route that
+    // opens its own way (it has no page to hand back).
     static Page openPage(const PageRoute& route, bool animated = true);
     // As open, but nothing is pushed when the top page already shows a route of that kind
     // (true then, also without a navigation controller while a page can be made).

@@ -36,10 +36,15 @@ TEST_F(NavigatorTest, OpensARoutesPageWithItsParametersAndKnowsItOnTop) {
     EXPECT_TRUE(Navigator::open(route::Settings{}));
     EXPECT_EQ(3u, (platform::EventInjector::advanceClock(1), nav_->viewControllers().size()));
 
-    // Without a root navigation controller nothing opens.
+    // Without a root navigation controller nothing opens; openPage still hands back the page
+    // it made, which its caller keeps.
     appContext_.navigation = nullptr;
     EXPECT_FALSE(Navigator::open(route::Settings{}));
     EXPECT_FALSE(Navigator::isOnTop<route::Settings>());
+    auto kept = std::dynamic_pointer_cast<SettingsPage>(Navigator::openPage(route::Settings{5}));
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(5, kept->type);
+    EXPECT_EQ(3u, (platform::EventInjector::advanceClock(1), nav_->viewControllers().size()));
 }
 
 class TabsPage : public platform::ViewController {
@@ -96,6 +101,9 @@ TEST_F(NavigatorTest, ARouteThatOpensItsOwnWayGoesThroughItsOpener) {
     EXPECT_TRUE(Navigator::open(route::ContactPage{7, std::nullopt}));
     EXPECT_EQ(std::vector<int32_t>{7}, opened);
     EXPECT_FALSE(Navigator::make(route::ContactPage{}));
+    // It has no page to hand back, so openPage neither makes one nor opens it.
+    EXPECT_FALSE(Navigator::openPage(route::ContactPage{8, std::nullopt}));
+    EXPECT_EQ(std::vector<int32_t>{7}, opened);
     const auto missing = Navigator::missing();
     EXPECT_EQ(missing.end(), std::find(missing.begin(), missing.end(), "ContactPage"));
     Navigator::replace(Navigator::kindOf<route::ContactPage>(), std::move(before));
