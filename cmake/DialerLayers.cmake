@@ -167,7 +167,8 @@ function(dialer_check_layers)
   endif()
   if(errors)
     message(FATAL_ERROR "layers: the layer table (cmake/Layers.cmake) refuses:\n${errors}"
-                        "A library uses only lower layers; a lower library that must reach a higher one "
-                        "asks through a typed client of its own, which app/shell installs at launch.")
+                        "A library uses only lower layers: a page opens a page of a higher library through its "
+                        "route (app/uikit/Navigator.h), and a lower library that must call a higher one asks "
+                        "through a typed client of its own, which app/shell installs once at launch.")
   endif()
 endfunction()

@@ -6,9 +6,13 @@
 # A library may use (link or include) only libraries of lower layers. Two libraries of one
 # layer are siblings and use neither the other, unless a dialer_layer_allow(<user> <used>)
 # row below says so. Configuring fails, naming both, on any other dependency, and on a
-# library that has no row here. A lower library that must reach a higher one asks through a
-# typed client of its own, which app/shell installs once at launch. The application's
-# libraries are ordered by who uses whom: an area's data side below its screens.
+# library that has no row here. A page opens a page of a higher library through its route
+# (app/uikit/Navigator.h); a lower library that must call a higher one asks through a typed
+# client of its own, which app/shell installs once at launch. The application's libraries
+# are ordered by who uses whom: an area's data side below its screens, and screens above the
+# rows, views and controllers of other areas that they use. The screen libraries that no
+# other library uses (their pages open only through their routes) sit side by side in one
+# band, layer 181, just below the shell: siblings, none of them uses another.
 
 # The platform (our stand-in for the phone OS) and the native cores.
 dialer_layer(1 platform_base platform/base
@@ -92,7 +96,7 @@ dialer_layer(12 app_foundation_database app/foundation/database
   "the main database"
   DataBaseModel.h AdvancedCalllog.h)
 dialer_layer(13 app_foundation_settings app/foundation/settings
-  "the application settings record (appSettingsData.plist over its packaged copy) and the free-call switches; what it asks of the free-call side goes through the free-call engine's client"
+  "the application settings record (appSettingsData.plist over its packaged copy) and the free-call switches; what it asks of the free-call side goes through the free-call engine's and the free-call configuration's clients"
   AppSettingsModel.h)
 dialer_layer(14 app_foundation_history app/foundation/history
   "the bonus-history store (the zuvi_history table) and its manager; a table of the main database, below the network glue that fills it"
@@ -137,7 +141,7 @@ dialer_layer(70 app_presentation app/presentation
   "presentation library (promotions, toasts, guide points)"
   PresentationSystem.h PresentationXMLParser.h PresentToast.h PresentConfigUpdater.h PelhamManager.h)
 dialer_layer(71 app_presentation_ui app/presentation/ui
-  "what the presentation library puts on screen: the dial page's tool-bar strip, the first-launch guide, new-feature badges, cover guides and reminders, the dial-pad search guide; the pages above it that the guide opens (login, web pages) go through its client"
+  "what the presentation library puts on screen: the dial page's tool-bar strip, the first-launch guide, new-feature badges, cover guides and reminders, the dial-pad search guide; the guide's login goes through its client, its privacy page opens through its route"
   PelhamToolBarView.h FeatureGuideTipsController.h HighlightTip.h CommonCoverGuide.h DialerGuideAnimationManager.h)
 dialer_layer(80 app_contacts app/contacts
   "address book, contact records and the contact cache"
@@ -187,8 +191,8 @@ dialer_layer(113 app_contactinfo_ui_screens app/contactinfo/ui/screens
 # The account area: its data side (the free-call account store, the login page's requests)
 # in app/account; its screens in ui/, in the libraries the login contract's order needs:
 # the top sections, the personal centre's base below the login contract that reads its
-# market toast, the login contract, sharing and alerts, then the login pages and the
-# personal centre above the contract.
+# market toast, the login contract, sharing and alerts, then the personal centre above the
+# contract; the login pages sit in the band of pages no library uses.
 dialer_layer(114 app_account app/account
   "the account area's data: the free-call account store (minutes, traffic bonus and profile fetched off the main thread, a notice to the pages after each), the login page's requests (verification code, sign-in) run on the service queue"
   VoipAccountStore.h LoginRequests.h)
@@ -202,13 +206,13 @@ dialer_layer(120 app_account_ui_share app/account/ui/share
   "sharing: the WeChat and QQ share controllers, invitations and short links, the free-call share sheet and the invitation pop-up"
   FunctionUtilityShare.h ZVShareController.h QQShareController.h VoipShareAllView.h VoipShareView.h)
 dialer_layer(120 app_account_ui_relogin app/account/ui/relogin
-  "the login contract: the login controller and its delegates, account state and logout, the re-login prompt; what it asks of the pages and the free-call engine goes through the account pages' and the free-call engine's clients"
+  "the login contract: the login controller and its delegates, account state and logout, the re-login prompt; the pages it opens (login, guide, free-call settings, wallet, market and coupon pages) open through their routes; the message box, the push device report and the free-call engine go through their clients"
   LoginController.h DefaultLoginController.h LoginProtocol.h CalderReLogin.h)
-dialer_layer(121 app_account_ui_login app/account/ui/login
+dialer_layer(181 app_account_ui_login app/account/ui/login
   "the login pages: the phone-number login page, the guide after registration, the contact-rows page, their rows and header bar"
   CommnonLoginViewController.h LoginGuideViewController.h LoginPages.h)
 dialer_layer(122 app_account_ui_centre app/account/ui/centre
-  "the personal centre: its page, the function rows and their sections, the head views and their factory, the market icon and its factory, the avatar chooser; the settings pages they open come through the account pages' client"
+  "the personal centre: its page, the function rows and their sections, the head views and their factory, the market icon and its factory, the avatar chooser; the settings pages they open open through their routes"
   PersonalCenterController.h CenterOperateManager.h HeadViewFactory.h AbsHeadView.h HeadViewMarketIcon.h MarketViewFactory.h PhotoSelectView.h)
 dialer_layer(120 app_account_ui_alerts app/account/ui/alerts
   "daily-reward alert"
@@ -256,7 +260,7 @@ dialer_layer(140 app_notifications app/notifications
 dialer_layer(145 app_feedback app/feedback
   "the feedback centre's data: the conversation store (FeedBack.plist) and its sending through the feedback kit, photo uploads, replies and the remark, the automatic replies and tags of the rule files"
   ZVFeedbackManager.h UMFeedbackMessage.h AutoFeedback.h AutoTag.h)
-dialer_layer(146 app_feedback_ui app/feedback/ui
+dialer_layer(181 app_feedback_ui app/feedback/ui
   "the feedback centre's screens: the FAQ page, the conversation page with its cells and bubble sizes, the contact pop-up"
   UMFeedbackFAQController.h UMFeedbackController.h MessageListCell.h UserInfoCollectView.h)
 dialer_layer(150 app_jobs_ops app/jobs/ops
@@ -291,8 +295,9 @@ dialer_layer(164 app_calling_ui_popups app/calling/ui/popups
 dialer_layer(170 app_calling_ui_call app/calling/ui/call
   "the call path: every outgoing call, number classes, IP prefix, call state, maintenance codes, with the pop-ups it shows"
   ZVCallActionController.h TestSupport.h)
-# The after-call page redials through the call path, so it sits above it.
-dialer_layer(171 app_calling_ui_hangup app/calling/ui/hangup
+# The after-call page redials through the call path, so it sits above it, in the band of
+# pages no library uses.
+dialer_layer(181 app_calling_ui_hangup app/calling/ui/hangup
   "the calling screen (start, talk time and free minutes, call events, hang-up) and the call-back wizard; the after-call page: the header, middle and action content generators (error, guides, advertisement), the page with its header band, middle block and action block"
   CallViewController.h CallbackWizardViewController.h HangupModelGenerators.h HangupViews.h HangupController.h)
 dialer_layer(170 app_dialer_search app/dialer/search
@@ -315,7 +320,7 @@ dialer_layer(172 app_dialer_ui app/dialer/ui
   "dial-pad page with its search-result and call-log lists, pasting, search hints; keys, keypads, number field, call-and-delete bar"
   DialerViewController.h DialerSearchResultViewController.h KeypadView.h SuperKey.h PhoneNumberInputView.h)
 # The contact pages sit above the call path and the call-log rows, whose call and clear
-# controllers their actions use; the rows reach the opener through their client.
+# controllers their actions use; the rows open the contact page through its route.
 dialer_layer(173 app_contactpage app/contactpage
   "the contact pages' model (pictures, day texts, header lines, rows, calls by calendar day) and the page actions"
   ContactInfoModel.h ContactInfoUtil.h)
@@ -332,8 +337,8 @@ dialer_layer(176 app_contactlist_ui app/contactlist/ui
   "the contacts tab: its page with the filter drawer, the operation sheet and the no-permission cover; the contact row, the search-result row and the contact search results page, the filtered contact list, the section index bar, group tile, special-entry row and favourite pop-up, the filter tree's view and rows; group management; the group selector; the multi-select contact picker and the group commands; the product-user contacts page; the favourites grid with its two host pages"
   ContactViewController.h PushRightView.h ExpandableListView.h ExpandableCell.h GroupManagerViewController.h ContactItemCell.h ContactSearchResultCell.h SearchResultViewController.h FilterContactResultListView.h SectionIndexView.h GroupImageView.h ContactSpecialCell.h OperationScrollView.h ContactZuviViewController.h FavoriteView.h FavorViewController.h GroupSelector.h SelectViewController.h)
 # The gesture pages sit above the contact lists, whose picker rows and search results they
-# use; the gesture engine below reaches them through its client, installed at launch.
-dialer_layer(177 app_gesture_ui_pages app/gesture/ui/pages
+# use, in the band of pages no library uses; the pages below open them through their routes.
+dialer_layer(181 app_gesture_ui_pages app/gesture/ui/pages
   "the gesture pages: the editor with its drawing board and first-use demo, the action picker of a contact's numbers, the person picker with its search, the settings page with its switch and paged grid of tiles in delete mode"
   GestureEditViewController.h GestureInputView.h GestureActionPickerViewController.h GesturePersonPickerViewController.h GestureSettingsViewController.h GestureSinglePageView.h)
 # The local-services tab page sits above the service accounts' entry button, the personal
@@ -352,12 +357,12 @@ dialer_layer(180 app_settings_ui app/settings/ui
   "settings pages built from data: the table page, its rows and cells, what a tapped row opens, the generic settings row of hand-laid-out pages"
   DefaultSettingViewController.h SettingItemActions.h SettingCellView.h)
 # The dialling assistant's pages sit above the settings rows and the contact picker they use;
-# the settings row makes its page through the account pages' client.
+# every settings row opens its page through its route.
 dialer_layer(181 app_settings_ui_assistant app/settings/ui/assistant
   "the dialling assistant: its page of switches and IP rules, the my-phone and first set-up pages, the country page with its short list and carrier list, the carrier page, the page of numbers kept from IP dialling"
   SmartDailViewController.h LocalPhoneInfoViewController.h SelectCountryViewController.h ExcludedListForSmartDialViewController.h)
 dialer_layer(181 app_settings_ui_freecall app/settings/ui/freecall
-  "the free-call settings page (balance wave, month-end strip, guide and invite bar, the six switch and link rows), the invitation-code pop-up, the free-call input bar and the circles' top section; the login contract makes it through the account pages' client"
+  "the free-call settings page (balance wave, month-end strip, guide and invite bar, the six switch and link rows), the invitation-code pop-up, the free-call input bar and the circles' top section; the login contract opens it through its route"
   EditVoipViewController.h VoipInvitationCodeView.h VoipInputTextFieldBar.h VoipTopSectionView.h)
 dialer_layer(181 app_shell_root app/shell/root
   "root page with its three tabs and tab bar"
