@@ -14,6 +14,7 @@
 #include "app/uikit/controls/ZVHeaderButton.h"
 #include "app/uikit/skin/ZVDialerResourceManager.h"
 #include "app/uikit/skinpage/SkinSettingViewController.h"
+#include "platform/dispatch/Pump.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/EventInjector.h"
@@ -127,6 +128,9 @@ TEST_F(SimulatorTest, FreshFolderHoldsTheSampleAndIsRemovedAtTheEnd) {
 
 TEST_F(SimulatorTest, ScriptDrivesTheDeviceSide) {
     start();
+    // The application adds its own service person during its start-up load, which goes on
+    // after the first window: count the book once that load is done.
+    ASSERT_TRUE(platform::pumpUntil([&] { return sim_.startupLoadFinished(); }, platform::Duration(60)));
     const size_t before = platform::ab::AddressBookDevice::outsideBook()->personCount();
     const std::string shot = tempPath("screen.png");
     auto r = script(
