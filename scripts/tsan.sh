@@ -15,31 +15,6 @@ jobs=${JOBS:-$(nproc)}
 no_threads=(vellum_tests tallis_yellow_tests platform_kits_tests app_gesture_recognizer_tests
             tools_abfixture_tests tools_calleriddb_tests tools_datafile_writer_tests tools_gesturegen_tests
             tools_numberattr_tests tools_tones_tests)
-# Not run under the sanitizer: the WebKit view's program. WebKitGTK and its script engine are
-# stripped (no symbols beyond their public calls, none packaged) and hand memory between their
-# threads under locks of their own (WTF's atomics and parking lot). Watched, their own C library
-# calls read as sixty to a hundred races a run (their IPC threads' memcpy, sendmsg, recvmsg and
-# close, their allocator's free), each with the sanitizer's interceptor as its top frame and a
-# nameless engine frame under it. None of the sanitizer's suppressions parts those from ours:
-# - race_top: the top frame is the interceptor, in the test program itself: an entry naming an
-#   engine library matches none of them (measured: no match in a run).
-# - race: the engine's frames also stand under every callback of ours it calls itself (the
-#   sanitizer's stacks hold our functions and the call site each was called from): naming the
-#   script engine this way hides the self-check's script-engine race.
-# - called_from_lib (as tsan.supp does for the script engine alone): GObject's type calls
-#   tail-jump into g_rw_lock_writer_unlock, which tail-jumps into pthread_rwlock_unlock, so an
-#   unlock WebKit's type set-up makes looks made by WebKit and is dropped while its lock is kept
-#   (a read lock of a write-locked lock, lock-order inversions).
-# And with both engine libraries named by race: (our callbacks unchecked), 3 to 12 reports a run
-# remain in GLib memory and descriptors that the engine's threads and GLib's thread pool hand to
-# the main thread under GLib's futex mutexes and the engine's locks: the pool's queue
-# (g_queue_pop_tail), main contexts those threads made, freed on the main thread
-# (g_main_context_unref), their wake-up descriptors, closed in a nameless GLib frame, and, unless
-# the text engine has set fontconfig up before the view starts pango's font thread, fontconfig's
-# caches and the pool's task results. Naming those would silence our own races on the contexts
-# and blocks GLib makes. The program runs in the test command under AddressSanitizer; our code in
-# it is single-threaded glue on the main thread.
-not_under_tsan=(app_web_webkit_tests)
 
 "$root/scripts/setup.sh"
 flags="-fsanitize=thread -fno-omit-frame-pointer"
@@ -60,7 +35,7 @@ if [ $# -gt 0 ]; then
 else
   # Every test program (not the precompiled header's host, which shares the suffix).
   mapfile -t targets < <(ninja -C "$build" -t targets all | sed -n 's/^\([A-Za-z0-9_]*_tests\): .*/\1/p' |
-    grep -v '^cmake_' | grep -vx 'dialer_pch_tests' | sort -u | grep -vxF -f <(printf '%s\n' "${no_threads[@]}" "${not_under_tsan[@]}"))
+    grep -v '^cmake_' | grep -vx 'dialer_pch_tests' | sort -u | grep -vxF -f <(printf '%s\n' "${no_threads[@]}"))
 fi
 cmake --build "$build" -j "$jobs" --target "${targets[@]}"
 
@@ -78,6 +53,12 @@ export DIALER_SOURCE_DIR="$root"
 # this build loads the engine when the first web view is made, so no program's libraries
 # show which programs use it.
 export JSC_useConcurrentGC=0
+# GLib's lock and main-context calls, passed on by calls the sanitizer watches and told to it as
+# the locks GLib takes (scripts/tsan_glib.c says why): preloaded into every program and the
+# self-check alike, so each runs as the others do.
+preload="$build/libtsan_glib.so"
+clang -shared -fPIC -O1 -Wall -Werror "$root/scripts/tsan_glib.c" -o "$preload" -ldl
+export preload
 logs="$build/logs"; mkdir -p "$logs"
 
 # The sanitizer must still see races in our code under these options and suppressions: a
@@ -87,7 +68,7 @@ logs="$build/logs"; mkdir -p "$logs"
 # copies made inside the C++ library and GLib reading our data all go unseen.)
 # It links every library that tsan.supp names, as the test programs do, in their order.
 clang++ $flags -O1 -g1 -Wno-deprecated-declarations $first_stdcxx "$root/scripts/tsan_sighted.cpp" \
-  -o "$build/tsan_sighted" $(pkg-config --cflags --libs glib-2.0 cpp-httplib javascriptcoregtk-4.1 pangocairo fontconfig) \
+  -o "$build/tsan_sighted" $(pkg-config --cflags --libs glib-2.0 cpp-httplib javascriptcoregtk-4.1 webkit2gtk-4.1 pangocairo fontconfig) \
   -l:libpulse.so.0
 # Each shape runs to its end, every report printed, and one report must be the race on the
 # shape's own value: where a library's report comes first (GLib's type tables made on the two
@@ -95,11 +76,12 @@ clang++ $flags -O1 -g1 -Wno-deprecated-declarations $first_stdcxx "$root/scripts
 # the zone's name, PulseAudio's mutexes), a run that stopped there, or saw only that, would pass
 # while our race went unseen. (The string shape's value is a heap block: its copy is named.)
 declare -A ours=([plain]="::plainValue'" [libc]="::libcBuffer'" [string]="::_M_assign(" [loop]="::loopValue'"
-                 [glib]="::glibBuffer'" [wakeup]="::wakeValue'" [httplib]="::handlerValue'" [jsc]="::engineValue'"
+                 [glib]="::glibBuffer'" [wakeup]="::wakeValue'" [queue]="::queueValue'" [httplib]="::handlerValue'"
+                 [jsc]="::engineValue'" [webkit]="::webkitValue'"
                  [pango]="::layoutText'" [time]="::brokenDown'" [pulse]="::pulseValue'")
 blind=()
-for shape in plain libc string loop glib wakeup httplib jsc pango time pulse; do
-  TSAN_OPTIONS="$TSAN_OPTIONS halt_on_error=0" timeout 300 "$build/tsan_sighted" $shape \
+for shape in plain libc string loop glib wakeup queue httplib jsc webkit pango time pulse; do
+  TSAN_OPTIONS="$TSAN_OPTIONS halt_on_error=0" LD_PRELOAD="$preload" timeout 300 "$build/tsan_sighted" $shape \
     >"$logs/tsan_sighted-$shape.log" 2>&1 || true
   grep -aqF "${ours[$shape]}" "$logs/tsan_sighted-$shape.log" || blind+=("$shape")
 done
@@ -116,7 +98,7 @@ run_one() {
   bin=$(sed -n "s|^build \([^ :]*/$name\): CXX_EXECUTABLE_LINKER.*|\1|p" "$build/build.ninja" | head -n 1)
   bin=${bin:+$build/$bin}
   if [ -z "$bin" ] || [ ! -x "$bin" ]; then echo "tsan: $name was not built" >"$logs/$name.log"; return 1; fi
-  (cd "$(dirname "$bin")" && "$bin" >"$logs/$name.log" 2>&1)
+  (cd "$(dirname "$bin")" && LD_PRELOAD="$preload" "$bin" >"$logs/$name.log" 2>&1)
 }
 export -f run_one
 export build logs

@@ -4,10 +4,12 @@
 // to our code. (A library's own report in the same run does not count: two threads making
 // script engines also meet in GLib's type tables, for one.)
 //   tsan_sighted SHAPE
-//   SHAPE: plain, libc, string, loop, glib, wakeup, httplib, jsc, pango, time, pulse
-// The last six meet what tsan.supp silences: a GLib main context made on one thread and woken
-// from another (its descriptor's first use), a loopback server's handler on one of its worker
-// threads and a script engine's native function (libraries whose own calls are ignored), text
+//   SHAPE: plain, libc, string, loop, glib, wakeup, queue, httplib, jsc, webkit, pango, time, pulse
+// The last eight meet what tsan.supp silences: a GLib main context made on one thread and woken
+// from another (its descriptor's first use), a value of ours handed over through GLib's queue
+// (its list nodes freed by the taking thread), a loopback server's handler on one of its worker
+// threads, a script engine's native function and a web engine's signal handler (libraries whose
+// own calls are ignored), text
 // laid out while pango's font threads match fonts (their copies into fontconfig patterns), a
 // time broken down in the local zone (the C library's copies of the zone's name), and a callback
 // on PulseAudio's threaded loop (its own mutexes' first locks there).
@@ -16,6 +18,7 @@
 #include <glib.h>
 #include <httplib.h>
 #include <pango/pangocairo.h>
+#include <webkit2/webkit2.h>
 
 #include <atomic>
 #include <cstdio>
@@ -49,7 +52,9 @@ int loopValue;
 char glibBuffer[64];
 int handlerValue;
 int engineValue;
+int webkitValue;
 int wakeValue;
+int queueValue;
 char layoutText[64] = "Call 通话";
 std::tm brokenDown;
 int pulseValue;
@@ -124,6 +129,16 @@ void runScriptOnce() {
     JSGlobalContextRelease(context);
 }
 
+// A handler of ours that the web engine calls (a request telling of its new address, as the web
+// view's signals tell the view of a load), against a plain write of ours.
+void changeRequestOnce() {
+    WebKitURIRequest* request = webkit_uri_request_new("about:blank");
+    g_signal_connect(request, "notify::uri",
+                     G_CALLBACK(+[](GObject*, GParamSpec*, gpointer) { inTurn([] { webkitValue++; }); }), nullptr);
+    webkit_uri_request_set_uri(request, "about:srcdoc");
+    g_object_unref(request);
+}
+
 // A context made on the first thread (and with it GLib's wake-up descriptor), handed to the
 // second through a relaxed atomic, as a library hands one over under locks the sanitizer
 // cannot see; the second wakes it, then each writes our value.
@@ -137,6 +152,19 @@ void wakeContext() {
     while (!(context = wokenContext.load(std::memory_order_relaxed))) std::this_thread::yield();
     g_main_context_wakeup(context);
     inTurn([] { wakeValue = 2; });
+}
+
+// Our value handed from one thread to the other through GLib's queue (the queue's lock, a futex,
+// unseen): the taking thread frees the queue's list node in g_queue_pop_tail. Each writes our value.
+GAsyncQueue* handover = g_async_queue_new();
+void putInQueue() {
+    inTurn([] {
+        queueValue = 1;
+        g_async_queue_push(handover, &queueValue);
+    });
+}
+void takeFromQueue() {
+    inTurn([] { ++*static_cast<int*>(g_async_queue_pop(handover)); });
 }
 
 // Our text laid out by pango, its fonts matched on pango's own threads, against a plain write.
@@ -196,10 +224,14 @@ int main(int argc, char** argv) {
         {"glib", [] { glibBuffer[0] = 'x'; }, [] { g_free(g_strdup(glibBuffer)); }},
         // Our writes around the first wake-up of a context another thread made.
         {"wakeup", makeContext, wakeContext},
+        // Our value through GLib's queue.
+        {"queue", putInQueue, takeFromQueue},
         // Our handler on a loopback server's worker thread, against a plain write of ours.
         {"httplib", [] { inTurn([] { handlerValue = 7; }); }, serveOnce},
         // Our native functions, each called by a script on its own thread's engine.
         {"jsc", runScriptOnce, runScriptOnce},
+        // Our handler, called by the web engine, against a plain write of ours.
+        {"webkit", [] { inTurn([] { webkitValue = 7; }); }, changeRequestOnce},
         // Our text written while pango lays it out.
         {"pango", [] { inTurn([] { layoutText[0] = 'c'; }); }, layOut},
         // Our time, broken down in the local zone (the zone read first, as a log stamp does),
@@ -217,7 +249,7 @@ int main(int argc, char** argv) {
         if (argc != 2 || std::strcmp(argv[1], shape.name) != 0) continue;
         // These shapes' callbacks take their turn themselves.
         bool ownTurn = false;
-        for (const char* own : {"loop", "wakeup", "httplib", "jsc", "pango", "pulse"})
+        for (const char* own : {"loop", "wakeup", "queue", "httplib", "jsc", "webkit", "pango", "pulse"})
             ownTurn |= std::strcmp(shape.name, own) == 0;
         auto run = [ownTurn](const std::function<void()>& access) {
             if (ownTurn)
@@ -229,10 +261,12 @@ int main(int argc, char** argv) {
         one.join();
         two.join();
         // Read afterwards, so no store above is optimised away.
-        std::printf("%d %c %d %c %d %d %d %c %d %d\n", plainValue, libcBuffer[0], loopValue, glibBuffer[0],
-                    handlerValue, engineValue, wakeValue, layoutText[0], brokenDown.tm_year, pulseValue);
+        std::printf("%d %c %d %c %d %d %d %d %d %c %d %d\n", plainValue, libcBuffer[0], loopValue, glibBuffer[0],
+                    handlerValue, engineValue, webkitValue, wakeValue, queueValue, layoutText[0], brokenDown.tm_year,
+                    pulseValue);
         return 0;
     }
-    std::fprintf(stderr, "usage: tsan_sighted plain|libc|string|loop|glib|wakeup|httplib|jsc|pango|time|pulse\n");
+    std::fprintf(stderr,
+                 "usage: tsan_sighted plain|libc|string|loop|glib|wakeup|queue|httplib|jsc|webkit|pango|time|pulse\n");
     return 2;
 }

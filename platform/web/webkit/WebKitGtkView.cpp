@@ -22,6 +22,7 @@
 #include "platform/dispatch/Timer.h"
 #include "platform/ui/CairoAccess.h"
 #include "platform/ui/GraphicsContext.h"
+#include "platform/ui/TextMeasurer.h"
 #include "platform/ui/View.h"
 #include "platform/web/HeadlessWebView.h"
 
@@ -405,7 +406,13 @@ bool WebKitGtkView::startEngine(const EngineOptions& options, std::string* error
     e.attempted = true;
     if (!isMainThread()) {
         e.error = "the engine starts on the main thread";
-    } else if (!gtk_init_check(nullptr, nullptr)) {
+        if (error) *error = e.error;
+        return false;
+    }
+    // The text engine sets fontconfig up before pango's font threads start (TextMeasurer says
+    // why); GTK starts them with its first font map, here or at the first view.
+    (void)TextMeasurer::shared();
+    if (!gtk_init_check(nullptr, nullptr)) {
         const char* display = std::getenv("DISPLAY");
         e.error = std::string("no display could be opened (DISPLAY=") + (display ? display : "") + ")";
     }

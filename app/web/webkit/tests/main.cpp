@@ -27,7 +27,8 @@ namespace {
 bool ready = false;
 std::string reason;
 
-// The running child processes of this one.
+// The running child processes of this one, but the thread checker's symbolizer (started by
+// the checker itself to name the frames of a report or of a suppression it matches).
 std::vector<pid_t> childProcesses() {
     std::vector<pid_t> out;
     DIR* dir = opendir("/proc");
@@ -41,7 +42,10 @@ std::vector<pid_t> childProcesses() {
         long ppid = 0;
         if (close == std::string::npos || std::sscanf(line.c_str() + close + 1, " %c %ld", &state, &ppid) != 2)
             continue;
-        if (ppid == getpid() && state != 'Z') out.push_back(static_cast<pid_t>(std::atol(e->d_name)));
+        const size_t open = line.find('(');
+        const std::string name = open < close ? line.substr(open + 1, close - open - 1) : "";
+        if (ppid == getpid() && state != 'Z' && name.rfind("llvm-symbolizer", 0) != 0)
+            out.push_back(static_cast<pid_t>(std::atol(e->d_name)));
     }
     closedir(dir);
     return out;
