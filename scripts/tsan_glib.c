@@ -29,8 +29,13 @@
 void __tsan_acquire(void* address) __attribute__((weak));
 void __tsan_release(void* address) __attribute__((weak));
 
+// GLib's own function, from GLib as loaded: a program may load GLib only with the web engine,
+// out of the global scope (where the loader's next-symbol lookup would not find it), and these
+// are called only from code that GLib is loaded for.
 static void* resolve(const char* name) {
-    void* real = dlsym(RTLD_NEXT, name);
+    void* glib = dlopen("libglib-2.0.so.0", RTLD_LAZY | RTLD_NOLOAD);
+    void* real = glib ? dlsym(glib, name) : NULL;
+    if (glib) dlclose(glib);
     if (!real) {
         fprintf(stderr, "tsan_glib: GLib's %s was not found\n", name);
         abort();
