@@ -385,6 +385,13 @@ uint32_t Image::pixelAt(int x, int y) const {
     return reinterpret_cast<const uint32_t*>(d + static_cast<size_t>(y) * stride)[x];
 }
 
+const uint32_t* Image::pixelRow(int y) const {
+    if (y < 0 || y >= pixelHeight_) return nullptr;
+    cairo_surface_flush(surface_);
+    const unsigned char* d = cairo_image_surface_get_data(surface_);
+    return reinterpret_cast<const uint32_t*>(d + static_cast<size_t>(y) * cairo_image_surface_get_stride(surface_));
+}
+
 std::vector<uint8_t> Image::pngData() const {
     std::vector<uint8_t> out;
     if (cairo_surface_write_to_png_stream(surface_, writeBytes, &out) != CAIRO_STATUS_SUCCESS) out.clear();
@@ -419,9 +426,9 @@ std::vector<uint8_t> Image::jpegData(double quality) const {
     row = static_cast<JSAMPLE*>(malloc(static_cast<size_t>(pixelWidth_) * 3 + 1));
     if (!row) jpegFail(reinterpret_cast<j_common_ptr>(&cinfo));
     while (cinfo.next_scanline < cinfo.image_height) {
-        int y = static_cast<int>(cinfo.next_scanline);
+        const uint32_t* pixels = pixelRow(static_cast<int>(cinfo.next_scanline));
         for (int x = 0; x < pixelWidth_; ++x) {
-            uint32_t p = pixelAt(x, y);
+            uint32_t p = pixels[x];
             unsigned a = p >> 24;
             auto un = [a](unsigned c) { return a ? static_cast<JSAMPLE>(c * 255 / a) : 0; };
             row[x * 3] = un((p >> 16) & 0xff);

@@ -49,6 +49,9 @@ public:
 
     // Premultiplied ARGB of one pixel (0xAARRGGBB as stored).
     uint32_t pixelAt(int x, int y) const;
+    // The pixelWidth() pixels of row y, as pixelAt gives them; nullptr outside the image.
+    // Valid while the image lives.
+    const uint32_t* pixelRow(int y) const;
     // A copy of the pixels of that rectangle (clipped to the image) at scale 1; nullptr when
     // nothing is left.
     std::shared_ptr<Image> croppedToPixels(int x, int y, int width, int height) const;

@@ -18,6 +18,7 @@
 #include "platform/ui/Renderer.h"
 #include "platform/ui/Screen.h"
 #include "tools/phonesim/CommandInterpreter.h"
+#include "tools/phonesim/FramePng.h"
 #include "tools/phonesim/GatedHttpServer.h"
 
 namespace phonesim {
@@ -278,7 +279,7 @@ bool FrameServer::start(int port, std::string* error, const std::string& keptTok
         // Drawn on the main thread; made PNG here, so that the phone goes on meanwhile.
         auto image = std::make_shared<std::shared_ptr<platform::Image>>();
         bool ran = onMain(stopping, [image] { *image = platform::Renderer::renderScreen(); });
-        const std::vector<uint8_t> png = ran && *image ? (*image)->pngData() : std::vector<uint8_t>();
+        const std::vector<uint8_t> png = ran && *image ? framePng(**image) : std::vector<uint8_t>();
         if (png.empty()) {
             res.status = 503;
             return;

@@ -16,6 +16,7 @@
 
 #include "platform/dispatch/Queue.h"
 #include "platform/dispatch/RunLoop.h"
+#include "platform/ui/Image.h"
 #include "tools/phonesim/FrameServer.h"
 #include "tools/phonesim/Simulator.h"
 
@@ -103,7 +104,11 @@ TEST_F(FrameServerTest, AnswersOnlyWithItsToken) {
         auto frame = c.Get(("/frame.png?token=" + token).c_str());
         ASSERT_TRUE(frame);
         EXPECT_EQ(200, frame->status);
-        EXPECT_EQ("\x89PNG", frame->body.substr(0, 4));
+        auto shown =
+            platform::Image::imageWithData(reinterpret_cast<const uint8_t*>(frame->body.data()), frame->body.size());
+        ASSERT_TRUE(shown);
+        EXPECT_EQ(640, shown->pixelWidth());
+        EXPECT_EQ(1136, shown->pixelHeight());
         auto tree = c.Get(("/tree?token=" + token).c_str());
         ASSERT_TRUE(tree);
         EXPECT_NE(std::string::npos, tree->body.find("Window"));
