@@ -14,6 +14,8 @@
 #include "calder/Request.h"
 #include "app/calling/CallCommercialManager.h"
 #include "app/calling/CommercialFrame.h"
+#include "app/dialer/PhonePadModel.h"
+#include "app/numbers/SearchResultModel.h"
 #include "app/foundation/UserDefaultsManager.h"
 #include "app/gesture/GestureModel.h"
 #include "app/uikit/Navigator.h"
@@ -636,6 +638,13 @@ bool CommandInterpreter::typeKey(const std::string& key) {
         clock->advance(platform::Duration(kTapHoldSeconds));
     platform::EventInjector::touchUp(finger);
     return true;
+}
+
+bool CommandInterpreter::keysAnswered() {
+    const auto model = PhonePadModel::getSharedPhonePadModel();
+    const std::string& input = model->input_number();
+    const auto& list = model->calllog_list();
+    return input.empty() || (list && list->searchKey == input);
 }
 
 CommandResult CommandInterpreter::touch(const std::vector<std::string>& w) {

@@ -63,6 +63,9 @@ public:
     // character): into the text input that has the keyboard, else to the dial pad. False when
     // nothing takes it. Waits for nothing.
     static bool typeKey(const std::string& key);
+    // Whether what typed keys set off shows: the dial pad's list answers its input (an empty
+    // input asks nothing). Main thread.
+    static bool keysAnswered();
 
     // The words of a line: blanks separate, double quotes group (\" and \\ inside).
     // Nothing for an unclosed quote.

@@ -2,12 +2,15 @@
 
 #include <httplib.h>
 
+#include <algorithm>
 #include <cctype>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
 #include <functional>
+#include <map>
 #include <random>
+#include <thread>
 
 #include "platform/base/HookSlot.h"
 #include "platform/base/JsonEscape.h"
@@ -67,6 +70,86 @@ bool onMain(const std::shared_ptr<std::atomic<bool>>& stopping, std::function<vo
     return state->finished && !stopping->load();
 }
 
+// How long a frame waits for what typed keys set off (the dial pad's search of them)
+// before it is drawn all the same.
+constexpr auto kSettleLimit = std::chrono::milliseconds(100);
+
+// Draws the screen on the main thread and makes it PNG here, so that the phone goes on
+// meanwhile. With `settle`, the frame waits (at most kSettleLimit) until what typed keys set
+// off has been answered, and is drawn one turn later, after what that answer queued; while
+// waiting, `superseded` answering true drops it (newer keys bring a newer frame). False when
+// the main thread did not run it; `png` is empty when nothing was drawn.
+bool drawFrame(const std::shared_ptr<std::atomic<bool>>& stopping, bool settle, const std::function<bool()>& superseded,
+               std::vector<uint8_t>* png) {
+    auto image = std::make_shared<std::shared_ptr<platform::Image>>();
+    auto answered = std::make_shared<int>(0);
+    const auto limit = std::chrono::steady_clock::now() + kSettleLimit;
+    for (;;) {
+        if (superseded && superseded()) {
+            png->clear();
+            return true;
+        }
+        const bool draw = !settle || std::chrono::steady_clock::now() >= limit;
+        if (!onMain(stopping, [image, answered, draw, &superseded] {
+                if (superseded && superseded()) return;
+                *answered = CommandInterpreter::keysAnswered() ? *answered + 1 : 0;
+                if (draw || *answered >= 2) *image = platform::Renderer::renderScreen();
+            }))
+            return false;
+        if (*image || draw || (superseded && superseded())) break;
+        if (*answered == 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    // A frame overtaken while it was drawn is not worth encoding.
+    *png = *image && !(superseded && superseded()) ? framePng(**image) : std::vector<uint8_t>();
+    return true;
+}
+
+// Key batches of each page are applied in the order the page numbered them, so that the page
+// sends a batch without waiting for the answer to the one before.
+class KeyOrder {
+public:
+    // Waits (boundedly) for the batch's turn. A batch whose turn does not come in time (the
+    // one before it was lost) takes it.
+    void awaitTurn(const std::string& page, uint64_t seq, const std::atomic<bool>& stopping) {
+        platform::MutexLock lock(mutex_);
+        Page& p = pageLocked(page);
+        p.newest = std::max(p.newest, seq);
+        turn_.notify_all();
+        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+        while (p.next < seq && !stopping.load() && std::chrono::steady_clock::now() < limit)
+            lock.waitFor(turn_, std::chrono::milliseconds(50));
+    }
+    void applied(const std::string& page, uint64_t seq) {
+        platform::MutexLock lock(mutex_);
+        Page& p = pageLocked(page);
+        p.next = std::max(p.next, seq + 1);
+        turn_.notify_all();
+    }
+    // Whether a later batch of the page has arrived.
+    bool overtaken(const std::string& page, uint64_t seq) {
+        platform::MutexLock lock(mutex_);
+        return pageLocked(page).newest > seq;
+    }
+
+private:
+    struct Page {
+        uint64_t next = 1, newest = 0, used = 0;
+    };
+    Page& pageLocked(const std::string& page) REQUIRES(mutex_) {
+        // A reloaded page is a new one: the least recently used of too many is forgotten.
+        if (!pages_.count(page) && pages_.size() >= 16)
+            pages_.erase(std::min_element(pages_.begin(), pages_.end(),
+                                          [](const auto& a, const auto& b) { return a.second.used < b.second.used; }));
+        Page& p = pages_[page];
+        p.used = ++uses_;
+        return p;
+    }
+    platform::Mutex mutex_;
+    std::condition_variable turn_;
+    std::map<std::string, Page> pages_ GUARDED_BY(mutex_);
+    uint64_t uses_ GUARDED_BY(mutex_) = 0;
+};
+
 const char* kPage = R"PAGE(<!DOCTYPE html>
 <html><head><meta charset="utf-8"><title>Phone</title>
 <style>body{background:#333;color:#ddd;font:13px sans-serif;margin:16px}
@@ -85,28 +168,38 @@ const screen = document.getElementById("screen");
 const status = document.getElementById("status");
 let frames = 0, touches = 0, down = null;
 // Frames come every 100 ms. While input is on its way none is asked for: a frame is drawn
-// on the phone's main thread, so the input would wait behind it. Once the last input is
-// answered a frame is asked for at once, even while an older one is still on its way (that
-// one shows only until the newer arrives).
-let asked = 0, showing = 0, inputs = 0, timer = 0;
+// on the phone's main thread, so the input would wait behind it. Typed keys are answered
+// with the frame that shows them; after other input a frame is asked for at once, even
+// while an older one is still on its way (that one shows only until the newer arrives).
+let asked = 0, showing = 0, inputs = 0, timer = 0, framed = false, shownUrl = "";
 // The figures of the last keys: typed, sent (after waiting waitMs with nothing of theirs on
 // the way), applied, their frame asked for and shown.
 const shown = window.shown = {lastKeyAt: 0, sentAt: 0, waitMs: 0, appliedAt: 0, askedAt: 0, frameAt: 0, doneAt: 0};
+// Shows frame n from src (asked for at `at`) unless a newer one shows already; true once it
+// loaded.
+function show(src, n, at) {
+  return new Promise(resolve => {
+    const img = new Image();
+    img.onload = () => {
+      if (n > showing) {
+        showing = n;
+        screen.src = img.src; frames++; screen.dataset.frames = frames;
+        if (shownUrl) URL.revokeObjectURL(shownUrl);
+        shownUrl = src.startsWith("blob:") ? src : "";
+        if (shown.appliedAt && at >= shown.appliedAt && !shown.frameAt) { shown.askedAt = at; shown.frameAt = performance.now(); }
+      } else if (src.startsWith("blob:")) URL.revokeObjectURL(src);
+      resolve(true);
+    };
+    img.onerror = () => resolve(false);
+    img.src = src;
+  });
+}
 function next() {
   clearTimeout(timer);
   if (inputs > 0) return;
-  const n = ++asked, at = performance.now();
-  const img = new Image();
-  img.onload = () => {
-    if (n > showing) {
-      showing = n;
-      screen.src = img.src; frames++; screen.dataset.frames = frames;
-      if (shown.appliedAt && at >= shown.appliedAt && !shown.frameAt) { shown.askedAt = at; shown.frameAt = performance.now(); }
-    }
-    if (n === asked) timer = setTimeout(next, 100);
-  };
-  img.onerror = () => { if (n === asked) timer = setTimeout(next, 1000); };
-  img.src = "/frame.png?token=" + token + "&n=" + n;
+  const n = ++asked;
+  show("/frame.png?token=" + token + "&n=" + n, n, performance.now())
+    .then(ok => { if (n === asked) timer = setTimeout(next, ok ? 100 : 1000); });
 }
 const box = document.getElementById("box");
 const answer = document.getElementById("answer");
@@ -114,12 +207,20 @@ function command(line) {
   return fetch("/command?token=" + token, {method: "POST", body: line, headers: {"Content-Type": "text/plain"}})
     .then(r => r.json());
 }
-// Keys and touches reach the phone one at a time, in the order they were made: each waits
-// for the one before to be answered.
-let pending = Promise.resolve();
+// Input reaches the phone in the order it was made: a touch or a command waits for the input
+// before it to be answered.
+let pending = Promise.resolve(), keysLast = false;
+function inputDone() {
+  shown.doneAt = performance.now();
+  if (--inputs > 0) return;
+  // The last input's answer was its frame: the next comes at the usual pace.
+  if (framed) { clearTimeout(timer); timer = setTimeout(next, 100); } else next();
+  framed = false;
+}
 function inOrder(step) {
   inputs++;
-  pending = pending.then(step).catch(() => {}).then(() => { shown.doneAt = performance.now(); inputs--; next(); });
+  keysLast = false;
+  pending = pending.then(() => { framed = false; return step(); }).catch(() => {}).then(inputDone);
   return pending;
 }
 document.getElementById("commands").addEventListener("submit", e => {
@@ -127,9 +228,29 @@ document.getElementById("commands").addEventListener("submit", e => {
   const line = box.value;
   inOrder(() => command(line).then(a => { answer.textContent = "> " + line + "\n" + (a.ok ? a.text : "error: " + a.text); }));
 });
-// Keys typed while others are on their way go together in the next request, so that the
-// last one is applied as soon as those before it are, however fast they come.
-let keys = [], keysQueued = false;
+// Keys go in numbered batches, which the phone applies in the order of their numbers: after
+// keys, a batch goes at once, without waiting for the answers to those before it; after
+// other input, once that is answered. Keys typed until their batch goes go together. The
+// newest batch is answered with the frame that shows it.
+const pageId = Array.from(crypto.getRandomValues(new Uint8Array(8)), b => b.toString(16).padStart(2, "0")).join("");
+let keys = [], keysQueued = false, keySeq = 0;
+function sendKeys() {
+  const batch = keys.join("\n");
+  keys = [];
+  keysQueued = false;
+  shown.sentAt = performance.now();
+  shown.waitMs = shown.sentAt - Math.max(shown.lastKeyAt, shown.doneAt);
+  const seq = ++keySeq, n = ++asked;
+  return fetch("/keys?token=" + token + "&page=" + pageId + "&seq=" + seq,
+               {method: "POST", body: batch, headers: {"Content-Type": "text/plain"}})
+    .then(r => {
+      // Newer keys are on their way, with a newer frame.
+      if (seq !== keySeq || keysQueued) return;
+      shown.appliedAt = performance.now();
+      if (!r.ok || r.headers.get("Content-Type") !== "image/png") return;
+      return r.blob().then(b => show(URL.createObjectURL(b), n, shown.appliedAt)).then(ok => { framed = ok; });
+    });
+}
 document.addEventListener("keydown", e => {
   if (e.target === box || e.ctrlKey || e.metaKey || e.altKey) return;
   if (e.key !== "Backspace" && e.key !== "Enter" && e.key.length !== 1) return;
@@ -139,15 +260,10 @@ document.addEventListener("keydown", e => {
   shown.appliedAt = shown.frameAt = 0;
   if (keysQueued) return;
   keysQueued = true;
-  inOrder(() => {
-    const batch = keys.join("\n");
-    keys = [];
-    keysQueued = false;
-    shown.sentAt = performance.now();
-    shown.waitMs = shown.sentAt - Math.max(shown.lastKeyAt, shown.doneAt);
-    return fetch("/keys?token=" + token, {method: "POST", body: batch, headers: {"Content-Type": "text/plain"}})
-      .then(() => { if (!keysQueued) shown.appliedAt = performance.now(); });
-  });
+  inputs++;
+  const answered = (keysLast ? Promise.resolve() : pending).then(sendKeys).catch(() => {});
+  pending = Promise.all([pending, answered]).then(inputDone);
+  keysLast = true;
 });
 function point(e) {
   const r = screen.getBoundingClientRect();
@@ -276,11 +392,8 @@ bool FrameServer::start(int port, std::string* error, const std::string& keptTok
         res.set_content(page, "text/html; charset=utf-8");
     });
     s.Get("/frame.png", [stopping](const httplib::Request&, httplib::Response& res) {
-        // Drawn on the main thread; made PNG here, so that the phone goes on meanwhile.
-        auto image = std::make_shared<std::shared_ptr<platform::Image>>();
-        bool ran = onMain(stopping, [image] { *image = platform::Renderer::renderScreen(); });
-        const std::vector<uint8_t> png = ran && *image ? framePng(**image) : std::vector<uint8_t>();
-        if (png.empty()) {
+        std::vector<uint8_t> png;
+        if (!drawFrame(stopping, false, nullptr, &png) || png.empty()) {
             res.status = 503;
             return;
         }
@@ -344,8 +457,12 @@ bool FrameServer::start(int port, std::string* error, const std::string& keptTok
     });
     // Keys typed over the page, one a line as the browser names them: each goes into the
     // text input that has the keyboard, else to the dial pad. All of them are applied in one
-    // turn of the main thread, in order, each as soon as the one before it.
-    s.Post("/keys", [stopping](const httplib::Request& req, httplib::Response& res) {
+    // turn of the main thread, in order, each as soon as the one before it. The answer is the
+    // frame drawn once what they set off is answered (the keys taken in X-Keys-Taken), so that
+    // the page need not ask for the frame that shows them; a batch overtaken by a later one
+    // of its page meanwhile is answered with the count alone.
+    auto order = std::make_shared<KeyOrder>();
+    s.Post("/keys", [stopping, order](const httplib::Request& req, httplib::Response& res) {
         std::vector<std::string> keys;
         for (size_t start = 0; start < req.body.size();) {
             size_t end = req.body.find('\n', start);
@@ -353,18 +470,37 @@ bool FrameServer::start(int port, std::string* error, const std::string& keptTok
             keys.push_back(req.body.substr(start, end - start));
             start = end + 1;
         }
-        if (keys.empty() || keys.size() > 1000) {
+        // A page numbers its batches (page=its own id&seq=1, 2, ...); a batch without them is
+        // applied on arrival.
+        const std::string page = req.get_param_value("page");
+        double seqParam = 0;
+        const bool numbered = req.has_param("page") || req.has_param("seq");
+        if (keys.empty() || keys.size() > 1000 ||
+            (numbered && (page.empty() || page.size() > 64 || !numberParam(req, "seq", &seqParam) || seqParam < 1 ||
+                          seqParam > 1e15 || seqParam != static_cast<double>(static_cast<uint64_t>(seqParam))))) {
             res.status = 400;
             return;
         }
+        const auto seq = static_cast<uint64_t>(seqParam);
+        if (numbered) order->awaitTurn(page, seq, *stopping);
         auto taken = std::make_shared<size_t>(0);
-        if (!onMain(stopping, [keys, taken] {
-                for (const auto& key : keys) *taken += CommandInterpreter::typeKey(key);
-            })) {
+        const bool ran = onMain(stopping, [keys, taken] {
+            for (const auto& key : keys) *taken += CommandInterpreter::typeKey(key);
+        });
+        if (numbered) order->applied(page, seq);
+        std::vector<uint8_t> png;
+        if (!ran || !drawFrame(
+                        stopping, true, [&] { return numbered && order->overtaken(page, seq); }, &png)) {
             res.status = 503;
             return;
         }
-        res.set_content(std::to_string(*taken) + "\n", "text/plain");
+        res.set_header("X-Keys-Taken", std::to_string(*taken));
+        res.set_header("Cache-Control", "no-store");
+        // Without a frame (overtaken, or nothing drawn) the keys were still applied.
+        if (png.empty())
+            res.set_content(std::to_string(*taken) + "\n", "text/plain");
+        else
+            res.set_content(std::string(png.begin(), png.end()), "image/png");
     });
     s.Post("/swipe", [this, stopping](const httplib::Request& req, httplib::Response& res) {
         double x1, y1, x2, y2;

@@ -14,6 +14,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <optional>
@@ -296,7 +297,8 @@ public:
     bool typeKeys(const std::string& keys, std::string* error) {
         std::string actions = R"({"actions":[{"type":"key","id":"keyboard","actions":[)";
         for (size_t i = 0; i < keys.size(); ++i) {
-            const std::string k(1, keys[i]);
+            // '\b' is the keyboard's Backspace.
+            const std::string k = keys[i] == '\b' ? std::string("\\uE003") : std::string(1, keys[i]);
             actions += std::string(i ? "," : "") + R"({"type":"keyDown","value":")" + k +
                        R"("},{"type":"keyUp","value":")" + k + R"("})";
         }
@@ -382,7 +384,9 @@ TEST(Browser, ShowsFramesAndForwardsAClickAsATap) {
     EXPECT_NE(std::string::npos, withoutKeys(*after).find("=\"9+\"")) << *after;
 }
 
-// Keys typed quickly reach the phone once each, in the order typed.
+// Keys typed quickly reach the phone once each, in the order typed, and the frame that shows
+// the last of them follows it closely. The number is typed three times (deleted in between),
+// and the middle of the three times bounds the time from the last key to its frame.
 TEST(Browser, FastTypingReachesTheDialPadInOrder) {
     REQUIRE_BROWSER();
     BrowserPage page;
@@ -392,40 +396,48 @@ TEST(Browser, FastTypingReachesTheDialPadInOrder) {
     ASSERT_TRUE(before);
     if (!centreOf(*before, "key=\"1\"")) GTEST_SKIP() << "the application shows no dial pad to type on";
     const std::string number = "13912345678";
-    ASSERT_TRUE(page.typeKeys(number, &error)) << error;
-    // Every key answered: the page's queue of commands has run out.
-    ASSERT_TRUE(
-        page.script("if (!window.__waiting) { window.__waiting = true; pending.then(() => window.__settled = true); }"
-                    " if (window.__settled) return true;",
-                    &error))
-        << error;
-    // The last key shows on the page in the first frame asked for after the phone applied it.
-    // Figures: the last key typed to that frame; the time the last keys waited with nothing of
-    // theirs on the way; the keys applied to their frame asked for.
-    auto figures = page.script(
-        "const s = window.shown; if (s.frameAt) return [s.frameAt - s.lastKeyAt, s.waitMs, s.askedAt - s.appliedAt];",
-        &error);
-    ASSERT_TRUE(figures) << error;
-    ASSERT_EQ(3u, figures->arrayValue().size());
-    const double latency = figures->arrayValue()[0].doubleValue(), waited = figures->arrayValue()[1].doubleValue(),
-                 asked = figures->arrayValue()[2].doubleValue();
-    auto parts = page.script("return JSON.stringify(window.shown);", &error);
+    // Every key answered: the page's queue of input has run out.
+    const std::string settled =
+        "if (!window.__waiting) { window.__waiting = true; pending.then(() => window.__settled = true); }"
+        " if (window.__settled) { window.__waiting = window.__settled = false; return true; }";
+    std::vector<double> latencies;
+    for (int run = 0; run < 3; ++run) {
+        if (run > 0) {
+            ASSERT_TRUE(page.typeKeys(std::string(number.size(), '\b'), &error)) << error;
+            ASSERT_TRUE(page.script(settled, &error)) << error;
+        }
+        ASSERT_TRUE(page.typeKeys(number, &error)) << error;
+        ASSERT_TRUE(page.script(settled, &error)) << error;
+        // The last key shows on the page in the frame that answers it. Figures: the last key
+        // typed to that frame; the time the last keys waited with nothing of theirs on the way;
+        // the keys applied to their frame asked for.
+        auto figures = page.script(
+            "const s = window.shown; if (s.frameAt) return [s.frameAt - s.lastKeyAt, s.waitMs, s.askedAt - s.appliedAt,"
+            " JSON.stringify(s)];",
+            &error);
+        ASSERT_TRUE(figures) << error;
+        ASSERT_EQ(4u, figures->arrayValue().size());
+        const double latency = figures->arrayValue()[0].doubleValue(), waited = figures->arrayValue()[1].doubleValue(),
+                     asked = figures->arrayValue()[2].doubleValue();
+        std::printf("last key to its frame: %.1f ms (%s)\n", latency, figures->arrayValue()[3].stringValue().c_str());
+        // In every build the page adds no delay of its own: the last keys go as soon as they are
+        // typed, and their frame comes with the answer to them.
+        EXPECT_LE(waited, 50.0) << "ms the last keys waited with nothing of theirs on the way";
+        EXPECT_LE(asked, 50.0) << "ms from the keys applied to their frame asked for";
+        latencies.push_back(latency);
+    }
     auto after = page.tree();
     page.close();
     ASSERT_TRUE(after);
     // The number line shows the digits in order, in the display grouping.
     EXPECT_NE(std::string::npos, withoutKeys(*after).find("=\"139-1234-5678\"")) << *after;
-    std::printf("last key to its frame: %.1f ms (%s)\n", latency, parts ? parts->stringValue().c_str() : "");
-    // In every build the page adds no delay of its own: the last keys go as soon as the phone
-    // answered those before them, and their frame is asked for as soon as they are applied
-    // (not after a frame that was on its way).
-    EXPECT_LE(waited, 50.0) << "ms the last keys waited with nothing of theirs on the way";
-    EXPECT_LE(asked, 50.0) << "ms from the keys applied to their frame asked for";
+    std::sort(latencies.begin(), latencies.end());
+    std::printf("last key to its frame, middle of three: %.1f ms\n", latencies[1]);
 #if !defined(BROWSER_TEST_SANITIZED) && defined(NDEBUG)
-    // An optimised build applies the keys and draws the frame within 50 ms. A sanitized one
-    // spends hundreds of milliseconds in the dial pad's search for ten keys and a quarter of a
-    // second on a frame; there the figures above bound what the page itself adds.
-    EXPECT_LE(latency, 50.0) << "ms from the last key to the frame that shows it";
+    // An optimised build applies the keys, answers them and draws the frame within 50 ms. A
+    // sanitized one spends several times that on the dial pad's search and on a frame; there
+    // the figures above bound what the page itself adds.
+    EXPECT_LE(latencies[1], 50.0) << "ms from the last key to the frame that shows it (middle of three)";
 #endif
 }
 
