@@ -76,6 +76,14 @@ protected:
         while (!done) platform::RunLoop::main()->runOnce();
         t.join();
     }
+    // Deletes what was typed: the dial pad's input outlives the simulator, into later tests.
+    static void clearTyped(httplib::Client& c, const std::string& token) {
+        std::string deletes = "Backspace";
+        for (int i = 0; i < 20; ++i) deletes += "\nBackspace";
+        auto cleared = c.Post(("/keys?token=" + token).c_str(), deletes, "text/plain");
+        ASSERT_TRUE(cleared);
+        EXPECT_EQ(200, cleared->status);
+    }
     phonesim::Simulator sim_;
     phonesim::FrameServer server_;
 };
@@ -328,6 +336,7 @@ TEST_F(FrameServerTest, KeysAreAnsweredWithTheFrameThatShowsThem) {
             ASSERT_TRUE(refused);
             EXPECT_EQ(400, refused->status);
         }
+        clearTyped(c, token);
     });
 }
 
@@ -359,6 +368,7 @@ TEST_F(FrameServerTest, NumberedKeyBatchesApplyInTheirOrder) {
         auto tree = c.Get(("/tree?token=" + token).c_str());
         ASSERT_TRUE(tree);
         EXPECT_NE(std::string::npos, tree->body.find("text=\"13956\"")) << tree->body;
+        clearTyped(c, token);
     });
 }
 
