@@ -156,12 +156,19 @@ bool Simulator::start(const SimulatorOptions& options, std::string* error) {
     if (!ZuviApplication::start({})) return fail("the application's classes are unknown");
     auto delegate = std::dynamic_pointer_cast<ShellAppDelegate>(platform::Application::sharedApplication().delegate());
     // Input is taken as soon as the first window is up, as on the phone: the start-up load
-    // goes on meanwhile, and a command's own settling waits for it where it must.
-    if (!delegate || !platform::pumpUntil([&] { return delegate->window() && !delegate->window()->isHidden(); },
-                                          platform::Duration(60)))
+    // goes on meanwhile, and a command's own settling waits for it where it must. Live, a
+    // window the launch showed itself is handed over at once: what the launch queued for the
+    // main thread runs after the first frame, as on the phone, not before it.
+    auto shown = [&] { return delegate->window() && !delegate->window()->isHidden(); };
+    const bool shownByLaunch = live_ && delegate && shown();
+    if (!delegate || (!shownByLaunch && !platform::pumpUntil(shown, platform::Duration(60))))
         return fail("the application did not show its first window");
     delegate_ = delegate;
-    layOut();
+    if (shownByLaunch) {
+        for (auto& window : platform::Window::visibleWindows()) window->layoutIfNeeded();
+    } else {
+        layOut();
+    }
     return true;
 }
 
@@ -177,8 +184,9 @@ void Simulator::liveTurn() {
         clock_->advance(platform::Duration(now - liveClockAt_));
         liveClockAt_ = now;
     }
-    loop->runReady();
-    if (loop->hasReadyWork()) return;
+    // What ran may be what the caller is looking for (an answer handed over): it looks at
+    // once, and the next turn waits.
+    if (loop->runReady() || loop->hasReadyWork()) return;
     loop->waitForWake(kLiveClockStep);
 }
 

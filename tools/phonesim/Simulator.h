@@ -80,9 +80,9 @@ public:
     // and answered as the application answers them.
     void setLive(bool live) { live_ = live; }
     // One turn of live use: the clock follows real time, what is ready on the main thread
-    // runs, and the thread then waits for input, work handed to it or the clock's next
-    // step. The clock is moved on only every kLiveClockStep of real time: each move wakes
-    // every thread's run loop, so moving it at every turn would keep them all busy.
+    // runs, and when nothing was, the thread then waits for input, work handed to it or the
+    // clock's next step. The clock is moved on only every kLiveClockStep of real time: each
+    // move wakes every thread's run loop, so moving it at every turn would keep them all busy.
     void liveTurn();
     static constexpr double kLiveClockStep = 0.01;
     // Whether the application's start-up load has ended (true when none runs).
