@@ -267,14 +267,12 @@ void SearchEngine::fileStaged(bool last) {
         stagedPostings_.count = 0;
     }
     if (stagedStarts_.count) {
-        const size_t pairs = starting_.size();
         sortStaged(stagedStarts_, stagedStartCounts_);
         uint32_t begin = 0;
         for (size_t l = 0; l < stagedStartCounts_.size(); ++l) {
             const uint32_t end = std::exchange(stagedStartCounts_[l], 0);
             if (end > begin)
-                (l < pairs ? starting_[l] : startingTriples_[l - pairs])
-                    .appendAscending(stagedSorted_.data() + begin, end - begin, scale, stagedBytes_);
+                starting_[l].appendAscending(stagedSorted_.data() + begin, end - begin, scale, stagedBytes_);
             begin = end;
         }
         stagedStarts_.count = 0;
@@ -304,11 +302,13 @@ uint64_t SearchEngine::listsDigest() const {
         }
     for (int32_t head : head_) mix(static_cast<uint32_t>(head));
     for (const EntryList& entries : starting_) list(entries);
-    for (const EntryList& entries : startingTriples_) list(entries);
-    // By pair code, whatever order the pairs' blocks were made in.
-    for (uint32_t block : tripleBlockOf_)
-        for (int last = 0; block && last < base_; ++last)
-            mix(tripleAt_[(block - 1) * static_cast<size_t>(base_) + last]);
+    // The triples' lists by code, whatever order they were made in (each pair's made now).
+    for (int pair = 0; pair < base_ * base_; ++pair)
+        for (int last = 0; last < base_; ++last) {
+            const EntryList* entries = startingOfTriple(pair << kTripleShift | last);
+            mix(entries ? entries->size() + 1 : 0);
+            if (entries) entries->forEach(mix);
+        }
     // The keys' shapes and spellings, which the lists' filters read.
     for (size_t e = 0; e < items_.size(); ++e) {
         const Item& item = items_[e];
@@ -503,7 +503,9 @@ SearchEngine::Shape SearchEngine::shapeOf(const ContactIndexRecord& record, int 
     const uint32_t* const jump = nextWordStart_.data();
     const int base = base_;
     if (pairs.size() < 2 * n) pairs.resize(2 * n);
-    if (triples.size() < 4 * n) triples.resize(4 * n);
+    // A key kept without its words (see addKey) has its triples listed now.
+    const bool eagerTriples = shape.words == 0 || spelling.size() > decltype(spellings_)::kBlock;
+    if (eagerTriples && triples.size() < 4 * n) triples.resize(4 * n);
     int32_t* pairOut = pairs.data();
     int32_t* tripleOut = triples.data();
     for (uint32_t t = 0; t < n; ++t) {
@@ -517,7 +519,7 @@ SearchEngine::Shape SearchEngine::shapeOf(const ContactIndexRecord& record, int 
             const uint32_t thirds[2] = {same[b], jump[b]};
             for (uint32_t c : thirds) {
                 if (c == kNoUnit) continue;
-                if (pab >= 0 && place[c] >= 0) *tripleOut++ = pab << kTripleShift | place[c];
+                if (eagerTriples && pab >= 0 && place[c] >= 0) *tripleOut++ = pab << kTripleShift | place[c];
                 auto addQuad = [&](uint32_t d) {
                     const char16_t quad[4] = {key[a], key[b], key[c], key[d]};
                     const uint32_t index = quadIndex(quad);
@@ -585,6 +587,114 @@ bool SearchEngine::canAlign(const Query& q, const Item& item) const {
     return false;
 }
 
+uint64_t SearchEngine::tripleLasts(const Item& item, int pa, int pb) const {
+    // As shapeOf finds them: a match begins at a word's first unit, and each unit after is
+    // the same word's next one or the next word's first (running on to the first word).
+    const size_t n = item.words;
+    const char16_t* starts = spellingAt(item.spellingAt);
+    const char16_t* key = spelledKey(item, starts);
+    uint64_t lasts = 0;
+    auto add = [&](char16_t unit) {
+        if (const int at = positionOf(unit); at >= 0) lasts |= uint64_t{1} << at;
+    };
+    // b: the second unit, in word w.
+    auto second = [&](uint32_t b, size_t w) {
+        if (positionOf(key[b]) != pb) return;
+        if (b + 1 < starts[w + 1]) add(key[b + 1]);
+        add(key[starts[w + 1 == n ? 0 : w + 1]]);
+    };
+    for (size_t t = 0; t < n; ++t) {
+        const uint32_t a = starts[t];
+        if (positionOf(key[a]) != pa) continue;
+        if (a + 1 < starts[t + 1]) second(a + 1, t);
+        const size_t next = t + 1 == n ? 0 : t + 1;
+        second(starts[next], next);
+    }
+    return lasts;
+}
+
+EntryList& SearchEngine::tripleList(size_t pair, int last) const {
+    if (tripleBlockOf_.empty()) tripleBlockOf_.resize(static_cast<size_t>(base_ * base_), 0);
+    uint32_t& block = tripleBlockOf_[pair];
+    if (block == 0) {
+        tripleAt_.resize(tripleAt_.size() + static_cast<size_t>(base_), 0);
+        block = static_cast<uint32_t>(tripleAt_.size() / static_cast<size_t>(base_));
+    }
+    uint32_t& at = tripleAt_[(block - 1) * static_cast<size_t>(base_) + static_cast<size_t>(last)];
+    if (at == 0) {
+        startingTriples_.emplace_back();
+        at = static_cast<uint32_t>(startingTriples_.size());
+    }
+    return startingTriples_[at - 1];
+}
+
+void SearchEngine::makeTriples(size_t pair) const {
+    if (triplesMade_.empty()) triplesMade_.resize(static_cast<size_t>(base_ * base_), 0);
+    if (tripleBlockOf_.empty()) tripleBlockOf_.resize(static_cast<size_t>(base_ * base_), 0);
+    triplesMade_[pair] = 1;
+    if (starting_.empty()) return;
+    const int pa = static_cast<int>(pair) / base_, pb = static_cast<int>(pair) % base_;
+    std::vector<std::vector<uint32_t>>& byLast = tripleScratch_;
+    byLast.resize(static_cast<size_t>(base_));
+    for (auto& entries : byLast) entries.clear();
+    // The keys of a shape (a full form and its initials) lie side by side and read alike.
+    uint32_t lastSpelling = UINT32_MAX;
+    bool lastSecond = false;
+    uint64_t lasts = 0;
+    starting_[pair].forEach([&](uint32_t e) {
+        const Item& item = items_[e];
+        if (item.words == 0) return;  // its triples are kept (eagerTriples_)
+        if (item.spellingAt != lastSpelling || item.secondKey != lastSecond) {
+            lastSpelling = item.spellingAt;
+            lastSecond = item.secondKey;
+            lasts = tripleLasts(item, pa, pb);
+        }
+        for (uint64_t bits = lasts; bits; bits &= bits - 1)
+            byLast[static_cast<size_t>(__builtin_ctzll(bits))].push_back(e);
+    });
+    bool eager = false;
+    for (const EagerTriple& t : eagerTriples_)
+        if (static_cast<size_t>(t.code >> kTripleShift) == pair) {
+            byLast[static_cast<size_t>(t.code & kTripleLast)].push_back(t.entry);
+            eager = true;
+        }
+    std::vector<uint8_t> bytes;
+    for (int last = 0; last < base_; ++last) {
+        std::vector<uint32_t>& entries = byLast[static_cast<size_t>(last)];
+        if (entries.empty()) continue;
+        if (eager) {
+            std::sort(entries.begin(), entries.end());
+            entries.erase(std::unique(entries.begin(), entries.end()), entries.end());
+        }
+        tripleList(pair, last).appendAscending(entries.data(), entries.size(), 1, bytes);
+    }
+}
+
+void SearchEngine::fileTriples(uint32_t entry) {
+    const Item& item = items_[entry];
+    for (const uint32_t pair : pairLists_) {
+        if (!triplesMade_[pair]) continue;
+        uint64_t lasts = 0;
+        if (item.words != 0) {
+            lasts = tripleLasts(item, static_cast<int>(pair) / base_, static_cast<int>(pair) % base_);
+        } else {
+            for (const int32_t code : tripleCodes_)
+                if (static_cast<uint32_t>(code >> kTripleShift) == pair) lasts |= uint64_t{1} << (code & kTripleLast);
+        }
+        for (; lasts; lasts &= lasts - 1) {
+            EntryList& list = tripleList(pair, __builtin_ctzll(lasts));
+            if (list.empty() || list.back() != entry) list.push_back(entry);
+        }
+    }
+}
+
+void SearchEngine::dropTriples() {
+    startingTriples_.clear();
+    tripleBlockOf_.clear();
+    tripleAt_.clear();
+    triplesMade_.clear();
+}
+
 int SearchEngine::tripleCode(const Triple& t) const {
     const int pair = gramCode({t[0], t[1]});
     const int last = t[2] < charPosition_.size() ? charPosition_[t[2]] : -1;
@@ -634,7 +744,7 @@ int SearchEngine::addKey(const ContactIndexRecord& record, std::u16string_view k
         // keywords with them count every list.
         if (starting_.empty()) starting_.resize(static_cast<size_t>(base_ * base_));
         pairLists_.clear();
-        tripleLists_.clear();
+        tripleCodes_.clear();
         // Each list once: a repeat would be dropped by the list anyway.
         const uint32_t stamp = static_cast<uint32_t>(item) + 1;
         if (pairStamps_.size() < starting_.size()) pairStamps_.resize(starting_.size(), 0);
@@ -643,46 +753,31 @@ int SearchEngine::addKey(const ContactIndexRecord& record, std::u16string_view k
                 pairStamps_[static_cast<size_t>(code)] = stamp;
                 pairLists_.push_back(static_cast<uint32_t>(code));
             }
-        if (tripleBlockOf_.empty() && tripleCount_) tripleBlockOf_.resize(static_cast<size_t>(base_ * base_), 0);
-        for (const int32_t code : std::span(triples.data(), tripleCount_)) {
-            uint32_t& block = tripleBlockOf_[static_cast<size_t>(code >> kTripleShift)];
-            if (block == 0) {
-                tripleAt_.resize(tripleAt_.size() + static_cast<size_t>(base_), 0);
-                block = static_cast<uint32_t>(tripleAt_.size() / static_cast<size_t>(base_));
-            }
-            uint32_t& at = tripleAt_[(block - 1) * static_cast<size_t>(base_) + (code & kTripleLast)];
-            if (at == 0) {
-                startingTriples_.emplace_back();
-                at = static_cast<uint32_t>(startingTriples_.size());
-                tripleStamps_.push_back(0);
-                if (staging_) stagedStartCounts_.push_back(0);
-            }
-            if (tripleStamps_[at - 1] == stamp) continue;
-            tripleStamps_[at - 1] = stamp;
-            tripleLists_.push_back(at - 1);
+        if (tripleCount_) {
+            tripleCodes_.assign(triples.data(), triples.data() + tripleCount_);
+            std::sort(tripleCodes_.begin(), tripleCodes_.end());
+            tripleCodes_.erase(std::unique(tripleCodes_.begin(), tripleCodes_.end()), tripleCodes_.end());
         }
     }
+    // A key kept without its words keeps its triples here (the key sharing its shape too).
+    for (const int32_t code : tripleCodes_) eagerTriples_.push_back({code, static_cast<uint32_t>(item)});
     if (staging_) {
-        const uint32_t entry = static_cast<uint32_t>(item), triples = static_cast<uint32_t>(starting_.size());
+        const uint32_t entry = static_cast<uint32_t>(item);
         uint32_t* const counts = stagedStartCounts_.data();
-        stagedStarts_.makeRoom(pairLists_.size() + tripleLists_.size(), bulkBatch_);
+        stagedStarts_.makeRoom(pairLists_.size(), bulkBatch_);
         Staged* const first = stagedStarts_.pairs.data() + stagedStarts_.count;
         Staged* out = first;
         for (uint32_t at : pairLists_) {
             ++counts[at];
             *out++ = {at, entry};
         }
-        for (uint32_t at : tripleLists_) {
-            ++counts[triples + at];
-            *out++ = {triples + at, entry};
-        }
         stagedStarts_.count += static_cast<size_t>(out - first);
     } else {
-        auto file = [item](EntryList& list) {
+        for (uint32_t at : pairLists_) {
+            EntryList& list = starting_[at];
             if (list.empty() || list.back() != static_cast<uint32_t>(item)) list.push_back(static_cast<uint32_t>(item));
-        };
-        for (uint32_t at : pairLists_) file(starting_[at]);
-        for (uint32_t at : tripleLists_) file(startingTriples_[at]);
+        }
+        if (!triplesMade_.empty()) fileTriples(static_cast<uint32_t>(item));
     }
     return insertKey(key, item) >= 0 ? 1 : 0;
 }
@@ -833,7 +928,9 @@ void SearchEngine::startStaging(size_t keys, size_t units, int32_t lastSlot) {
     stagedLast_.resize(static_cast<size_t>(base_ * base_), 0);
     stagedPostingCounts_.assign(static_cast<size_t>(base_ * base_), 0);
     if (starting_.empty()) starting_.resize(static_cast<size_t>(base_ * base_));
-    stagedStartCounts_.assign(starting_.size() + startingTriples_.size(), 0);
+    stagedStartCounts_.assign(starting_.size(), 0);
+    // The pairs' lists grow in batches: their triples are made again from them when asked for.
+    dropTriples();
 }
 
 void SearchEngine::shrinkToFit() {
@@ -849,7 +946,7 @@ void SearchEngine::shrinkToFit() {
     for (auto& list : startingTriples_) list.shrink_to_fit();
     startingTriples_.shrink_to_fit();
     tripleAt_.shrink_to_fit();
-    tripleStamps_.shrink_to_fit();
+    eagerTriples_.shrink_to_fit();
 }
 
 int SearchEngine::removeContact(int32_t personId, size_t from) {

@@ -368,10 +368,11 @@ private:
     }
     static bool hasQuad(const Quads& quads, uint32_t index) { return (quads[index >> 5] >> (index & 31)) & 1; }
     using Triple = std::array<char16_t, 3>;
-    // Also lists the codes (as gramCode and tripleCode make them) of the pairs and triples
-    // of units a match can begin with, those with a unit outside the alphabet left out
-    // (the first pairCount_ and tripleCount_ of pairs and triples), and writes the
-    // spelling as kept in spellings_.
+    // Also lists the codes (as gramCode and tripleCode make them) of the pairs of units a
+    // match can begin with, those with a unit outside the alphabet left out (the first
+    // pairCount_ of pairs), and writes the spelling as kept in spellings_. The triples are
+    // listed too (the first tripleCount_) only for a key kept without its words, whose
+    // triples cannot be found again from its spelling (see eagerTriples_).
     Shape shapeOf(const ContactIndexRecord& record, int kind, std::vector<int32_t>& pairs,
                   std::vector<int32_t>& triples, std::u16string& spelling);
     // Scratch of addKey and shapeOf, and the key whose shape the next key of the same
@@ -383,8 +384,10 @@ private:
     static constexpr uint32_t kNoUnit = UINT32_MAX;
     std::vector<int8_t> unitPlaces_;
     std::vector<uint32_t> sameWordNext_, nextWordStart_;
-    // The starting lists of the last shape's pairs (by code) and triples (by place).
-    std::vector<uint32_t> pairLists_, tripleLists_;
+    // The starting lists of the last shape's pairs (by code), and the triples' codes of a
+    // shape whose key is kept without its words.
+    std::vector<uint32_t> pairLists_;
+    std::vector<int32_t> tripleCodes_;
     std::u16string spellingScratch_;
     std::vector<std::u16string_view> wordsScratch_;
     std::u16string spansScratch_;
@@ -474,7 +477,7 @@ private:
     // keys are held flat, then each list gets its entries in one go (entries come in
     // ascending order, so a stable count by list keeps each list's order). Lists are
     // touched once per batch instead of once per entry. Posting lists are numbered by
-    // their place in coded_; starting lists by their pair's code, triples after them.
+    // their place in coded_; starting lists by their pair's code.
     struct Staged {
         uint32_t list;
         uint32_t entry;
@@ -501,9 +504,9 @@ private:
     size_t bulkBatch_ = size_t{1} << 17;
     StagedRun stagedPostings_, stagedStarts_;
     std::vector<uint32_t> stagedLast_;  // per posting list: its last staged entry + 1
-    // Per starting list of pairs (by code) and of triples (by place): the last shape's
-    // item + 1 that listed it, so that a shape lists each once.
-    std::vector<uint32_t> pairStamps_, tripleStamps_;
+    // Per starting list of pairs (by code): the last shape's item + 1 that listed it, so
+    // that a shape lists each once.
+    std::vector<uint32_t> pairStamps_;
     // Per list: how many pairs are staged for it (counted as they come).
     std::vector<uint32_t> stagedPostingCounts_, stagedStartCounts_;
     std::vector<uint32_t> stagedSorted_;
@@ -605,17 +608,42 @@ private:
     // triple of the pair has a list, else its block's number + 1; per block, by the last
     // unit's place, 0 for none, else the list's place + 1. Only pairs that begin triples
     // take a block.
+    // A load makes no triple's list: a pair's are made together from its starting list the
+    // first time one is asked for (most pairs' never are), each of its keys' spellings read
+    // for the triples a match can begin with. Keys added after that are filed in them as
+    // they come; a batched load drops them all, to be made again.
     static constexpr int kTripleShift = 6;
     static constexpr int kTripleLast = (1 << kTripleShift) - 1;  // an alphabet has 64 units at most
-    std::vector<EntryList> startingTriples_;
-    std::vector<uint32_t> tripleBlockOf_;
-    std::vector<uint32_t> tripleAt_;
+    mutable std::vector<EntryList> startingTriples_;
+    mutable std::vector<uint32_t> tripleBlockOf_;
+    mutable std::vector<uint32_t> tripleAt_;
+    mutable std::vector<uint8_t> triplesMade_;  // per pair code: its triples' lists are made
+    // The triples (code, key) of keys kept without their words, ascending by key.
+    struct EagerTriple {
+        int32_t code;
+        uint32_t entry;
+    };
+    std::vector<EagerTriple> eagerTriples_;
+    mutable std::vector<std::vector<uint32_t>> tripleScratch_;  // per last unit's place
     const EntryList* startingOfTriple(int code) const {
-        if (code < 0 || static_cast<size_t>(code >> kTripleShift) >= tripleBlockOf_.size()) return nullptr;
-        const uint32_t block = tripleBlockOf_[static_cast<size_t>(code >> kTripleShift)];
+        if (code < 0 || static_cast<size_t>(code >> kTripleShift) >= static_cast<size_t>(base_ * base_)) return nullptr;
+        const size_t pair = static_cast<size_t>(code >> kTripleShift);
+        if (pair >= triplesMade_.size() || !triplesMade_[pair]) makeTriples(pair);
+        const uint32_t block = tripleBlockOf_[pair];
         const uint32_t at = block ? tripleAt_[(block - 1) * static_cast<size_t>(base_) + (code & kTripleLast)] : 0;
         return at ? &startingTriples_[at - 1] : nullptr;
     }
+    // Makes the lists of the triples that begin with the pair (by code) from its starting list.
+    void makeTriples(size_t pair) const;
+    // The list of a triple (by its pair and last unit's place), made empty if it has none.
+    EntryList& tripleList(size_t pair, int last) const;
+    // As bits by their places, the last units of the triples beginning with the pair of
+    // places (pa, pb) that a match in the key can begin with.
+    uint64_t tripleLasts(const Item& item, int pa, int pb) const;
+    // Files a key added after its pairs' triples were made in their lists.
+    void fileTriples(uint32_t entry);
+    // Drops every triple's list, to be made again.
+    void dropTriples();
     // The keys' spellings, each within one block of 128 KiB (see spellingAt).
     BlockList<char16_t, 16> spellings_;
     const char16_t* spellingAt(uint32_t at) const { return &spellings_[at]; }

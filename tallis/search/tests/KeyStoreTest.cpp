@@ -354,6 +354,54 @@ TEST(KeyStoreBulk, BatchedFilingBuildsTheSameLists) {
     EXPECT_NE(direct->listsDigest(), load(97, true)->listsDigest());  // the digest tells lists apart
 }
 
+// A load makes no list of triples: a pair's are made when first asked for, then keys added
+// one by one are filed in them, and a batched load has them made again. However the lists
+// were asked for between additions, they come out alike. A name of more words than a key
+// keeps has its triples kept apart (its spelling cannot be read again).
+TEST(KeyStoreBulk, TriplesMadeWhenAskedForMatchThoseMadeAfterTheLoad) {
+    const char16_t* names[] = {u"王伟",  u"单解乐",     u"Mary Ann", u"重长 Li",
+                               u"zoe 2", u"李 Anna 仇", u"行",       u"张 ́ 3 长 b"};
+    std::u16string manyWords;
+    for (int i = 0; i < 600; ++i) manyWords += i % 2 ? u"zk " : u"qx ";
+    std::vector<std::unique_ptr<ContactIndexRecord>> records;
+    std::vector<ContactIndexRecord*> ordered;
+    for (int i = 0; i < 40; ++i) {
+        const std::u16string name =
+            i == 7 || i == 27 ? manyWords : std::u16string(names[i % 8]) + names[(i * 3 + 1) % 8];
+        records.push_back(std::make_unique<ContactIndexRecord>(i + 1, name, 0, 0, true, true));
+        records.back()->slot = i;
+        records.back()->buildCharIndexes();
+        ordered.push_back(records.back().get());
+    }
+    const std::vector<ContactIndexRecord*> firstHalf(ordered.begin(), ordered.begin() + 20);
+    const std::vector<ContactIndexRecord*> secondHalf(ordered.begin() + 20, ordered.end());
+    auto batched = [](SearchEngine& store, const std::vector<ContactIndexRecord*>& part) {
+        store.reserveContactKeys(part);
+        for (ContactIndexRecord* r : part) ASSERT_EQ(1, store.addContactKeys(*r, 0, true));
+        store.shrinkToFit();
+    };
+    SearchEngine atOnce(0, nullptr);
+    batched(atOnce, ordered);
+    // Asked for (the digest reads every triple's list) after the first half, then the rest
+    // added one by one into the lists made.
+    SearchEngine oneByOne(0, nullptr);
+    batched(oneByOne, firstHalf);
+    const uint64_t half = oneByOne.listsDigest();
+    for (ContactIndexRecord* r : secondHalf) ASSERT_EQ(1, oneByOne.addContactKeys(*r, 0));
+    // Asked for after the first half, then a batched load of the rest drops and remakes them.
+    SearchEngine twoLoads(0, nullptr);
+    batched(twoLoads, firstHalf);
+    EXPECT_EQ(half, twoLoads.listsDigest());
+    batched(twoLoads, secondHalf);
+    EXPECT_NE(half, atOnce.listsDigest());
+    EXPECT_EQ(atOnce.listsDigest(), oneByOne.listsDigest());
+    EXPECT_EQ(atOnce.listsDigest(), twoLoads.listsDigest());
+    // The letter keys (full and initials) of the two many-word names are found through a
+    // triple of their words.
+    EXPECT_EQ(4u, atOnce.startingCount(u"qxz"));
+    EXPECT_EQ(4u, oneByOne.startingCount(u"qxz"));
+}
+
 // The exact check compares each key's spelling as the store keeps it, without going to the
 // record: for every key it must be the record's own spelling of that rendering and reading
 // variant, however the keys were added (one contact at a time, in a batched load, or as bulk
