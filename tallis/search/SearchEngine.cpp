@@ -312,7 +312,6 @@ uint64_t SearchEngine::listsDigest() const {
     // The keys' shapes and spellings, which the lists' filters read.
     for (size_t e = 0; e < items_.size(); ++e) {
         const Item& item = items_[e];
-        for (uint32_t word : item.quads) mix(word);
         mix(static_cast<uint32_t>(item.spelled));
         mix(item.words);
         mix(item.spellingAt);
@@ -482,25 +481,8 @@ SearchEngine::Shape SearchEngine::shapeOf(const ContactIndexRecord& record, int 
     for (size_t t = 0; t < n; ++t) out = std::copy(words[t].begin(), words[t].end(), out);
     std::copy(spans.begin(), spans.end(), out);
     // A match begins at a word's first unit; each unit after is the same word's
-    // next one or the next word's first (a match may run on to the first word).
-    // Each unit's successors and place are found once; a unit is its index in the
-    // joined spelling.
-    if (unitPlaces_.size() < at) {
-        unitPlaces_.resize(at);
-        sameWordNext_.resize(at);
-        nextWordStart_.resize(at);
-    }
-    for (size_t t = 0; t < n; ++t) {
-        const uint32_t end = starts[t + 1], jump = starts[t + 1 == n ? 0 : t + 1];
-        for (uint32_t u = starts[t]; u < end; ++u) {
-            unitPlaces_[u] = static_cast<int8_t>(positionOf(key[u]));
-            sameWordNext_[u] = u + 1 < end ? u + 1 : kNoUnit;
-            nextWordStart_[u] = jump;
-        }
-    }
-    const int8_t* const place = unitPlaces_.data();
-    const uint32_t* const same = sameWordNext_.data();
-    const uint32_t* const jump = nextWordStart_.data();
+    // next one or the next word's first (a match may run on to the first word). A
+    // unit is its index in the joined spelling.
     const int base = base_;
     if (pairs.size() < 2 * n) pairs.resize(2 * n);
     // A key kept without its words (see addKey) has its triples listed now.
@@ -508,27 +490,26 @@ SearchEngine::Shape SearchEngine::shapeOf(const ContactIndexRecord& record, int 
     if (eagerTriples && triples.size() < 4 * n) triples.resize(4 * n);
     int32_t* pairOut = pairs.data();
     int32_t* tripleOut = triples.data();
-    for (uint32_t t = 0; t < n; ++t) {
+    auto nextWord = [n](size_t w) { return w + 1 == n ? 0 : w + 1; };
+    for (size_t t = 0; t < n; ++t) {
         const uint32_t a = starts[t];
-        const int pa = place[a];
-        const uint32_t seconds[2] = {same[a], jump[a]};
-        for (uint32_t b : seconds) {
-            if (b == kNoUnit) continue;
-            const int pab = pa < 0 || place[b] < 0 ? -1 : pa * base + place[b];
-            if (pab >= 0) *pairOut++ = pab;
-            const uint32_t thirds[2] = {same[b], jump[b]};
-            for (uint32_t c : thirds) {
-                if (c == kNoUnit) continue;
-                if (eagerTriples && pab >= 0 && place[c] >= 0) *tripleOut++ = pab << kTripleShift | place[c];
-                auto addQuad = [&](uint32_t d) {
-                    const char16_t quad[4] = {key[a], key[b], key[c], key[d]};
-                    const uint32_t index = quadIndex(quad);
-                    shape.quads[index >> 5] |= uint32_t{1} << (index & 31);
-                };
-                if (same[c] != kNoUnit) addQuad(same[c]);
-                addQuad(jump[c]);
-            }
-        }
+        const int pa = positionOf(key[a]);
+        if (pa < 0) continue;
+        // b: the second unit, in word w.
+        auto second = [&](uint32_t b, size_t w) {
+            const int pb = positionOf(key[b]);
+            if (pb < 0) return;
+            const int pab = pa * base + pb;
+            *pairOut++ = pab;
+            if (!eagerTriples) return;
+            auto third = [&](uint32_t c) {
+                if (const int pc = positionOf(key[c]); pc >= 0) *tripleOut++ = pab << kTripleShift | pc;
+            };
+            if (b + 1 < starts[w + 1]) third(b + 1);
+            third(starts[nextWord(w)]);
+        };
+        if (a + 1 < starts[t + 1]) second(a + 1, t);
+        second(starts[nextWord(t)], nextWord(t));
     }
     pairCount_ = static_cast<size_t>(pairOut - pairs.data());
     tripleCount_ = static_cast<size_t>(tripleOut - triples.data());
@@ -1064,17 +1045,8 @@ void SearchEngine::search(const std::u16string& keyword, size_t maxCount, int mi
         return a.record->postings.size() > b.record->postings.size();
     });
     const bool exact = owner_ && owner_->checksMatches();
-    Query q{n,
-            static_cast<int32_t>(length),
-            exact,
-            length >= 4 ? static_cast<int32_t>(quadIndex(keyword.data())) : -1,
-            keyword.data(),
-            false,
-            bonus,
-            static_cast<double>(minScore),
-            maxCount,
-            requireEnabled,
-            requireNumber};
+    Query q{n,     static_cast<int32_t>(length),  exact,    keyword.data(), false,
+            bonus, static_cast<double>(minScore), maxCount, requireEnabled, requireNumber};
     const bool anyWeighted = owner_ && owner_->weightedCount() > 0;
 
     if (exact && length >= 2) {
@@ -1283,7 +1255,6 @@ bool SearchEngine::fitsWithNext(const Query& q, const Item& item, uint64_t& next
     if (item.keyLength < q.minKeyLength) return false;
     if (!q.exact) return true;
     if (item.spelled < q.minKeyLength) return false;
-    if (q.firstQuad >= 0 && !hasQuad(item.quads, static_cast<uint32_t>(q.firstQuad))) return false;
     bool aligned = false;
     next = nextUnits(q.keyword, static_cast<size_t>(q.minKeyLength), item, aligned);
     return (q.driven && q.minKeyLength <= 3) || aligned;

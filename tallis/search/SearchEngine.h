@@ -353,20 +353,12 @@ public:
 
 private:
     // What an exact match needs of a key, read before any check: the length of
-    // its spelling without spaces, and (as bits of a small hash) the four units
-    // a match can begin with (a word's first unit, then each time the same
-    // word's next unit or the next word's first).
-    using Quads = std::array<uint32_t, 2>;
+    // its spelling without spaces.
     struct Shape {
         int32_t spelled = 0;
-        Quads quads{};
         uint16_t words = 0;
         bool hasChinese = false;
     };
-    static uint32_t quadIndex(const char16_t* u) {
-        return ((((u[0] * 31u + u[1]) * 31u + u[2]) * 31u + u[3]) * 2654435761u) >> 26;  // 0 to 63
-    }
-    static bool hasQuad(const Quads& quads, uint32_t index) { return (quads[index >> 5] >> (index & 31)) & 1; }
     using Triple = std::array<char16_t, 3>;
     // Also lists the codes (as gramCode and tripleCode make them) of the pairs of units a
     // match can begin with, those with a unit outside the alphabet left out (the first
@@ -379,11 +371,6 @@ private:
     // record and form may share (see addKey); the generation moves with each record's keys.
     std::vector<int32_t> pairsScratch_, triplesScratch_;
     size_t pairCount_ = 0, tripleCount_ = 0;  // how many of them the last shape wrote
-    // Of shapeOf, per unit of the spelling: its place in the alphabet, the next unit of
-    // its word (or kNoUnit) and the first unit of the next word.
-    static constexpr uint32_t kNoUnit = UINT32_MAX;
-    std::vector<int8_t> unitPlaces_;
-    std::vector<uint32_t> sameWordNext_, nextWordStart_;
     // The starting lists of the last shape's pairs (by code), and the triples' codes of a
     // shape whose key is kept without its words.
     std::vector<uint32_t> pairLists_;
@@ -420,7 +407,6 @@ private:
     static constexpr int32_t kMostSpelled = 1023;
     static constexpr size_t kMostWords = 511;
     struct Item {
-        Quads quads;
         // In spellings_: the words' starts, closed by the length, then the
         // spelling, then each word's (start, length) in the name. The key of the other
         // rendering of the same words (letters or digits, of equal lengths) made right
@@ -436,8 +422,7 @@ private:
 
         Item() = default;
         Item(int kind, int32_t slot, int32_t keyLength, const Shape& shape)
-            : quads(shape.quads),
-              spellingAt(0),
+            : spellingAt(0),
               slot(slot),
               kind(kind),
               keyLength(keyLength),
@@ -445,11 +430,9 @@ private:
               words(shape.words),
               hasChinese(shape.hasChinese ? 1 : 0),
               secondKey(0) {}
-        Shape shape() const {
-            return {static_cast<int32_t>(spelled), quads, static_cast<uint16_t>(words), hasChinese != 0};
-        }
+        Shape shape() const { return {static_cast<int32_t>(spelled), static_cast<uint16_t>(words), hasChinese != 0}; }
     };
-    static_assert(sizeof(Item) == 20);
+    static_assert(sizeof(Item) == 12);
     // The key's spelling, given its words' starts in spellings_ (see Item).
     static const char16_t* spelledKey(const Item& item, const char16_t* starts) {
         const size_t n = item.words;
@@ -544,7 +527,6 @@ private:
         int n;                 // keyword grams
         int32_t minKeyLength;  // keys shorter than the keyword are never handed out
         bool exact;            // the owner checks keys exactly
-        int32_t firstQuad;     // bit a key's shape must hold to match exactly; -1 below four units
         const char16_t* keyword;
         // Candidates come from the keys a match can begin in with the keyword's
         // first two or three units, which for keywords that short is all canAlign asks.
@@ -563,7 +545,6 @@ private:
         if (item.keyLength < q.minKeyLength) return false;
         if (!q.exact) return true;
         if (item.spelled < q.minKeyLength) return false;
-        if (q.firstQuad >= 0 && !hasQuad(item.quads, static_cast<uint32_t>(q.firstQuad))) return false;
         return (q.driven && q.minKeyLength <= 3) || canAlign(q, item);
     }
     bool matches(const Query& q, uint32_t entry, const Item& item) const {
