@@ -14,6 +14,7 @@
 #include "calder/Request.h"
 #include "app/calling/CallCommercialManager.h"
 #include "app/calling/CommercialFrame.h"
+#include "app/dialer/DialerNotifications.h"
 #include "app/dialer/PhonePadModel.h"
 #include "app/numbers/SearchResultModel.h"
 #include "app/foundation/UserDefaultsManager.h"
@@ -29,6 +30,7 @@
 #include "platform/foundation/Device.h"
 #include "platform/foundation/Files.h"
 #include "platform/foundation/Json.h"
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/kits/MessageComposers.h"
 #include "platform/media/Camera.h"
 #include "platform/foundation/Value.h"
@@ -645,6 +647,13 @@ bool CommandInterpreter::keysAnswered() {
     const std::string& input = model->input_number();
     const auto& list = model->calllog_list();
     return input.empty() || (list && list->searchKey == input);
+}
+
+uint64_t CommandInterpreter::whenKeysAnswered(std::function<void()> answered) {
+    return platform::NotificationCenter::defaultCenter().addObserver(
+        nullptr, N_CALL_LOG_LIST_CHANGED, nullptr, [answered = std::move(answered)](const platform::Notification&) {
+            if (keysAnswered()) answered();
+        });
 }
 
 CommandResult CommandInterpreter::touch(const std::vector<std::string>& w) {

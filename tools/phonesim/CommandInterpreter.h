@@ -2,6 +2,7 @@
 // The simulator's commands, one a line (blank lines and "#" comments do nothing); help()
 // lists them with one line each. Words with blanks go in double quotes. Main thread.
 #include <atomic>
+#include <cstdint>
 #include <functional>
 #include <iosfwd>
 #include <optional>
@@ -66,6 +67,10 @@ public:
     // Whether what typed keys set off shows: the dial pad's list answers its input (an empty
     // input asks nothing). Main thread.
     static bool keysAnswered();
+    // Calls `answered` (main thread) each time the dial pad's list changes and then answers its
+    // input, until the returned registration is removed from the default notification centre.
+    // Main thread.
+    static uint64_t whenKeysAnswered(std::function<void()> answered);
 
     // The words of a line: blanks separate, double quotes group (\" and \\ inside).
     // Nothing for an unclosed quote.

@@ -16,6 +16,7 @@
 #include "platform/base/JsonEscape.h"
 #include "platform/base/Mutex.h"
 #include "platform/dispatch/Queue.h"
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/EventInjector.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Renderer.h"
@@ -70,40 +71,6 @@ bool onMain(const std::shared_ptr<std::atomic<bool>>& stopping, std::function<vo
     return state->finished && !stopping->load();
 }
 
-// How long a frame waits for what typed keys set off (the dial pad's search of them)
-// before it is drawn all the same.
-constexpr auto kSettleLimit = std::chrono::milliseconds(100);
-
-// Draws the screen on the main thread and makes it PNG here, so that the phone goes on
-// meanwhile. With `settle`, the frame waits (at most kSettleLimit) until what typed keys set
-// off has been answered, and is drawn one turn later, after what that answer queued; while
-// waiting, `superseded` answering true drops it (newer keys bring a newer frame). False when
-// the main thread did not run it; `png` is empty when nothing was drawn.
-bool drawFrame(const std::shared_ptr<std::atomic<bool>>& stopping, bool settle, const std::function<bool()>& superseded,
-               std::vector<uint8_t>* png) {
-    auto image = std::make_shared<std::shared_ptr<platform::Image>>();
-    auto answered = std::make_shared<int>(0);
-    const auto limit = std::chrono::steady_clock::now() + kSettleLimit;
-    for (;;) {
-        if (superseded && superseded()) {
-            png->clear();
-            return true;
-        }
-        const bool draw = !settle || std::chrono::steady_clock::now() >= limit;
-        if (!onMain(stopping, [image, answered, draw, &superseded] {
-                if (superseded && superseded()) return;
-                *answered = CommandInterpreter::keysAnswered() ? *answered + 1 : 0;
-                if (draw || *answered >= 2) *image = platform::Renderer::renderScreen();
-            }))
-            return false;
-        if (*image || draw || (superseded && superseded())) break;
-        if (*answered == 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    // A frame overtaken while it was drawn is not worth encoding.
-    *png = *image && !(superseded && superseded()) ? framePng(**image) : std::vector<uint8_t>();
-    return true;
-}
-
 // Key batches of each page are applied in the order the page numbered them, so that the page
 // sends a batch without waiting for the answer to the one before.
 class KeyOrder {
@@ -111,9 +78,16 @@ public:
     // Waits (boundedly) for the batch's turn. A batch whose turn does not come in time (the
     // one before it was lost) takes it.
     void awaitTurn(const std::string& page, uint64_t seq, const std::atomic<bool>& stopping) {
+        std::vector<std::function<void()>> wake;
+        {
+            platform::MutexLock lock(mutex_);
+            Page& p = pageLocked(page);
+            p.newest = std::max(p.newest, seq);
+            for (const auto& [id, w] : wakeOnNewer_) wake.push_back(w);
+        }
+        for (const auto& w : wake) w();
         platform::MutexLock lock(mutex_);
         Page& p = pageLocked(page);
-        p.newest = std::max(p.newest, seq);
         turn_.notify_all();
         const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(2);
         while (p.next < seq && !stopping.load() && std::chrono::steady_clock::now() < limit)
@@ -129,6 +103,17 @@ public:
     bool overtaken(const std::string& page, uint64_t seq) {
         platform::MutexLock lock(mutex_);
         return pageLocked(page).newest > seq;
+    }
+    // `wake` is called (on a serving thread, with no lock of this held) each time a batch
+    // arrives, until forgotten: what waits for one batch's answer learns it was overtaken.
+    uint64_t wakeOnNewer(std::function<void()> wake) {
+        platform::MutexLock lock(mutex_);
+        wakeOnNewer_.emplace(++wakes_, std::move(wake));
+        return wakes_;
+    }
+    void forget(uint64_t wake) {
+        platform::MutexLock lock(mutex_);
+        wakeOnNewer_.erase(wake);
     }
 
 private:
@@ -148,7 +133,87 @@ private:
     std::condition_variable turn_;
     std::map<std::string, Page> pages_ GUARDED_BY(mutex_);
     uint64_t uses_ GUARDED_BY(mutex_) = 0;
+    std::map<uint64_t, std::function<void()>> wakeOnNewer_ GUARDED_BY(mutex_);
+    uint64_t wakes_ GUARDED_BY(mutex_) = 0;
 };
+
+// How long a frame waits for what typed keys set off (the dial pad's search of them)
+// before it is drawn all the same.
+constexpr auto kSettleLimit = std::chrono::milliseconds(100);
+
+// Draws the screen on the main thread, so that the phone goes on meanwhile while the caller
+// sends it. With `settle`, the frame waits (at most kSettleLimit) until what typed keys set off
+// has been answered, and is drawn one turn after that answer, after what the answer queued;
+// `superseded` answering true meanwhile drops it (newer keys bring a newer frame). False when
+// the main thread did not run it; `image` is null when nothing was drawn.
+bool drawFrame(const std::shared_ptr<std::atomic<bool>>& stopping, bool settle, std::function<bool()> superseded,
+               KeyOrder* order, std::shared_ptr<platform::Image>* image) {
+    struct State {
+        platform::Mutex mutex;
+        std::condition_variable done;
+        bool finished GUARDED_BY(mutex) = false;
+        std::shared_ptr<platform::Image> image GUARDED_BY(mutex);
+        // Main thread only.
+        bool drawn = false;
+        platform::NotificationCenter::Token observer = 0;
+    };
+    auto state = std::make_shared<State>();
+    // Once only, whichever comes first: the answer, or the limit.
+    auto draw = [state, stopping, superseded] {
+        if (state->drawn) return;
+        state->drawn = true;
+        if (state->observer) platform::NotificationCenter::defaultCenter().removeObserverToken(state->observer);
+        std::shared_ptr<platform::Image> drawn;
+        if (!stopping->load() && !(superseded && superseded())) drawn = platform::Renderer::renderScreen();
+        platform::MutexLock lock(state->mutex);
+        state->image = std::move(drawn);
+        state->finished = true;
+        state->done.notify_all();
+    };
+    if (!settle) {
+        platform::runOnMain(draw);
+    } else {
+        platform::runOnMain([state, draw] {
+            if (state->drawn) return;
+            if (CommandInterpreter::keysAnswered())
+                platform::runOnMain(draw);
+            else
+                state->observer = CommandInterpreter::whenKeysAnswered([draw] { platform::runOnMain(draw); });
+        });
+    }
+    if (settle) {
+        // Newer keys end the wait at once: their frame replaces this one.
+        const uint64_t wake = order ? order->wakeOnNewer([state] {
+            platform::MutexLock lock(state->mutex);
+            state->done.notify_all();
+        })
+                                    : 0;
+        const auto limit = std::chrono::steady_clock::now() + kSettleLimit;
+        bool finished = false;
+        {
+            platform::MutexLock lock(state->mutex);
+            while (!(finished = state->finished) && !stopping->load() && !(superseded && superseded()) &&
+                   std::chrono::steady_clock::now() < limit)
+                lock.waitUntil(state->done, std::min(limit, std::chrono::steady_clock::now() + kSettleLimit / 2));
+        }
+        if (order) order->forget(wake);
+        // Drawn now unless overtaken, where this only ends the wait for the answer.
+        if (!finished) platform::runOnMain(draw);
+        if (superseded && superseded()) {
+            *image = nullptr;
+            return true;
+        }
+    }
+    platform::MutexLock lock(state->mutex);
+    // Checked in slices so that a stopping server is not held up by a main thread that no
+    // longer serves its loop.
+    for (int slice = 0; slice < 400 && !state->finished && !stopping->load(); ++slice)
+        lock.waitFor(state->done, std::chrono::milliseconds(50));
+    if (!state->finished || stopping->load()) return false;
+    // A frame overtaken while it was drawn is not worth sending.
+    *image = superseded && superseded() ? nullptr : state->image;
+    return true;
+}
 
 const char* kPage = R"PAGE(<!DOCTYPE html>
 <html><head><meta charset="utf-8"><title>Phone</title>
@@ -391,9 +456,12 @@ bool FrameServer::start(int port, std::string* error, const std::string& keptTok
         page = replaceAll(page, "@H@", std::to_string(static_cast<int>(size->size.height)));
         res.set_content(page, "text/html; charset=utf-8");
     });
-    s.Get("/frame.png", [stopping](const httplib::Request&, httplib::Response& res) {
+    // One encoder for every frame: the page's frames follow one another.
+    auto encoder = std::make_shared<FramePngEncoder>();
+    s.Get("/frame.png", [stopping, encoder](const httplib::Request&, httplib::Response& res) {
+        std::shared_ptr<platform::Image> image;
         std::vector<uint8_t> png;
-        if (!drawFrame(stopping, false, nullptr, &png) || png.empty()) {
+        if (!drawFrame(stopping, false, nullptr, nullptr, &image) || !image || (png = encoder->encode(image)).empty()) {
             res.status = 503;
             return;
         }
@@ -462,7 +530,7 @@ bool FrameServer::start(int port, std::string* error, const std::string& keptTok
     // the page need not ask for the frame that shows them; a batch overtaken by a later one
     // of its page meanwhile is answered with the count alone.
     auto order = std::make_shared<KeyOrder>();
-    s.Post("/keys", [stopping, order](const httplib::Request& req, httplib::Response& res) {
+    s.Post("/keys", [stopping, order, encoder](const httplib::Request& req, httplib::Response& res) {
         std::vector<std::string> keys;
         for (size_t start = 0; start < req.body.size();) {
             size_t end = req.body.find('\n', start);
@@ -488,12 +556,14 @@ bool FrameServer::start(int port, std::string* error, const std::string& keptTok
             for (const auto& key : keys) *taken += CommandInterpreter::typeKey(key);
         });
         if (numbered) order->applied(page, seq);
-        std::vector<uint8_t> png;
-        if (!ran || !drawFrame(
-                        stopping, true, [&] { return numbered && order->overtaken(page, seq); }, &png)) {
+        std::shared_ptr<platform::Image> image;
+        auto overtaken = [numbered, order, page, seq] { return numbered && order->overtaken(page, seq); };
+        if (!ran || !drawFrame(stopping, true, overtaken, numbered ? order.get() : nullptr, &image)) {
             res.status = 503;
             return;
         }
+        // A frame overtaken while it is compressed is not worth finishing.
+        const std::vector<uint8_t> png = image ? encoder->encode(image, overtaken) : std::vector<uint8_t>();
         res.set_header("X-Keys-Taken", std::to_string(*taken));
         res.set_header("Cache-Control", "no-store");
         // Without a frame (overtaken, or nothing drawn) the keys were still applied.
