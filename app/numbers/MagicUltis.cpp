@@ -242,6 +242,25 @@ std::string MagicUltis::getNumberAttr_WithOutConsidertingPersonExistWithType(con
     return platform::text::trim(numberObject(reduced, 1)->getAttribution(type));
 }
 
+namespace {
+
+// Whether neither end of the text can be white space, known from its bytes alone: each
+// end is a printable ASCII character or one from U+4000 up (a Chinese text's ends),
+// which no white space is. False leaves the question to the trimming.
+bool hasPlainEnds(const std::string& text) {
+    if (text.empty()) return true;
+    auto printable = [](unsigned char c) { return c > 0x20 && c < 0x7F; };
+    auto highLead = [](unsigned char c) { return c >= 0xE4 && c <= 0xEF; };  // three bytes, U+4000 up
+    auto continuation = [](unsigned char c) { return (c & 0xC0) == 0x80; };
+    const auto* b = reinterpret_cast<const unsigned char*>(text.data());
+    const size_t n = text.size();
+    if (!printable(b[0]) && !highLead(b[0])) return false;
+    if (printable(b[n - 1])) return true;
+    return n >= 3 && continuation(b[n - 1]) && continuation(b[n - 2]) && highLead(b[n - 3]);
+}
+
+}  // namespace
+
 MagicUltis::DialPadForms MagicUltis::getDialPadForms(const std::string& typed, bool attribute) {
     DialPadForms out;
     // As FormatPhoneNumber::digitNumber, in a buffer the thread reuses from one key press to the next.
@@ -261,7 +280,7 @@ MagicUltis::DialPadForms MagicUltis::getDialPadForms(const std::string& typed, b
     tallis::DialPadForms forms = tallis::getCachedDialPadForms(reduced, 1);
     out.normalized = std::move(forms.localOrNormalized);
     out.attribution = std::move(forms.attribution);
-    platform::text::trimInPlace(out.attribution);
+    if (!hasPlainEnds(out.attribution)) platform::text::trimInPlace(out.attribution);
     return out;
 }
 

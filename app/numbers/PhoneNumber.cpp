@@ -20,10 +20,27 @@ bool isShort(const std::string& number) {
     return number.size() < 3 || (number.size() < 9 && platform::text::utf16Length(number) < 3);
 }
 
-// Two texts of the core translated.
+// Two texts of the core translated; their translations are looked up again only when
+// the language may have changed (a key press asks for them).
 std::string translated(std::string text) {
-    if (text == "Local" || text == "Local service") return platform::Localization::localizedString(text, "");
-    return text;
+    if (text.size() != 5 && text.size() != 13) return text;
+    const bool local = text == "Local";
+    if (!local && text != "Local service") return text;
+    struct Translations {
+        uint64_t generation = 0;
+        bool made = false;
+        std::string local, service;
+    };
+    thread_local Translations t;
+    // Read before the look-ups: texts of an older language are looked up again.
+    const uint64_t generation = platform::Localization::generation();
+    if (!t.made || t.generation != generation) {
+        t.local = platform::Localization::localizedString("Local", "");
+        t.service = platform::Localization::localizedString("Local service", "");
+        t.generation = generation;
+        t.made = true;
+    }
+    return local ? t.local : t.service;
 }
 
 // Attribution texts: nothing for short numbers.

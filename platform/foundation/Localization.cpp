@@ -1,5 +1,6 @@
 #include "platform/foundation/Localization.h"
 
+#include <atomic>
 #include <cstdio>
 #include <memory>
 #include <vector>
@@ -226,9 +227,19 @@ std::string Localization::localizedString(const std::string& key, const std::str
     return value.empty() ? key : value;
 }
 
+namespace {
+std::atomic<uint64_t> gReloads{0};
+}  // namespace
+
+uint64_t Localization::generation() {
+    // Both only grow, so their sum moves whenever either does.
+    return gReloads.load(std::memory_order_acquire) + deviceSettingsGeneration();
+}
+
 void Localization::reload() {
     LocalizationState& st = localizationState();
     MutexLock lock(st.mutex);
+    gReloads.fetch_add(1, std::memory_order_acq_rel);
     st.chosen = false;
     st.localizable = nullptr;
     st.others.clear();

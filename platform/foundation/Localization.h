@@ -5,6 +5,7 @@
 // A key missing from the table shows the given value, or the key itself when no value
 // is given. The language is the first of the device's preferred languages that the
 // package has (a region or script variant falls back to its base language), else "en".
+#include <cstdint>
 #include <map>
 #include <optional>
 #include <string>
@@ -20,6 +21,9 @@ public:
     static std::string currentLanguage();
     // Forgets loaded tables (after the language or the package folder changed).
     static void reload();
+    // Moves on every reload and every change of a device setting: a text looked up under
+    // one value stays the same until it moves.
+    static uint64_t generation();
 
     // Parses a string table; nothing (and a message naming the line) for malformed text.
     [[nodiscard]] static std::optional<std::map<std::string, std::string>> parseStringsTable(

@@ -785,41 +785,32 @@ DialPadForms getCachedDialPadForms(const std::string& number, int numberType) {
     // Read before the object is made: forms derived under older values are not kept.
     const uint64_t generation = gGeneration.load(std::memory_order_acquire);
     const unsigned dataGeneration = attributionDataGeneration();
-    // The free slot the key would go to, and the table's state when it was found.
-    size_t freeSlot = kNoSlot;
-    size_t entriesThen = 0;
-    {
-        platform::MutexLock lock(t.mutex);
-        freshen(t, generation, dataGeneration);
-        if (!t.slots.empty() && !wasSeen(t, hash)) {
-            // New: its slot is looked for when it is kept, the slot's line fetched meanwhile.
-            __builtin_prefetch(&t.slots[hash & (t.slots.size() - 1)], 1);
-        } else if (!t.slots.empty()) {
-            const size_t at = dialSlot(t, key, length, hash);
-            if (t.slots[at]) {
-                const DialEntry& e = t.entries[t.slots[at] & (kDialMaxEntries - 1)];
-                return {e.localOrNormalized, t.texts.substr(e.attributionAt, e.attributionLength)};
-            }
-            freeSlot = at;
-            entriesThen = t.entries.size();
+    // One lock for the look-up and, for a number first seen, its making and keeping: the
+    // dial pad alone asks, a key press at a time, so no one waits meanwhile, and the
+    // slot found free stays free.
+    platform::MutexLock lock(t.mutex);
+    freshen(t, generation, dataGeneration);
+    size_t at = kNoSlot;
+    if (!t.slots.empty() && !wasSeen(t, hash)) {
+        // New: its slot is looked for when it is kept, the slot's line fetched meanwhile.
+        __builtin_prefetch(&t.slots[hash & (t.slots.size() - 1)], 1);
+    } else if (!t.slots.empty()) {
+        at = dialSlot(t, key, length, hash);
+        if (t.slots[at]) {
+            const DialEntry& e = t.entries[t.slots[at] & (kDialMaxEntries - 1)];
+            return {e.localOrNormalized, t.texts.substr(e.attributionAt, e.attributionLength)};
         }
     }
-    // A number first seen is made without the lock: other threads' look-ups go on meanwhile.
     // Made anew rather than fetched from the object cache: the same object, without a second
     // look-up, made here rather than on the heap.
     std::optional<PhoneNumber> made[2];
     size_t madeCount = 0;
     DialPadForms forms = formsOf(*buildWith(
         number, numberType, [&](const std::string& n, int type) { return &made[madeCount++].emplace(n, type); }));
-    platform::MutexLock lock(t.mutex);
     if (generation != gGeneration.load(std::memory_order_acquire) || dataGeneration != attributionDataGeneration())
         return forms;
-    freshen(t, generation, dataGeneration);
     if (t.slots.empty()) emptySlots(t, kDialFirstSlots);
-    // Another thread may have kept the same number meanwhile (its forms are the same): the
-    // slot is looked for again when any entry was added or the table emptied.
-    const bool unchanged = freeSlot != kNoSlot && t.entries.size() == entriesThen;
-    const size_t at = unchanged ? freeSlot : dialSlot(t, key, length, hash);
+    if (at == kNoSlot) at = dialSlot(t, key, length, hash);
     if (t.slots[at] || t.entries.size() >= kDialMaxEntries || t.texts.size() + forms.attribution.size() > UINT32_MAX)
         return forms;
     DialEntry& e = t.entries.emplace_back();

@@ -32,7 +32,8 @@ struct DialPadForms {
 };
 // The dial pad's forms of getCachedPhoneNumber(number, numberType), remembered for
 // the number until the cache is emptied or the attribution data is opened or closed
-// (a look-up of one table, under one lock). A number first seen is made into an
+// (a look-up of one table, under its lock, held too while a number first seen is made:
+// the dial pad alone asks, a key press at a time). A number first seen is made into an
 // object that the object cache does not keep: the numbers typed key by key are
 // seldom asked for again in any other way.
 DialPadForms getCachedDialPadForms(const std::string& number, int numberType);

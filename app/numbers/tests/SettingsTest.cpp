@@ -1,9 +1,11 @@
 #include <atomic>
+#include <filesystem>
 #include <map>
 
 #include "app/foundation/UserDefaultsManager.h"
 #include "app/numbers/MagicUltis.h"
 #include "app/numbers/tests/NumberFixture.h"
+#include "platform/foundation/Files.h"
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "tallis/number/Option.h"
@@ -35,6 +37,31 @@ TEST_F(FacadeTest, AttributionNeedsThreeCharactersAndTranslatesTwoTexts) {
     EXPECT_EQ("", facade->getNormalizedNumber(std::nullopt));
     EXPECT_EQ("+8613912345678", PhoneNumber::getNormalizedNumberOf(std::string("13912345678")));
     EXPECT_EQ(PhoneNumber::sharedInstance(), facade);
+}
+
+// The dial pad's translated text follows the language: a change of the preferred languages
+// and a reload of the texts are both seen at the next key press.
+TEST_F(FacadeTest, DialPadTranslationFollowsTheLanguage) {
+    const std::string resources = home_ + "/resources";
+    auto writeTable = [&](const std::string& language, const std::string& service) {
+        const std::string folder = resources + "/" + language + ".lproj";
+        std::filesystem::create_directories(folder);
+        ASSERT_TRUE(platform::Files::writeFileAtomically(folder + "/Localizable.strings",
+                                                         "\"Local service\" = \"" + service + "\";\n"));
+    };
+    writeTable("en", "service here");
+    writeTable("zh-Hans", "本地服务");
+    platform::Device::setResourcesDirectory(resources);
+    platform::Device::setPreferredLanguages({"en"});
+    platform::Localization::reload();
+    setup();
+    auto shown = [] { return PhoneNumber::sharedInstance()->getDialPadAttribution(std::string("95588")).attribution; };
+    EXPECT_EQ(shown(), "service here");
+    platform::Device::setPreferredLanguages({"zh-Hans"});
+    EXPECT_EQ(shown(), "本地服务");
+    writeTable("zh-Hans", "本地服务号码");
+    platform::Localization::reload();
+    EXPECT_EQ(shown(), "本地服务号码");
 }
 
 TEST_F(FacadeTest, CnSimFollowsTheSimCountry) {
