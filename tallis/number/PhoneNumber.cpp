@@ -59,7 +59,7 @@ std::string normalizeAs(Form form, const IPhoneRule& rule, const std::string& s,
 }
 
 // Numbers that normalisation keeps as given: empty, "112", shorter than 3, "000".
-bool isKeptAsGiven(const std::string& number) { return number.empty() || number.size() < 3 || number == "000"; }
+bool isKeptAsGiven(const std::string& number) { return number.empty() || number.size() < 3 || isText(number, "000"); }
 
 }  // namespace
 
@@ -104,12 +104,12 @@ void PhoneNumber::normalize() {
     homeRule_ = numberRule_ = rules->getRuleByNumberType(numberType_);
 
     if (originalNumber_.empty()) return;
-    if (originalNumber_ == "112" || isKeptAsGiven(originalNumber_)) {
+    if (isText(originalNumber_, "112") || isKeptAsGiven(originalNumber_)) {
         normalizedNumber_ = originalNumber_;
         return;
     }
     if (startsWith(originalNumber_, "0086") &&
-        Option::getInstance()->getInstancePointer()->simOperatorInfoOfThread().isoCode == "CN") {
+        isText(Option::getInstance()->getInstancePointer()->simOperatorInfoOfThread().isoCode, "CN")) {
         homeRule_ = numberRule_ = rules->getDefaultRule();
     }
 
@@ -154,7 +154,7 @@ void PhoneNumber::normalize() {
 
 std::string PhoneNumber::normalizedForm(const std::string& original, const IPhoneRule& homeRule,
                                         const IPhoneRule& numberRule, int numberType) {
-    if (original == "112" || isKeptAsGiven(original)) return original;
+    if (isText(original, "112") || isKeptAsGiven(original)) return original;
     const std::string s = homeRule.stripSeparators(original);
     if (homeRule.startsWithIddPrefix(s)) return homeRule.replaceIddPrefix(s);
     if (homeRule.startsWithPlus(s)) return s;
@@ -250,8 +250,8 @@ std::string PhoneNumber::format(const IDialRule* rule, int withServiceNumber) co
 
 std::string PhoneNumber::getAttribution(int kind) const {
     const OperatorInfo& network = Option::getInstance()->getInstancePointer()->networkOperatorInfoOfThread();
-    if (network.isoCode == "CN") {
-        if (dialMethod_.transformFormat == "{S}") return "Local service";
+    if (isText(network.isoCode, "CN")) {
+        if (isText(dialMethod_.transformFormat, "{S}")) return "Local service";
         if (startsWith(originalNumber_, "00019") || startsWith(originalNumber_, "+019") ||
             startsWith(originalNumber_, "019")) {
             return "VoIP call";
@@ -259,7 +259,7 @@ std::string PhoneNumber::getAttribution(int kind) const {
         if (startsWith(originalNumber_, "000886")) return "Taiwan long-distance call";
     }
     const std::string& key =
-        dialMethod_.transformFormat == "{L}" && homeRule_->hasAreaCodes() ? originalNumber_ : normalizedNumber_;
+        isText(dialMethod_.transformFormat, "{L}") && homeRule_->hasAreaCodes() ? originalNumber_ : normalizedNumber_;
     struct Request {
         const PhoneNumber* number;
         const OperatorInfo* network;
@@ -281,7 +281,7 @@ std::string PhoneNumber::attributionTextOf(const AttrPartsView& parts, const Ope
     const std::string_view yellowPage = parts.yellowPage;
     const std::string_view* area = parts.area;
     const bool noArea = area[0].empty() && area[1].empty() && area[2].empty() && area[3].empty();
-    const bool showCountry = numberRule_->getIsoCode() != network.isoCode || (yellowPage.empty() && noArea);
+    const bool showCountry = !isText(numberRule_->getIsoCode(), network.isoCode) || (yellowPage.empty() && noArea);
     std::string out;
     if (showCountry) {
         out.reserve(parts.country.size() + 1 + 64);

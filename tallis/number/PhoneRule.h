@@ -28,6 +28,11 @@ inline bool hasTextPrefix(std::string_view text, std::string_view prefix) {
     return true;
 }
 
+// Whether the text is the given one, in the same inline way.
+inline bool isText(std::string_view text, std::string_view given) {
+    return text.size() == given.size() && hasTextPrefix(text, given);
+}
+
 enum class PatternRole : int {
     Local,
     Nationwide,
