@@ -301,7 +301,10 @@ uint64_t SearchEngine::listsDigest() const {
             for (uint64_t word : record.bits) mix(word);
         }
     for (int32_t head : head_) mix(static_cast<uint32_t>(head));
-    for (const EntryList& entries : starting_) list(entries);
+    for (const EntryList& entries : starting_) {
+        mix(entries.size());
+        forEachStarting(entries, mix);
+    }
     // The triples' lists by code, whatever order they were made in (each pair's made now).
     for (int pair = 0; pair < base_ * base_; ++pair)
         for (int last = 0; last < base_; ++last) {
@@ -622,7 +625,7 @@ void SearchEngine::makeTriples(size_t pair) const {
     uint32_t lastSpelling = UINT32_MAX;
     bool lastSecond = false;
     uint64_t lasts = 0;
-    starting_[pair].forEach([&](uint32_t e) {
+    forEachStarting(starting_[pair], [&](uint32_t e) {
         const Item& item = items_[e];
         if (item.words == 0) return;  // its triples are kept (eagerTriples_)
         if (item.spellingAt != lastSpelling || item.secondKey != lastSecond) {
@@ -705,6 +708,15 @@ int SearchEngine::addKey(const ContactIndexRecord& record, std::u16string_view k
         items_.emplace_back(kind, record.slot, static_cast<int32_t>(key.size()), shaped.shape());
         items_.back().spellingAt = shaped.spellingAt;
         items_.back().secondKey = shaped.secondKey;
+        // Listed in the pairs' starting lists after the key before it, when that is the shaped one.
+        if (lastShaped_.item + 1 == item) {
+            const auto at = static_cast<size_t>(item) / 64;
+            if (at >= followsShape_.size()) {
+                makeRoom(followsShape_, at + 1 - followsShape_.size());
+                followsShape_.resize(at + 1, 0);
+            }
+            followsShape_[at] |= uint64_t{1} << (item % 64);
+        }
     } else {
         pairCount_ = tripleCount_ = 0;
         items_.emplace_back(kind, record.slot, static_cast<int32_t>(key.size()),
@@ -742,7 +754,8 @@ int SearchEngine::addKey(const ContactIndexRecord& record, std::u16string_view k
     }
     // A key kept without its words keeps its triples here (the key sharing its shape too).
     for (const int32_t code : tripleCodes_) eagerTriples_.push_back({code, static_cast<uint32_t>(item)});
-    if (staging_) {
+    const bool follows = followsShape(static_cast<uint32_t>(item));
+    if (staging_ && !follows) {
         const uint32_t entry = static_cast<uint32_t>(item);
         uint32_t* const counts = stagedStartCounts_.data();
         stagedStarts_.makeRoom(pairLists_.size(), bulkBatch_);
@@ -753,8 +766,9 @@ int SearchEngine::addKey(const ContactIndexRecord& record, std::u16string_view k
             *out++ = {at, entry};
         }
         stagedStarts_.count += static_cast<size_t>(out - first);
-    } else {
+    } else if (!staging_) {
         for (uint32_t at : pairLists_) {
+            if (follows) break;
             EntryList& list = starting_[at];
             if (list.empty() || list.back() != static_cast<uint32_t>(item)) list.push_back(static_cast<uint32_t>(item));
         }
@@ -928,6 +942,7 @@ void SearchEngine::shrinkToFit() {
     startingTriples_.shrink_to_fit();
     tripleAt_.shrink_to_fit();
     eagerTriples_.shrink_to_fit();
+    followsShape_.shrink_to_fit();
 }
 
 int SearchEngine::removeContact(int32_t personId, size_t from) {
@@ -1331,7 +1346,11 @@ SearchEngine::RankedSet SearchEngine::makeRankedSet(const Query& q, const std::u
                 if (next[k] & bit) listed.push_back(entries[k]);
         }
     } else if (starting) {
-        starting->forEach([&listed](uint32_t e) { listed.push_back(e); });
+        // A pair's list (of a keyword of two units) holds no key that follows its shape's.
+        if (m == 2)
+            forEachStarting(*starting, [&listed](uint32_t e) { listed.push_back(e); });
+        else
+            starting->forEach([&listed](uint32_t e) { listed.push_back(e); });
     }
     if (!tested) {
         tested = listed.data();

@@ -582,8 +582,23 @@ private:
     std::vector<int32_t> head_;
     std::vector<GramRecord> ordered_;
     // Per coded pair: the entries of keys a match can begin in with that pair, ascending.
+    // A key that shares the shape of the key made just before it (a full form's initials)
+    // is not filed: it is listed right after that key (see forEachStarting).
     std::vector<EntryList> starting_;
-    // The same per coded triple of units, for keywords of three units or more.
+    std::vector<uint64_t> followsShape_;  // per key: it shares the shape of the key before it
+    bool followsShape(uint32_t entry) const {
+        return entry / 64 < followsShape_.size() && ((followsShape_[entry / 64] >> (entry % 64)) & 1);
+    }
+    // The entries of a pair's starting list, ascending, each followed by the key that shares its shape.
+    template <typename Fn>
+    void forEachStarting(const EntryList& list, Fn&& fn) const {
+        list.forEach([&](uint32_t e) {
+            fn(e);
+            if (followsShape(e + 1)) fn(e + 1);
+        });
+    }
+    // The same per coded triple of units, for keywords of three units or more (every key
+    // filed, those that follow their shape's too).
     // A triple's code is its pair's code, shifted, and its last unit's place (see tripleCode).
     // Its list is found through the pair's block in tripleAt_: per pair code, 0 when no
     // triple of the pair has a list, else its block's number + 1; per block, by the last
