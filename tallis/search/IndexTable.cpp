@@ -338,8 +338,11 @@ std::vector<std::u16string> IndexTable::keywordsOneKeyFurther(const std::u16stri
         return keywords;
     }
     if (keyword.size() == 2) {
+        // Counting a pair's triples first makes their lists, which is left to the sets made
+        // further (after the press): until then every keyword one key further is made.
         for (char16_t c = u'0'; c <= u'9'; ++c)
-            if (std::u16string k = keyword + c; store_->startingCount(k) >= minKeys) keywords.push_back(std::move(k));
+            if (std::u16string k = keyword + c; !store_->startingCounted(k) || store_->startingCount(k) >= minKeys)
+                keywords.push_back(std::move(k));
     } else {
         store_->widerKeywords(keyword, u"0123456789", minKeys, keywords);
     }

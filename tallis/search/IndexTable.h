@@ -112,7 +112,8 @@ public:
     std::vector<std::u16string> keywordsToMakeAhead(size_t minKeys, size_t maxLength = 3) const;
     // The dial pad's keywords one digit further than keyword whose sets are worth making
     // before the next key press (minKeys candidates or more), those kept already left out:
-    // every one of two digits after one of one, those of three digits after one of two,
+    // every one of two digits after one of one, those of three digits after one of two
+    // (every one of them while the key store has not counted the two digits' triples),
     // widerKeywords after a longer one.
     std::vector<std::u16string> keywordsOneKeyFurther(const std::u16string& keyword, size_t minKeys) const;
     // The minKeys the application makes sets ahead with: making a set of that many keys

@@ -997,6 +997,14 @@ size_t SearchEngine::startingCount(const std::u16string& keyword) const {
     return list ? list->size() : 0;
 }
 
+bool SearchEngine::startingCounted(const std::u16string& keyword) const {
+    if (keyword.size() != 3) return true;
+    const int code = tripleCode({keyword[0], keyword[1], keyword[2]});
+    if (code < 0) return true;
+    const auto pair = static_cast<size_t>(code >> kTripleShift);
+    return pair < triplesMade_.size() && triplesMade_[pair];
+}
+
 void SearchEngine::widerKeywords(const std::u16string& keyword, std::u16string_view units, size_t minKeys,
                                  std::vector<std::u16string>& out) const {
     if (!longSets_.current(keyVersion())) return;

@@ -333,6 +333,9 @@ public:
     static constexpr size_t kMostKeptSets = kKeptDigitSets + kKeptOtherShortSets + kKeptLongSets;
     // How many keys a match of a keyword of three units can begin in (its candidates).
     size_t startingCount(const std::u16string& keyword) const;
+    // Whether startingCount answers for the keyword without making its pair's triples' lists
+    // (made once a keyword of three units or more beginning with the pair was asked for).
+    bool startingCounted(const std::u16string& keyword) const;
     // For the kept set of a keyword of three units or more: keyword + unit for each of
     // `units` that at least minKeys of the keys that fit it can go on with in a match.
     void widerKeywords(const std::u16string& keyword, std::u16string_view units, size_t minKeys,
