@@ -72,11 +72,12 @@ bool onMain(const std::shared_ptr<std::atomic<bool>>& stopping, std::function<vo
 }
 
 // Key batches of each page are applied in the order the page numbered them, so that the page
-// sends a batch without waiting for the answer to the one before.
+// sends a batch without waiting for the answer to the one before. A batch is taken (queued for
+// the main thread) once the one before it was; it is applied there in that order.
 class KeyOrder {
 public:
-    // Waits (boundedly) for the batch's turn. A batch whose turn does not come in time (the
-    // one before it was lost) takes it.
+    // Waits (boundedly) for the batch's turn to be taken. A batch whose turn does not come in
+    // time (the one before it was lost) takes it.
     void awaitTurn(const std::string& page, uint64_t seq, const std::atomic<bool>& stopping) {
         std::vector<std::function<void()>> wake;
         {
@@ -93,16 +94,32 @@ public:
         while (p.next < seq && !stopping.load() && std::chrono::steady_clock::now() < limit)
             lock.waitFor(turn_, std::chrono::milliseconds(50));
     }
-    void applied(const std::string& page, uint64_t seq) {
+    void taken(const std::string& page, uint64_t seq) {
         platform::MutexLock lock(mutex_);
         Page& p = pageLocked(page);
         p.next = std::max(p.next, seq + 1);
         turn_.notify_all();
     }
-    // Whether a later batch of the page has arrived.
-    bool overtaken(const std::string& page, uint64_t seq) {
+    // Main thread, once the batch's keys are in.
+    void applied(const std::string& page, uint64_t seq) {
         platform::MutexLock lock(mutex_);
-        return pageLocked(page).newest > seq;
+        Page& p = pageLocked(page);
+        p.applied = std::max(p.applied, seq);
+        turn_.notify_all();
+    }
+    // Waits (boundedly, as for a turn) until batch `seq` of the page or a later one is applied;
+    // the newest batch applied.
+    uint64_t awaitApplied(const std::string& page, uint64_t seq, const std::atomic<bool>& stopping) {
+        platform::MutexLock lock(mutex_);
+        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+        while (pageLocked(page).applied < seq && !stopping.load() && std::chrono::steady_clock::now() < limit)
+            lock.waitFor(turn_, std::chrono::milliseconds(50));
+        return pageLocked(page).applied;
+    }
+    // The newest batch of the page that has arrived.
+    uint64_t newest(const std::string& page) {
+        platform::MutexLock lock(mutex_);
+        return pageLocked(page).newest;
     }
     // `wake` is called (on a serving thread, with no lock of this held) each time a batch
     // arrives, until forgotten: what waits for one batch's answer learns it was overtaken.
@@ -118,7 +135,7 @@ public:
 
 private:
     struct Page {
-        uint64_t next = 1, newest = 0, used = 0;
+        uint64_t next = 1, newest = 0, applied = 0, used = 0;
     };
     Page& pageLocked(const std::string& page) REQUIRES(mutex_) {
         // A reloaded page is a new one: the least recently used of too many is forgotten.
@@ -140,6 +157,8 @@ private:
 // How long a frame waits for what typed keys set off (the dial pad's search of them)
 // before it is drawn all the same.
 constexpr auto kSettleLimit = std::chrono::milliseconds(100);
+// How long a frame for typed keys starts over for newer keys before it is sent as it is.
+constexpr auto kRedrawLimit = std::chrono::milliseconds(500);
 
 // Draws the screen on the main thread, so that the phone goes on meanwhile while the caller
 // sends it. With `settle`, the frame waits (at most kSettleLimit) until what typed keys set off
@@ -232,17 +251,20 @@ const token = new URLSearchParams(location.search).get("token") || "";
 const screen = document.getElementById("screen");
 const status = document.getElementById("status");
 let frames = 0, touches = 0, down = null;
-// Frames come every 100 ms. While input is on its way none is asked for: a frame is drawn
-// on the phone's main thread, so the input would wait behind it. Typed keys are answered
-// with the frame that shows them; after other input a frame is asked for at once, even
-// while an older one is still on its way (that one shows only until the newer arrives).
-let asked = 0, showing = 0, inputs = 0, timer = 0, framed = false, shownUrl = "";
+// One frame is asked for at a time, every 100 ms. While a touch or a command is on its way
+// none is asked for: a frame is drawn on the phone's main thread, so the input would wait
+// behind it; once it is answered a frame is asked for at once. After typed keys the frame is
+// asked for at once too, after their batch: the phone sends it once they are applied.
+let asked = 0, showing = 0, inputs = 0, timer = 0, framing = false, fresh = false, shownUrl = "";
 // The figures of the last keys: typed, sent (after waiting waitMs with nothing of theirs on
-// the way), applied, their frame asked for and shown.
-const shown = window.shown = {lastKeyAt: 0, sentAt: 0, waitMs: 0, appliedAt: 0, askedAt: 0, frameAt: 0, doneAt: 0};
-// Shows frame n from src (asked for at `at`) unless a newer one shows already; true once it
-// loaded.
-function show(src, n, at) {
+// the way), their frame asked for (askWaitMs after both the keys were sent and the frame
+// before it came) and shown.
+const shown = window.shown = {lastKeyAt: 0, sentAt: 0, waitMs: 0, askedAt: 0, askWaitMs: 0, frameAt: 0, doneAt: 0};
+let keys = [], keysQueued = false, keySeq = 0, shownSeq = 0, framedAt = 0;
+const pageId = Array.from(crypto.getRandomValues(new Uint8Array(8)), b => b.toString(16).padStart(2, "0")).join("");
+// Shows frame n from the blob unless a newer one shows already; true once it loaded.
+function show(blob, n) {
+  const src = URL.createObjectURL(blob);
   return new Promise(resolve => {
     const img = new Image();
     img.onload = () => {
@@ -250,21 +272,39 @@ function show(src, n, at) {
         showing = n;
         screen.src = img.src; frames++; screen.dataset.frames = frames;
         if (shownUrl) URL.revokeObjectURL(shownUrl);
-        shownUrl = src.startsWith("blob:") ? src : "";
-        if (shown.appliedAt && at >= shown.appliedAt && !shown.frameAt) { shown.askedAt = at; shown.frameAt = performance.now(); }
-      } else if (src.startsWith("blob:")) URL.revokeObjectURL(src);
+        shownUrl = src;
+      } else URL.revokeObjectURL(src);
       resolve(true);
     };
-    img.onerror = () => resolve(false);
+    img.onerror = () => { URL.revokeObjectURL(src); resolve(false); };
     img.src = src;
   });
 }
 function next() {
   clearTimeout(timer);
-  if (inputs > 0) return;
-  const n = ++asked;
-  show("/frame.png?token=" + token + "&n=" + n, n, performance.now())
-    .then(ok => { if (n === asked) timer = setTimeout(next, ok ? 100 : 1000); });
+  if (framing || inputs > 0) return;
+  framing = true;
+  fresh = false;
+  const n = ++asked, at = performance.now(), after = keySeq, since = framedAt;
+  let seq = 0;
+  fetch("/frame.png?token=" + token + (after ? "&page=" + pageId + "&after=" + after : ""), {cache: "no-store"})
+    .then(r => {
+      if (!r.ok) return false;
+      seq = Number(r.headers.get("X-Keys-Seq")) || 0;
+      return r.blob().then(b => show(b, n));
+    })
+    .catch(() => false)
+    .then(ok => {
+      framing = false;
+      framedAt = performance.now();
+      if (ok && seq > shownSeq) shownSeq = seq;
+      // The frame that shows the last keys typed.
+      if (ok && shown.lastKeyAt && !shown.frameAt && !keysQueued && seq === keySeq) {
+        shown.frameAt = framedAt; shown.askedAt = at; shown.askWaitMs = at - Math.max(shown.sentAt, since);
+      }
+      if (ok && (fresh || shownSeq < keySeq)) next();
+      else if (inputs === 0) timer = setTimeout(next, ok ? 100 : 1000);
+    });
 }
 const box = document.getElementById("box");
 const answer = document.getElementById("answer");
@@ -278,14 +318,13 @@ let pending = Promise.resolve(), keysLast = false;
 function inputDone() {
   shown.doneAt = performance.now();
   if (--inputs > 0) return;
-  // The last input's answer was its frame: the next comes at the usual pace.
-  if (framed) { clearTimeout(timer); timer = setTimeout(next, 100); } else next();
-  framed = false;
+  fresh = true;
+  next();
 }
 function inOrder(step) {
   inputs++;
   keysLast = false;
-  pending = pending.then(() => { framed = false; return step(); }).catch(() => {}).then(inputDone);
+  pending = pending.then(step).catch(() => {}).then(inputDone);
   return pending;
 }
 document.getElementById("commands").addEventListener("submit", e => {
@@ -296,25 +335,18 @@ document.getElementById("commands").addEventListener("submit", e => {
 // Keys go in numbered batches, which the phone applies in the order of their numbers: after
 // keys, a batch goes at once, without waiting for the answers to those before it; after
 // other input, once that is answered. Keys typed until their batch goes go together. The
-// newest batch is answered with the frame that shows it.
-const pageId = Array.from(crypto.getRandomValues(new Uint8Array(8)), b => b.toString(16).padStart(2, "0")).join("");
-let keys = [], keysQueued = false, keySeq = 0;
+// phone answers a batch once it is queued, and the frame after it is asked for at once.
 function sendKeys() {
   const batch = keys.join("\n");
   keys = [];
   keysQueued = false;
   shown.sentAt = performance.now();
   shown.waitMs = shown.sentAt - Math.max(shown.lastKeyAt, shown.doneAt);
-  const seq = ++keySeq, n = ++asked;
-  return fetch("/keys?token=" + token + "&page=" + pageId + "&seq=" + seq,
-               {method: "POST", body: batch, headers: {"Content-Type": "text/plain"}})
-    .then(r => {
-      // Newer keys are on their way, with a newer frame.
-      if (seq !== keySeq || keysQueued) return;
-      shown.appliedAt = performance.now();
-      if (!r.ok || r.headers.get("Content-Type") !== "image/png") return;
-      return r.blob().then(b => show(URL.createObjectURL(b), n, shown.appliedAt)).then(ok => { framed = ok; });
-    });
+  const seq = ++keySeq;
+  const sent = fetch("/keys?token=" + token + "&page=" + pageId + "&seq=" + seq,
+                     {method: "POST", body: batch, headers: {"Content-Type": "text/plain"}});
+  next();
+  return sent;
 }
 document.addEventListener("keydown", e => {
   if (e.target === box || e.ctrlKey || e.metaKey || e.altKey) return;
@@ -322,12 +354,11 @@ document.addEventListener("keydown", e => {
   e.preventDefault();
   keys.push(e.key);
   shown.lastKeyAt = performance.now();
-  shown.appliedAt = shown.frameAt = 0;
+  shown.frameAt = 0;
   if (keysQueued) return;
   keysQueued = true;
-  inputs++;
   const answered = (keysLast ? Promise.resolve() : pending).then(sendKeys).catch(() => {});
-  pending = Promise.all([pending, answered]).then(inputDone);
+  pending = Promise.all([pending, answered]);
   keysLast = true;
 });
 function point(e) {
@@ -409,6 +440,13 @@ bool numberParam(const httplib::Request& req, const char* name, double* out) {
     return !v.empty() && end == v.c_str() + v.size();
 }
 
+// A page's id and a batch number in `name` (a whole number from `least`): false when either
+// is missing or wrong.
+bool batchNumber(const httplib::Request& req, const std::string& page, const char* name, double least, double* out) {
+    return !page.empty() && page.size() <= 64 && numberParam(req, name, out) && *out >= least && *out <= 1e15 &&
+           *out == static_cast<double>(static_cast<uint64_t>(*out));
+}
+
 }  // namespace
 
 // The command runner, set on the main thread and read on the server's threads.
@@ -458,10 +496,48 @@ bool FrameServer::start(int port, std::string* error, const std::string& keptTok
     });
     // One encoder for every frame: the page's frames follow one another.
     auto encoder = std::make_shared<FramePngEncoder>();
-    s.Get("/frame.png", [stopping, encoder](const httplib::Request&, httplib::Response& res) {
+    auto order = std::make_shared<KeyOrder>();
+    // A page that typed keys asks for its frame after its newest batch (page=its id&after=the
+    // batch's number): drawn once that batch, or a newer one arrived meanwhile, is applied and
+    // what it set off is answered (X-Keys-Seq: the newest batch it shows). A drawing or
+    // compressing overtaken by newer keys starts over for them, for at most kRedrawLimit.
+    s.Get("/frame.png", [stopping, encoder, order](const httplib::Request& req, httplib::Response& res) {
         std::shared_ptr<platform::Image> image;
         std::vector<uint8_t> png;
-        if (!drawFrame(stopping, false, nullptr, nullptr, &image) || !image || (png = encoder->encode(image)).empty()) {
+        const std::string page = req.get_param_value("page");
+        double afterParam = 0;
+        const bool keyed = req.has_param("page") || req.has_param("after");
+        if (keyed && !batchNumber(req, page, "after", 0, &afterParam)) {
+            res.status = 400;
+            return;
+        }
+        // Read on the main thread and the encoder's too, and it may outlive this request there.
+        auto shows = std::make_shared<std::atomic<uint64_t>>(0);
+        if (!keyed) {
+            if (!drawFrame(stopping, false, nullptr, nullptr, &image) || !image) {
+                res.status = 503;
+                return;
+            }
+            png = encoder->encode(image);
+        } else {
+            const auto giveUp = std::chrono::steady_clock::now() + kRedrawLimit;
+            uint64_t target = static_cast<uint64_t>(afterParam);
+            auto superseded = [order, page, giveUp, shows] {
+                return std::chrono::steady_clock::now() < giveUp && order->newest(page) > shows->load();
+            };
+            for (;;) {
+                target = std::max(target, order->newest(page));
+                shows->store(order->awaitApplied(page, target, *stopping));
+                if (!drawFrame(stopping, true, superseded, order.get(), &image)) {
+                    res.status = 503;
+                    return;
+                }
+                if (image) png = encoder->encode(image, superseded);
+                if (!png.empty() || !superseded()) break;
+            }
+            res.set_header("X-Keys-Seq", std::to_string(shows->load()));
+        }
+        if (png.empty()) {
             res.status = 503;
             return;
         }
@@ -524,13 +600,12 @@ bool FrameServer::start(int port, std::string* error, const std::string& keptTok
                         "application/json");
     });
     // Keys typed over the page, one a line as the browser names them: each goes into the
-    // text input that has the keyboard, else to the dial pad. All of them are applied in one
-    // turn of the main thread, in order, each as soon as the one before it. The answer is the
-    // frame drawn once what they set off is answered (the keys taken in X-Keys-Taken), so that
-    // the page need not ask for the frame that shows them; a batch overtaken by a later one
-    // of its page meanwhile is answered with the count alone.
-    auto order = std::make_shared<KeyOrder>();
-    s.Post("/keys", [stopping, order, encoder](const httplib::Request& req, httplib::Response& res) {
+    // text input that has the keyboard, else to the dial pad, all in one turn of the main
+    // thread, in order. A page numbers its batches (page=its own id&seq=1, 2, ...): a numbered
+    // batch is answered as soon as it is queued for the main thread, in the order of the numbers,
+    // so that keys never wait for a frame; the page asks for the frame that shows them. A batch
+    // without a number is applied on arrival and answered with the keys taken (X-Keys-Taken).
+    s.Post("/keys", [stopping, order](const httplib::Request& req, httplib::Response& res) {
         std::vector<std::string> keys;
         for (size_t start = 0; start < req.body.size();) {
             size_t end = req.body.find('\n', start);
@@ -538,39 +613,35 @@ bool FrameServer::start(int port, std::string* error, const std::string& keptTok
             keys.push_back(req.body.substr(start, end - start));
             start = end + 1;
         }
-        // A page numbers its batches (page=its own id&seq=1, 2, ...); a batch without them is
-        // applied on arrival.
         const std::string page = req.get_param_value("page");
         double seqParam = 0;
         const bool numbered = req.has_param("page") || req.has_param("seq");
-        if (keys.empty() || keys.size() > 1000 ||
-            (numbered && (page.empty() || page.size() > 64 || !numberParam(req, "seq", &seqParam) || seqParam < 1 ||
-                          seqParam > 1e15 || seqParam != static_cast<double>(static_cast<uint64_t>(seqParam))))) {
+        if (keys.empty() || keys.size() > 1000 || (numbered && !batchNumber(req, page, "seq", 1, &seqParam))) {
             res.status = 400;
             return;
         }
-        const auto seq = static_cast<uint64_t>(seqParam);
-        if (numbered) order->awaitTurn(page, seq, *stopping);
+        res.set_header("Cache-Control", "no-store");
+        if (numbered) {
+            const auto seq = static_cast<uint64_t>(seqParam);
+            order->awaitTurn(page, seq, *stopping);
+            platform::runOnMain([stopping, order, page, seq, keys] {
+                if (!stopping->load())
+                    for (const auto& key : keys) CommandInterpreter::typeKey(key);
+                order->applied(page, seq);
+            });
+            order->taken(page, seq);
+            res.set_content("queued\n", "text/plain");
+            return;
+        }
         auto taken = std::make_shared<size_t>(0);
-        const bool ran = onMain(stopping, [keys, taken] {
-            for (const auto& key : keys) *taken += CommandInterpreter::typeKey(key);
-        });
-        if (numbered) order->applied(page, seq);
-        std::shared_ptr<platform::Image> image;
-        auto overtaken = [numbered, order, page, seq] { return numbered && order->overtaken(page, seq); };
-        if (!ran || !drawFrame(stopping, true, overtaken, numbered ? order.get() : nullptr, &image)) {
+        if (!onMain(stopping, [keys, taken] {
+                for (const auto& key : keys) *taken += CommandInterpreter::typeKey(key);
+            })) {
             res.status = 503;
             return;
         }
-        // A frame overtaken while it is compressed is not worth finishing.
-        const std::vector<uint8_t> png = image ? encoder->encode(image, overtaken) : std::vector<uint8_t>();
         res.set_header("X-Keys-Taken", std::to_string(*taken));
-        res.set_header("Cache-Control", "no-store");
-        // Without a frame (overtaken, or nothing drawn) the keys were still applied.
-        if (png.empty())
-            res.set_content(std::to_string(*taken) + "\n", "text/plain");
-        else
-            res.set_content(std::string(png.begin(), png.end()), "image/png");
+        res.set_content(std::to_string(*taken) + "\n", "text/plain");
     });
     s.Post("/swipe", [this, stopping](const httplib::Request& req, httplib::Response& res) {
         double x1, y1, x2, y2;

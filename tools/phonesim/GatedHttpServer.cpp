@@ -3,6 +3,7 @@
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -110,6 +111,10 @@ void GatedHttpServer::widenBacklog() {
 }
 
 bool GatedHttpServer::process_and_close_socket(int sock) {
+    // An answer's head and body go out as they are written: a body sent while the head waits
+    // for its acknowledgement would wait for the client's delayed one.
+    const int on = 1;
+    setsockopt(sock, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
     admit({sock, SteadyClock::now() + limits_.headTime, 0, {}});
     return true;
 }

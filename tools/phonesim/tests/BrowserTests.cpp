@@ -408,11 +408,12 @@ TEST(Browser, FastTypingReachesTheDialPadInOrder) {
         }
         ASSERT_TRUE(page.typeKeys(number, &error)) << error;
         ASSERT_TRUE(page.script(settled, &error)) << error;
-        // The last key shows on the page in the frame that answers it. Figures: the last key
+        // The last key shows on the page in the frame asked for after it. Figures: the last key
         // typed to that frame; the time the last keys waited with nothing of theirs on the way;
-        // the keys applied to their frame asked for.
+        // the time that frame was asked for after both the keys were sent and the frame before
+        // it came.
         auto figures = page.script(
-            "const s = window.shown; if (s.frameAt) return [s.frameAt - s.lastKeyAt, s.waitMs, s.askedAt - s.appliedAt,"
+            "const s = window.shown; if (s.frameAt) return [s.frameAt - s.lastKeyAt, s.waitMs, s.askWaitMs,"
             " JSON.stringify(s)];",
             &error);
         ASSERT_TRUE(figures) << error;
@@ -421,9 +422,10 @@ TEST(Browser, FastTypingReachesTheDialPadInOrder) {
                      asked = figures->arrayValue()[2].doubleValue();
         std::printf("last key to its frame: %.1f ms (%s)\n", latency, figures->arrayValue()[3].stringValue().c_str());
         // In every build the page adds no delay of its own: the last keys go as soon as they are
-        // typed, and their frame comes with the answer to them.
+        // typed, and their frame is asked for as soon as they and the frame before it are on
+        // their way.
         EXPECT_LE(waited, 50.0) << "ms the last keys waited with nothing of theirs on the way";
-        EXPECT_LE(asked, 50.0) << "ms from the keys applied to their frame asked for";
+        EXPECT_LE(asked, 50.0) << "ms from the keys sent and the frame before to their frame asked for";
         latencies.push_back(latency);
     }
     auto after = page.tree();

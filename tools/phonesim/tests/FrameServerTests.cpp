@@ -76,6 +76,15 @@ protected:
         while (!done) platform::RunLoop::main()->runOnce();
         t.join();
     }
+    // A PNG's pixels; none when it is no picture.
+    static std::vector<uint32_t> pixels(const std::string& png) {
+        auto image = platform::Image::imageWithData(reinterpret_cast<const uint8_t*>(png.data()), png.size());
+        std::vector<uint32_t> out;
+        if (!image) return out;
+        for (int y = 0; y < image->pixelHeight(); ++y)
+            for (int x = 0; x < image->pixelWidth(); ++x) out.push_back(image->pixelAt(x, y));
+        return out;
+    }
     // Deletes what was typed: the dial pad's input outlives the simulator, into later tests.
     static void clearTyped(httplib::Client& c, const std::string& token) {
         std::string deletes = "Backspace";
@@ -296,40 +305,45 @@ TEST_F(FrameServerTest, CommandBoxAndLongPress) {
     EXPECT_EQ(1, server_.forwardedTouches());
 }
 
-// Keys typed over the page are answered with the frame drawn once the dial pad answered
-// them: the same picture as a frame asked for afterwards, unlike the one before them.
-TEST_F(FrameServerTest, KeysAreAnsweredWithTheFrameThatShowsThem) {
+// A frame asked for after a page's batch of keys is drawn once the dial pad answered them:
+// the same picture as a frame asked for afterwards, unlike the one before them.
+TEST_F(FrameServerTest, TheFrameAfterKeysShowsThem) {
     const std::string token = server_.token();
     sim_.settle();  // the dial pad's search is loaded
-    auto pixels = [](const std::string& png) {
-        auto image = platform::Image::imageWithData(reinterpret_cast<const uint8_t*>(png.data()), png.size());
-        std::vector<uint32_t> out;
-        if (!image) return out;
-        for (int y = 0; y < image->pixelHeight(); ++y)
-            for (int x = 0; x < image->pixelWidth(); ++x) out.push_back(image->pixelAt(x, y));
-        return out;
-    };
     client([&](httplib::Client& c) {
         auto before = c.Get(("/frame.png?token=" + token).c_str());
         ASSERT_TRUE(before);
-        auto keys = c.Post(("/keys?token=" + token).c_str(), "1\n3\n9\n1\n2\nF1", "text/plain");
+        auto keys = c.Post(("/keys?token=" + token + "&page=a&seq=1").c_str(), "1\n3\n9\n1\n2\nF1", "text/plain");
         ASSERT_TRUE(keys);
         ASSERT_EQ(200, keys->status);
-        EXPECT_EQ("image/png", keys->get_header_value("Content-Type"));
-        EXPECT_EQ("5", keys->get_header_value("X-Keys-Taken"));  // F1 is no key of the phone's
+        auto typed = c.Get(("/frame.png?token=" + token + "&page=a&after=1").c_str());
+        ASSERT_TRUE(typed);
+        ASSERT_EQ(200, typed->status);
+        EXPECT_EQ("image/png", typed->get_header_value("Content-Type"));
+        EXPECT_EQ("1", typed->get_header_value("X-Keys-Seq"));
         auto after = c.Get(("/frame.png?token=" + token).c_str());
         ASSERT_TRUE(after);
-        const auto typed = pixels(keys->body);
-        EXPECT_EQ(640u * 1136u, typed.size());
-        EXPECT_TRUE(typed == pixels(after->body));
-        EXPECT_FALSE(typed == pixels(before->body));
+        const auto shows = pixels(typed->body);
+        EXPECT_EQ(640u * 1136u, shows.size());
+        EXPECT_TRUE(shows == pixels(after->body));
+        EXPECT_FALSE(shows == pixels(before->body));
         auto tree = c.Get(("/tree?token=" + token).c_str());
         ASSERT_TRUE(tree);
         EXPECT_NE(std::string::npos, tree->body.find("text=\"13912\"")) << tree->body;
-        for (const std::string& query : {"", "&page=a", "&seq=1", "&page=a&seq=0", "&page=a&seq=1.5"}) {
+        // A batch without a number is applied on arrival and answered with the keys taken.
+        auto unnumbered = c.Post(("/keys?token=" + token).c_str(), "F1\nBackspace", "text/plain");
+        ASSERT_TRUE(unnumbered);
+        EXPECT_EQ(200, unnumbered->status);
+        EXPECT_EQ("1", unnumbered->get_header_value("X-Keys-Taken"));  // F1 is no key of the phone's
+        for (const std::string& query : {"&page=a", "&seq=1", "&page=a&seq=0", "&page=a&seq=1.5"}) {
             auto refused = c.Post(("/keys?token=" + token + query).c_str(), "1", "text/plain");
             ASSERT_TRUE(refused);
-            EXPECT_EQ(query.empty() ? 200 : 400, refused->status) << query;
+            EXPECT_EQ(400, refused->status) << query;
+        }
+        for (const std::string& query : {"&page=a", "&after=1", "&page=a&after=-1", "&page=&after=1"}) {
+            auto refused = c.Get(("/frame.png?token=" + token + query).c_str());
+            ASSERT_TRUE(refused);
+            EXPECT_EQ(400, refused->status) << query;
         }
         for (const std::string& body : {std::string(), std::string(1001, '\n')}) {
             auto refused = c.Post(("/keys?token=" + token).c_str(), body, "text/plain");
@@ -341,30 +355,42 @@ TEST_F(FrameServerTest, KeysAreAnsweredWithTheFrameThatShowsThem) {
 }
 
 // A page's numbered batches are applied in the order of their numbers, whichever arrives
-// first; the later one brings the frame.
+// first, and a frame asked for after a batch that has not arrived yet waits for it.
 TEST_F(FrameServerTest, NumberedKeyBatchesApplyInTheirOrder) {
     const std::string token = server_.token();
     sim_.settle();
     client([&](httplib::Client& c) {
-        std::optional<httplib::Result> second;
+        std::optional<httplib::Result> second, frame;
         std::thread later([&] {
             httplib::Client c2("127.0.0.1", server_.port());
             c2.set_read_timeout(20, 0);
             second.emplace(c2.Post(("/keys?token=" + token + "&page=p1&seq=2").c_str(), "5", "text/plain"));
         });
+        std::thread framer([&] {
+            httplib::Client c3("127.0.0.1", server_.port());
+            c3.set_read_timeout(20, 0);
+            frame.emplace(c3.Get(("/frame.png?token=" + token + "&page=p1&after=2").c_str()));
+        });
         auto first = c.Post(("/keys?token=" + token + "&page=p1&seq=1").c_str(), "1\n3\n9", "text/plain");
         later.join();
+        framer.join();
         ASSERT_TRUE(first);
         ASSERT_TRUE(second && *second);
+        ASSERT_TRUE(frame && *frame);
         EXPECT_EQ(200, first->status);
         EXPECT_EQ(200, (*second)->status);
-        EXPECT_EQ("image/png", (*second)->get_header_value("Content-Type"));
-        EXPECT_EQ("1", (*second)->get_header_value("X-Keys-Taken"));
+        EXPECT_EQ(200, (*frame)->status);
+        EXPECT_EQ("2", (*frame)->get_header_value("X-Keys-Seq"));
         // Another page numbers its own batches from 1.
         auto other = c.Post(("/keys?token=" + token + "&page=p2&seq=1").c_str(), "6", "text/plain");
         ASSERT_TRUE(other);
         EXPECT_EQ(200, other->status);
-        EXPECT_EQ("1", other->get_header_value("X-Keys-Taken"));
+        auto shown = c.Get(("/frame.png?token=" + token + "&page=p2&after=1").c_str());
+        ASSERT_TRUE(shown);
+        EXPECT_EQ("1", shown->get_header_value("X-Keys-Seq"));
+        auto now = c.Get(("/frame.png?token=" + token).c_str());
+        ASSERT_TRUE(now);
+        EXPECT_TRUE(pixels(shown->body) == pixels(now->body));
         auto tree = c.Get(("/tree?token=" + token).c_str());
         ASSERT_TRUE(tree);
         EXPECT_NE(std::string::npos, tree->body.find("text=\"13956\"")) << tree->body;
