@@ -8,6 +8,26 @@ namespace tallis {
 
 namespace {
 
+// The first units of a match in a spelling of n words (starts[t] each word's first unit,
+// starts[n] the end): a word's first unit a, then b the same word's next unit or the next
+// word's first (a match may run on to the first word), then c found from b alike.
+// first(a) and second(b) answer whether to go on from that unit; third(c) is told each c.
+template <typename Starts, typename First, typename Second, typename Third>
+void forEachMatchStart(const Starts& starts, size_t n, First&& first, Second&& second, Third&& third) {
+    auto nextWord = [n](size_t w) { return w + 1 == n ? 0 : w + 1; };
+    auto from = [&](uint32_t b, size_t w) {
+        if (!second(b)) return;
+        if (b + 1 < starts[w + 1]) third(static_cast<uint32_t>(b + 1));
+        third(static_cast<uint32_t>(starts[nextWord(w)]));
+    };
+    for (size_t t = 0; t < n; ++t) {
+        const uint32_t a = starts[t];
+        if (!first(a)) continue;
+        if (a + 1 < starts[t + 1]) from(a + 1, t);
+        from(starts[nextWord(t)], nextWord(t));
+    }
+}
+
 constexpr const char* kAlphabets[] = {
     "abcdefghijklmnopqrstuvwxyz1234567890$ ",
     "abcdefghijklmnopqrstuvwxyz1234567890-;,./*#$ ",
@@ -493,27 +513,19 @@ SearchEngine::Shape SearchEngine::shapeOf(const ContactIndexRecord& record, int 
     if (eagerTriples && triples.size() < 4 * n) triples.resize(4 * n);
     int32_t* pairOut = pairs.data();
     int32_t* tripleOut = triples.data();
-    auto nextWord = [n](size_t w) { return w + 1 == n ? 0 : w + 1; };
-    for (size_t t = 0; t < n; ++t) {
-        const uint32_t a = starts[t];
-        const int pa = positionOf(key[a]);
-        if (pa < 0) continue;
-        // b: the second unit, in word w.
-        auto second = [&](uint32_t b, size_t w) {
+    int pa = -1, pab = -1;
+    forEachMatchStart(
+        starts, n, [&](uint32_t a) { return (pa = positionOf(key[a])) >= 0; },
+        [&](uint32_t b) {
             const int pb = positionOf(key[b]);
-            if (pb < 0) return;
-            const int pab = pa * base + pb;
+            if (pb < 0) return false;
+            pab = pa * base + pb;
             *pairOut++ = pab;
-            if (!eagerTriples) return;
-            auto third = [&](uint32_t c) {
-                if (const int pc = positionOf(key[c]); pc >= 0) *tripleOut++ = pab << kTripleShift | pc;
-            };
-            if (b + 1 < starts[w + 1]) third(b + 1);
-            third(starts[nextWord(w)]);
-        };
-        if (a + 1 < starts[t + 1]) second(a + 1, t);
-        second(starts[nextWord(t)], nextWord(t));
-    }
+            return eagerTriples;
+        },
+        [&](uint32_t c) {
+            if (const int pc = positionOf(key[c]); pc >= 0) *tripleOut++ = pab << kTripleShift | pc;
+        });
     pairCount_ = static_cast<size_t>(pairOut - pairs.data());
     tripleCount_ = static_cast<size_t>(tripleOut - triples.data());
     return shape;
@@ -572,28 +584,16 @@ bool SearchEngine::canAlign(const Query& q, const Item& item) const {
 }
 
 uint64_t SearchEngine::tripleLasts(const Item& item, int pa, int pb) const {
-    // As shapeOf finds them: a match begins at a word's first unit, and each unit after is
-    // the same word's next one or the next word's first (running on to the first word).
-    const size_t n = item.words;
+    // The triples' last units as shapeOf finds them.
     const char16_t* starts = spellingAt(item.spellingAt);
     const char16_t* key = spelledKey(item, starts);
     uint64_t lasts = 0;
-    auto add = [&](char16_t unit) {
-        if (const int at = positionOf(unit); at >= 0) lasts |= uint64_t{1} << at;
-    };
-    // b: the second unit, in word w.
-    auto second = [&](uint32_t b, size_t w) {
-        if (positionOf(key[b]) != pb) return;
-        if (b + 1 < starts[w + 1]) add(key[b + 1]);
-        add(key[starts[w + 1 == n ? 0 : w + 1]]);
-    };
-    for (size_t t = 0; t < n; ++t) {
-        const uint32_t a = starts[t];
-        if (positionOf(key[a]) != pa) continue;
-        if (a + 1 < starts[t + 1]) second(a + 1, t);
-        const size_t next = t + 1 == n ? 0 : t + 1;
-        second(starts[next], next);
-    }
+    forEachMatchStart(
+        starts, item.words, [&](uint32_t a) { return positionOf(key[a]) == pa; },
+        [&](uint32_t b) { return positionOf(key[b]) == pb; },
+        [&](uint32_t c) {
+            if (const int at = positionOf(key[c]); at >= 0) lasts |= uint64_t{1} << at;
+        });
     return lasts;
 }
 
@@ -767,11 +767,12 @@ int SearchEngine::addKey(const ContactIndexRecord& record, std::u16string_view k
         }
         stagedStarts_.count += static_cast<size_t>(out - first);
     } else if (!staging_) {
-        for (uint32_t at : pairLists_) {
-            if (follows) break;
-            EntryList& list = starting_[at];
-            if (list.empty() || list.back() != static_cast<uint32_t>(item)) list.push_back(static_cast<uint32_t>(item));
-        }
+        if (!follows)
+            for (uint32_t at : pairLists_) {
+                EntryList& list = starting_[at];
+                if (list.empty() || list.back() != static_cast<uint32_t>(item))
+                    list.push_back(static_cast<uint32_t>(item));
+            }
         if (!triplesMade_.empty()) fileTriples(static_cast<uint32_t>(item));
     }
     return insertKey(key, item) >= 0 ? 1 : 0;
