@@ -169,6 +169,7 @@ SearchEngine::SearchEngine(int alphabetIndex, KeyStoreOwner* owner)
     charPosition_.assign(static_cast<size_t>(largest) + 1, -1);
     for (int i = 0; i < base_; ++i) charPosition_[static_cast<unsigned char>(alphabet_[i])] = i;
     head_.assign(static_cast<size_t>(base_ * base_ + 1), -1);
+    dollar_ = positionOf(u'$');
     coded_.reserve(50);
     ordered_.reserve(50);
     items_.reserve(100);
@@ -306,21 +307,24 @@ void SearchEngine::fileStaged(bool last) {
     }
 }
 
-uint64_t SearchEngine::listsDigest() const {
+uint64_t SearchEngine::listsDigest() {
     uint64_t h = 1469598103934665603u;
     auto mix = [&h](uint64_t v) { h = (h ^ v) * 1099511628211u; };
     auto list = [&](const EntryList& entries) {
         mix(entries.size());
         entries.forEach(mix);
     };
-    for (auto* records : {&coded_, &ordered_})
-        for (const GramRecord& record : *records) {
-            for (char16_t u : record.gram) mix(u);
-            list(record.postings);
-            mix(record.bits.size());
-            for (uint64_t word : record.bits) mix(word);
-        }
-    for (int32_t head : head_) mix(static_cast<uint32_t>(head));
+    // Every list by its gram, whatever order they were made in ("$" grams' made now).
+    makeDollarLists(~uint64_t{0} >> (64 - base_));
+    auto record = [&](const GramRecord& record) {
+        for (char16_t u : record.gram) mix(u);
+        list(record.postings);
+        mix(record.bits.size());
+        for (uint64_t word : record.bits) mix(word);
+    };
+    for (int32_t head : head_)
+        if (head >= 0) record(coded_[static_cast<size_t>(head)]);
+    for (const GramRecord& r : ordered_) record(r);
     for (const EntryList& entries : starting_) {
         mix(entries.size());
         forEachStarting(entries, mix);
@@ -382,11 +386,16 @@ int64_t SearchEngine::insertKey(std::u16string_view key, int32_t item) {
     const uint32_t entry = static_cast<uint32_t>(item);
     const size_t n = key.size();
     if (n == 0) return entry;
+    uint64_t units = 0;  // of "$" grams
     // Files the entry in a gram's list, given the units' places in the alphabet.
     auto file = [&](char16_t a, int pa, char16_t b, int pb) __attribute__((always_inline)) {
         if (pa < 0 || pb < 0) {
             addPosting({a, b}, entry);
             return;
+        }
+        if (pa == dollar_) {
+            units |= uint64_t{1} << pb;
+            if (!((dollarMade_ >> pb) & 1)) return;
         }
         const int code = pa * base_ + pb;
         if (!staging_) {
@@ -433,6 +442,7 @@ int64_t SearchEngine::insertKey(std::u16string_view key, int32_t item) {
                  [&](Unit a, Unit b) { file(a.unit, a.at, b.unit, b.at); });
     }
     cutDollarGrams(key.data(), pos, n, [&](size_t k) { file(u'$', dollar, key[k], pos[k]); });
+    fileDollarUnits(entry, units);
     return entry;
 }
 
@@ -445,8 +455,15 @@ void SearchEngine::stageKeyGrams(std::u16string_view key, uint32_t entry, const 
     uint32_t* const counts = stagedPostingCounts_.data();
     Staged* const first = stagedPostings_.pairs.data() + stagedPostings_.count;
     Staged* out = first;
+    const int dollar = dollar_;
+    const uint64_t made = dollarMade_;
+    uint64_t units = 0;
     // As insertKey's file: each list once per key (a unit's place is its alphabet letter).
     auto stage = [&](int pa, int pb) __attribute__((always_inline)) {
+        if (pa == dollar) {
+            units |= uint64_t{1} << pb;
+            if (!((made >> pb) & 1)) return;
+        }
         const int code = pa * base + pb;
         int32_t head = heads[code];
         if (head < 0) [[unlikely]] {
@@ -459,12 +476,51 @@ void SearchEngine::stageKeyGrams(std::u16string_view key, uint32_t entry, const 
         ++counts[head];
         *out++ = {static_cast<uint32_t>(head), entry};
     };
-    const int dollar = positionOf(u'$');
     // The grams insertKey files, in the same order.
     auto placeAt = [pos](size_t i) { return static_cast<int>(pos[i]); };
     cutGrams(key.data(), n, placeAt, dollar, true, stage);
     cutDollarGrams(key.data(), pos, n, [&](size_t k) { stage(dollar, pos[k]); });
     stagedPostings_.count += static_cast<size_t>(out - first);
+    fileDollarUnits(entry, units);
+}
+
+void SearchEngine::fileDollarUnits(uint32_t entry, uint64_t units) {
+    if (entry >= dollarUnits_.size()) [[unlikely]] {
+        makeRoom(dollarUnits_, entry + 1 - dollarUnits_.size());
+        dollarUnits_.resize(entry + 1, 0);
+    }
+    dollarUnits_[entry] = units;
+    dollarAny_ |= units;
+}
+
+void SearchEngine::keysWithUnit(int place, std::vector<uint32_t>& out) const {
+    // Without a branch per key (which half the keys would take, at random).
+    out.resize(dollarUnits_.size());
+    uint32_t* const first = out.data();
+    uint32_t* at = first;
+    const uint64_t* const units = dollarUnits_.data();
+    for (uint32_t e = 0, end = static_cast<uint32_t>(dollarUnits_.size()); e < end; ++e) {
+        *at = e;
+        at += (units[e] >> place) & 1;
+    }
+    out.resize(static_cast<size_t>(at - first));
+}
+
+void SearchEngine::makeDollarLists(uint64_t places) {
+    places &= ~dollarMade_;
+    if (!places) return;
+    if (staging_) fileStaged(true);
+    dollarMade_ |= places;
+    std::vector<uint32_t> entries;
+    for (; places; places &= places - 1) {
+        const int at = __builtin_ctzll(places);
+        keysWithUnit(at, entries);
+        if (!entries.empty())
+            appendPostings(
+                codedRecord(dollar_ * base_ + at, u'$', static_cast<char16_t>(alphabet_[static_cast<size_t>(at)])),
+                entries.data(), entries.size(), 1);
+    }
+    if (!staging_) std::vector<uint8_t>().swap(stagedBytes_);
 }
 
 SearchEngine::Shape SearchEngine::shapeOf(const ContactIndexRecord& record, int kind, std::vector<int32_t>& pairs,
@@ -915,6 +971,7 @@ void SearchEngine::startStaging(size_t keys, size_t units, int32_t lastSlot) {
     if (lastSlot >= 0 && static_cast<size_t>(lastSlot) >= slotIds_.size())
         slotIds_.reserve(static_cast<size_t>(lastSlot) + 1);
     items_.reserve(items_.size() + keys);
+    dollarUnits_.reserve(items_.size() + keys);
     spellings_.reserve(spellings_.size() + units);
     staging_ = true;
     stagingFrom_ = items_.size();
@@ -932,6 +989,7 @@ void SearchEngine::startStaging(size_t keys, size_t units, int32_t lastSlot) {
 void SearchEngine::shrinkToFit() {
     if (staging_) fileStaged(true);
     items_.shrink_to_fit();
+    dollarUnits_.shrink_to_fit();
     spellings_.shrink_to_fit();
     for (auto* records : {&coded_, &ordered_})
         for (GramRecord& record : *records) {
@@ -1051,10 +1109,43 @@ void SearchEngine::search(const std::u16string& keyword, size_t maxCount, int mi
     if (grams.size() > kMaxKeywordGrams) grams.resize(kMaxKeywordGrams);
     const int n = static_cast<int>(grams.size());
     gramCount_ = n;
+    const bool exact = owner_ && owner_->checksMatches();
+    // The keys a match of a keyword of two units or more can begin in (see Query::driven).
+    const EntryList* starting = nullptr;
+    static const EntryList none;
+    if (exact && length >= 3) {
+        if (const int code = tripleCode({keyword[0], keyword[1], keyword[2]}); code >= 0) {
+            const EntryList* list = startingOfTriple(code);
+            starting = list ? list : &none;
+        }
+    } else if (exact && length == 2) {
+        if (const int code = gramCode({keyword[0], keyword[1]}); code >= 0 && !starting_.empty())
+            starting = &starting_[static_cast<size_t>(code)];
+    }
+    // A ranked set (of a driven keyword, or of a keyword of one unit) reads the "$" grams
+    // from their bits; the other searches count their lists, made now where they are not
+    // yet (before any list is looked up: making one may move the others).
+    const bool ranked = exact && (length == 1 || starting);
+    if (!ranked) {
+        uint64_t places = 0;
+        for (const Gram& g : grams)
+            if (const int at = dollarPlace(g); at >= 0) places |= uint64_t{1} << at;
+        makeDollarLists(places);
+    }
     // The distinct lists found, each with how many of the keyword's grams lead
     // to it, longest first.
     std::vector<GramListUse> uses;
     for (const Gram& g : grams) {
+        if (const int at = ranked ? dollarPlace(g) : -1; at >= 0) {
+            if (!((dollarAny_ >> at) & 1)) continue;
+            auto it = std::find_if(uses.begin(), uses.end(),
+                                   [at](const GramListUse& u) { return !u.record && u.place == at; });
+            if (it == uses.end())
+                uses.push_back({nullptr, 1, at});
+            else
+                ++it->times;
+            continue;
+        }
         const GramRecord* record = findPostings(g);
         if (!record || record->postings.empty()) continue;
         auto it = std::find_if(uses.begin(), uses.end(), [record](const GramListUse& u) { return u.record == record; });
@@ -1065,25 +1156,16 @@ void SearchEngine::search(const std::u16string& keyword, size_t maxCount, int mi
     }
     candidates_.clear();
     if (uses.empty()) return;
-    std::stable_sort(uses.begin(), uses.end(), [](const GramListUse& a, const GramListUse& b) {
-        return a.record->postings.size() > b.record->postings.size();
-    });
-    const bool exact = owner_ && owner_->checksMatches();
+    // (A ranked set reads the lists in any order.)
+    if (!ranked)
+        std::stable_sort(uses.begin(), uses.end(), [](const GramListUse& a, const GramListUse& b) {
+            return a.record->postings.size() > b.record->postings.size();
+        });
     Query q{n,     static_cast<int32_t>(length),  exact,    keyword.data(), false,
             bonus, static_cast<double>(minScore), maxCount, requireEnabled, requireNumber};
     const bool anyWeighted = owner_ && owner_->weightedCount() > 0;
 
     if (exact && length >= 2) {
-        const EntryList* starting = nullptr;
-        static const EntryList none;
-        if (length >= 3) {
-            if (const int code = tripleCode({keyword[0], keyword[1], keyword[2]}); code >= 0) {
-                const EntryList* list = startingOfTriple(code);
-                starting = list ? list : &none;
-            }
-        } else if (const int code = gramCode({keyword[0], keyword[1]}); code >= 0 && !starting_.empty()) {
-            starting = &starting_[static_cast<size_t>(code)];
-        }
         if (starting && length == 2) {
             q.driven = true;
             KeptSets& kept = shortSets(keyword);
@@ -1115,6 +1197,10 @@ void SearchEngine::search(const std::u16string& keyword, size_t maxCount, int mi
     if (exact && length == 1 && uses.size() == 1) {
         KeptSets& kept = shortSets(keyword);
         const RankedSet* set = kept.find(keyword, keyVersion());
+        if (!set && !uses[0].record && digitsOnly(keyword)) {
+            makeDigitSets();
+            set = kept.find(keyword, keyVersion());
+        }
         walkRanked(q, set ? *set : kept.keep(makeRankedSet(q, keyword, uses, nullptr, {}, false)));
         return;
     }
@@ -1381,7 +1467,7 @@ SearchEngine::RankedSet SearchEngine::makeRankedSet(const Query& q, const std::u
     }
     const uint32_t stamp = setHitStamp_ << 8;
     for (const GramListUse& use : uses) {
-        if (!use.record->bits.empty() && limited) continue;
+        if (!use.record || (!use.record->bits.empty() && limited)) continue;  // tested by bits below
         for (uint32_t e : use.record->postings) {
             const uint32_t v = setHits_[e];
             setHits_[e] = static_cast<uint16_t>(((v & ~0xFFu) == stamp ? v : stamp) + static_cast<uint32_t>(use.times));
@@ -1405,9 +1491,10 @@ SearchEngine::RankedSet SearchEngine::makeRankedSet(const Query& q, const std::u
     auto sharedOf = [&](uint32_t e, const Item& item) {
         const uint32_t counted = setHits_[e];
         int32_t h = (counted & ~0xFFu) == stamp ? static_cast<int32_t>(counted & 0xFF) : 0;
-        if (limited)
-            for (const GramListUse& use : uses)
-                if (!use.record->bits.empty() && use.record->hasBit(e)) h += use.times;
+        for (const GramListUse& use : uses)
+            if (!use.record ? hasDollarBit(use.place, e)
+                            : limited && !use.record->bits.empty() && use.record->hasBit(e))
+                h += use.times;
         return std::min<int32_t>(h, item.keyLength);
     };
     auto add = [&](uint32_t e) {
@@ -1441,10 +1528,14 @@ SearchEngine::RankedSet SearchEngine::makeRankedSet(const Query& q, const std::u
             add(entries[k]);
         }
     };
-    if (limited)
+    if (limited) {
         addAll(tested, testedCount);
-    else
+    } else if (uses[0].record) {
         for (uint32_t e : uses[0].record->postings) add(e);
+    } else {  // a "$" gram's keys, by their units
+        keysWithUnit(uses[0].place, listed);
+        addAll(listed.data(), listed.size());
+    }
     for (size_t b = 0; b < set.buckets.size(); ++b) set.buckets[b].entries.reserve(bucketSize[b]);
     for (const uint32_t e : picked) {
         const Item& item = items_[e];
@@ -1460,7 +1551,72 @@ SearchEngine::RankedSet SearchEngine::makeRankedSet(const Query& q, const std::u
         std::vector<uint32_t>().swap(picked);
     }
     if (fitting.entries.capacity() > kKeptScratchEntries) fitting = FitList{};
+    if (listed.capacity() > kKeptScratchEntries) std::vector<uint32_t>().swap(listed);
     return set;
+}
+
+void SearchEngine::makeDigitSets() {
+    // The digits (by place) whose set is made: those some key holds (a keyword of a unit
+    // no key holds has no set) and that are not kept.
+    uint64_t wanted = 0;
+    for (char16_t digit = u'0'; digit <= u'9'; ++digit)
+        if (const int at = positionOf(digit);
+            at >= 0 && ((dollarAny_ >> at) & 1) && !digitSets_.find(std::u16string(1, digit), keyVersion()))
+            wanted |= uint64_t{1} << at;
+    if (!wanted) return;
+    // The digits whose keyword a key fits, as fits and canAlign answer for a keyword of one
+    // unit among the keys that hold it: a word of the key begins with it.
+    auto fitting = [&](uint32_t e, const Item& item) {
+        uint64_t fit = dollarUnits_[e] & wanted;
+        if (!fit || item.keyLength < 1 || item.spelled < 1) return uint64_t{0};
+        if (item.words == 0) return fit;  // checked by its owner alone
+        const char16_t* starts = spellingAt(item.spellingAt);
+        const char16_t* key = spelledKey(item, starts);
+        uint64_t initials = 0;
+        for (size_t t = 0; t < item.words; ++t)
+            if (const int at = positionOf(key[starts[t]]); at >= 0) initials |= uint64_t{1} << at;
+        return fit & initials;
+    };
+    // Each set's buckets by key length (every key shares the keyword's one gram), in the
+    // order their first keys come; counted in a first walk, so that each is made at its size.
+    const size_t stride = static_cast<size_t>(maxKeyLength_) + 1;
+    std::array<RankedSet, 64> sets;
+    std::array<std::vector<int32_t>, 64> bucketOf;
+    std::array<std::vector<uint32_t>, 64> bucketSize;
+    for (uint64_t bits = wanted; bits; bits &= bits - 1) bucketOf[__builtin_ctzll(bits)].assign(stride, -1);
+    for (uint32_t e = 0; e < items_.size(); ++e) {
+        const Item& item = items_[e];
+        for (uint64_t fit = fitting(e, item); fit; fit &= fit - 1) {
+            const auto at = static_cast<size_t>(__builtin_ctzll(fit));
+            int32_t& b = bucketOf[at][static_cast<size_t>(item.keyLength)];
+            if (b < 0) {
+                b = static_cast<int32_t>(sets[at].buckets.size());
+                sets[at].buckets.push_back({1, item.keyLength, {}});
+                bucketSize[at].push_back(0);
+            }
+            ++bucketSize[at][static_cast<size_t>(b)];
+        }
+    }
+    for (uint64_t bits = wanted; bits; bits &= bits - 1) {
+        const auto at = static_cast<size_t>(__builtin_ctzll(bits));
+        for (size_t b = 0; b < sets[at].buckets.size(); ++b) {
+            sets[at].buckets[b].entries.reserve(bucketSize[at][b]);
+            sets[at].size += bucketSize[at][b];
+        }
+    }
+    for (uint32_t e = 0; e < items_.size(); ++e) {
+        const Item& item = items_[e];
+        for (uint64_t fit = fitting(e, item); fit; fit &= fit - 1) {
+            const auto at = static_cast<size_t>(__builtin_ctzll(fit));
+            const int32_t b = bucketOf[at][static_cast<size_t>(item.keyLength)];
+            sets[at].buckets[static_cast<size_t>(b)].entries.push_back({e, item.slot, 0, item.kind});
+        }
+    }
+    for (uint64_t bits = wanted; bits; bits &= bits - 1) {
+        const auto at = static_cast<size_t>(__builtin_ctzll(bits));
+        sets[at].keyword = std::u16string(1, static_cast<char16_t>(alphabet_[at]));
+        digitSets_.keep(std::move(sets[at]));
+    }
 }
 
 void SearchEngine::walkRanked(const Query& q, const RankedSet& set) {

@@ -289,8 +289,9 @@ public:
     // How many (list, entry) pairs a bulk load holds before filing them (tests set it small).
     void setBulkBatch(size_t pairs) { bulkBatch_ = pairs; }
     // A hash of every posting, bit and starting list and of the keys' shapes: equal for
-    // stores that file the same keys into the same lists, however they were loaded.
-    uint64_t listsDigest() const;
+    // stores that file the same keys into the same lists, however they were loaded (the
+    // lists made when first asked for are made now).
+    uint64_t listsDigest();
     // Retires the contact's keys from `from` on: they stay in the lists, fit no keyword, and
     // the name index rebuilds the store once they are many.
     int removeContact(int32_t personId, size_t from);
@@ -521,6 +522,25 @@ private:
         return head >= 0 ? coded_[static_cast<size_t>(head)] : newCodedRecord(code, first, second);
     }
     GramRecord& newCodedRecord(int code, char16_t first, char16_t second);
+    // The "$" grams (a unit anywhere in a key) of units in the alphabet are kept per key as
+    // the bits of their units' places (dollarUnits_; dollarAny_ those of any key): a key
+    // stores one word instead of being filed in a list per unit. The ranked sets read
+    // them so; a search that counts lists (see gather) has the gram's list made from them
+    // the first time it asks for it, then filed key by key like any other. A unit outside
+    // the alphabet is filed in its list at once (in ordered_).
+    std::vector<uint64_t> dollarUnits_;  // per key
+    uint64_t dollarAny_ = 0;
+    uint64_t dollarMade_ = 0;  // by unit place: the list is made
+    int dollar_ = -1;          // the place of "$"
+    bool hasDollarBit(int place, uint32_t entry) const { return (dollarUnits_[entry] >> place) & 1; }
+    // Keeps the key's units (by place) of its "$" grams.
+    void fileDollarUnits(uint32_t entry, uint64_t units);
+    // The keys that hold the unit (by place), ascending.
+    void keysWithUnit(int place, std::vector<uint32_t>& out) const;
+    // Makes the lists of the units (by place) not made yet.
+    void makeDollarLists(uint64_t places);
+    // The place of a "$" gram's unit in the alphabet, or -1 (another gram, or a unit outside).
+    int dollarPlace(const Gram& gram) const { return gram[0] == u'$' && dollar_ >= 0 ? positionOf(gram[1]) : -1; }
     // A unit's place in the alphabet, or -1.
     int positionOf(char16_t c) const { return c < charPosition_.size() ? charPosition_[c] : -1; }
     const GramRecord* findPostings(const Gram& gram) const;
@@ -560,8 +580,9 @@ private:
     }
     static double gramScore(int n, int32_t shared, int32_t keyLength, double bonus);
     struct GramListUse {
-        const GramRecord* record;
-        int times;  // keyword grams that lead to it
+        const GramRecord* record;  // null for a "$" gram read from dollarBits_
+        int times;                 // keyword grams that lead to it
+        int place = -1;            // of a "$" gram's unit, with no record
     };
     // Counts the candidates of the lists in score buckets; entries of the first
     // `skipped` lists count only beside an entry of another list.
@@ -744,6 +765,10 @@ private:
     // that fit it; with fitting, those listed too.
     RankedSet makeRankedSet(const Query& q, const std::u16string& keyword, const std::vector<GramListUse>& uses,
                             const EntryList* starting, KeptFitting from, bool withFitting);
+    // Makes and keeps the sets of the keywords of one digit not kept, in two walks of the
+    // keys for all of them (each key's words read for the ten digits at once) instead of one
+    // a keyword: the same sets as makeRankedSet makes (the dial pad makes each of them ahead).
+    void makeDigitSets();
     // The best maxCount keys of the set that pass the filters, as walk lists them. The walk
     // goes only as far as the query's first key; fetching goes on with it as far as the
     // caller takes keys (each walked key is checked exactly, and most callers stop early).

@@ -357,8 +357,10 @@ TEST(KeyStoreBulk, BatchedFilingBuildsTheSameLists) {
 // A load makes no list of triples: a pair's are made when first asked for, then keys added
 // one by one are filed in them, and a batched load has them made again. However the lists
 // were asked for between additions, they come out alike. A name of more words than a key
-// keeps has its triples kept apart (its spelling cannot be read again).
-TEST(KeyStoreBulk, TriplesMadeWhenAskedForMatchThoseMadeAfterTheLoad) {
+// keeps has its triples kept apart (its spelling cannot be read again). The lists of the
+// "$" grams (a unit anywhere in a key) are made from the keys' units when a search that
+// counts lists first asks for them, and filed key by key after.
+TEST(KeyStoreBulk, ListsMadeWhenAskedForMatchThoseMadeAfterTheLoad) {
     const char16_t* names[] = {u"王伟",  u"单解乐",     u"Mary Ann", u"重长 Li",
                                u"zoe 2", u"李 Anna 仇", u"行",       u"张 ́ 3 长 b"};
     std::u16string manyWords;
@@ -393,6 +395,18 @@ TEST(KeyStoreBulk, TriplesMadeWhenAskedForMatchThoseMadeAfterTheLoad) {
     batched(twoLoads, firstHalf);
     EXPECT_EQ(half, twoLoads.listsDigest());
     batched(twoLoads, secondHalf);
+    // Some "$" grams' lists made by searches after the first half (a store without an owner
+    // counts lists), the rest of the keys then added one by one, and in a batched load.
+    SearchEngine searched(0, nullptr), searchedTwice(0, nullptr);
+    for (SearchEngine* store : {&searched, &searchedTwice}) {
+        batched(*store, firstHalf);
+        for (const char16_t* keyword : {u"w", u"2", u"zo", u"a$n"})
+            EXPECT_EQ(1, store->query(keyword, 20, 0, false, false));
+    }
+    for (ContactIndexRecord* r : secondHalf) ASSERT_EQ(1, searched.addContactKeys(*r, 0));
+    batched(searchedTwice, secondHalf);
+    EXPECT_EQ(atOnce.listsDigest(), searched.listsDigest());
+    EXPECT_EQ(atOnce.listsDigest(), searchedTwice.listsDigest());
     EXPECT_NE(half, atOnce.listsDigest());
     EXPECT_EQ(atOnce.listsDigest(), oneByOne.listsDigest());
     EXPECT_EQ(atOnce.listsDigest(), twoLoads.listsDigest());

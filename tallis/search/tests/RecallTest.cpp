@@ -286,6 +286,10 @@ TEST_P(NameScanLoading, EngineAnswersAsTheScanOfEveryKey) {
     }
     NameScan scan(contacts, {}, GetParam());
     EXPECT_EQ(scan.keyCount(), engine.indexTable().storedKeyCount());
+    // Keywords of one unit (the first of one digit makes the sets of all ten together, from
+    // the units each key holds), units outside the alphabet too.
+    for (char16_t unit : std::u16string(u"5019234678azqj$é"))
+        ASSERT_TRUE(sameAnswers(engine, scan, std::u16string(1, unit), -1));
 
     std::mt19937 rng(78);
     std::vector<std::u16string> renderings;
