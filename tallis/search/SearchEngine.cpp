@@ -385,7 +385,10 @@ const GramRecord* SearchEngine::findPostings(const Gram& gram) const {
 int64_t SearchEngine::insertKey(std::u16string_view key, int32_t item) {
     const uint32_t entry = static_cast<uint32_t>(item);
     const size_t n = key.size();
-    if (n == 0) return entry;
+    if (n == 0) {
+        fileDollarUnits(entry, 0);
+        return entry;
+    }
     uint64_t units = 0;  // of "$" grams
     // Files the entry in a gram's list, given the units' places in the alphabet.
     auto file = [&](char16_t a, int pa, char16_t b, int pb) __attribute__((always_inline)) {
@@ -485,11 +488,16 @@ void SearchEngine::stageKeyGrams(std::u16string_view key, uint32_t entry, const 
 }
 
 void SearchEngine::fileDollarUnits(uint32_t entry, uint64_t units) {
-    if (entry >= dollarUnits_.size()) [[unlikely]] {
-        makeRoom(dollarUnits_, entry + 1 - dollarUnits_.size());
-        dollarUnits_.resize(entry + 1, 0);
+    if (entry == dollarUnits_.size()) [[likely]] {  // keys come in order: most often the next one
+        makeRoom(dollarUnits_);
+        dollarUnits_.push_back(units);
+    } else {
+        if (entry > dollarUnits_.size()) {
+            makeRoom(dollarUnits_, entry + 1 - dollarUnits_.size());
+            dollarUnits_.resize(entry + 1, 0);
+        }
+        dollarUnits_[entry] = units;
     }
-    dollarUnits_[entry] = units;
     dollarAny_ |= units;
 }
 
