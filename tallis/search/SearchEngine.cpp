@@ -459,14 +459,9 @@ void SearchEngine::stageKeyGrams(std::u16string_view key, uint32_t entry, const 
     Staged* const first = stagedPostings_.pairs.data() + stagedPostings_.count;
     Staged* out = first;
     const int dollar = dollar_;
-    const uint64_t made = dollarMade_;
     uint64_t units = 0;
     // As insertKey's file: each list once per key (a unit's place is its alphabet letter).
-    auto stage = [&](int pa, int pb) __attribute__((always_inline)) {
-        if (pa == dollar) {
-            units |= uint64_t{1} << pb;
-            if (!((made >> pb) & 1)) return;
-        }
+    auto staged = [&](int pa, int pb) __attribute__((always_inline)) {
         const int code = pa * base + pb;
         int32_t head = heads[code];
         if (head < 0) [[unlikely]] {
@@ -479,10 +474,20 @@ void SearchEngine::stageKeyGrams(std::u16string_view key, uint32_t entry, const 
         ++counts[head];
         *out++ = {static_cast<uint32_t>(head), entry};
     };
-    // The grams insertKey files, in the same order.
+    // The grams insertKey files, "$" grams kept as units (see dollarUnits_).
+    auto stage = [&](int pa, int pb) __attribute__((always_inline)) {
+        if (pa == dollar)
+            units |= uint64_t{1} << pb;
+        else
+            staged(pa, pb);
+    };
     auto placeAt = [pos](size_t i) { return static_cast<int>(pos[i]); };
     cutGrams(key.data(), n, placeAt, dollar, true, stage);
-    cutDollarGrams(key.data(), pos, n, [&](size_t k) { stage(dollar, pos[k]); });
+    // The units of the grams cutDollarGrams cuts, found without a branch a unit: every unit
+    // but a space (the first one's gram is cutGrams'), and a first space that another follows.
+    for (size_t k = 0; k < n; ++k) units |= uint64_t{key[k] != u' '} << pos[k];
+    if (n >= 2 && key[0] == u' ' && key[1] == u' ') units |= uint64_t{1} << pos[0];
+    for (uint64_t bits = units & dollarMade_; bits; bits &= bits - 1) staged(dollar, __builtin_ctzll(bits));
     stagedPostings_.count += static_cast<size_t>(out - first);
     fileDollarUnits(entry, units);
 }
