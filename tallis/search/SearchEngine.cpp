@@ -533,7 +533,7 @@ void SearchEngine::makeDollarLists(uint64_t places) {
                 codedRecord(dollar_ * base_ + at, u'$', static_cast<char16_t>(alphabet_[static_cast<size_t>(at)])),
                 entries.data(), entries.size(), 1);
     }
-    if (!staging_) std::vector<uint8_t>().swap(stagedBytes_);
+    std::vector<uint8_t>().swap(stagedBytes_);  // staging ended above
 }
 
 SearchEngine::Shape SearchEngine::shapeOf(const ContactIndexRecord& record, int kind, std::vector<int32_t>& pairs,

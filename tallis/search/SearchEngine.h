@@ -580,7 +580,7 @@ private:
     }
     static double gramScore(int n, int32_t shared, int32_t keyLength, double bonus);
     struct GramListUse {
-        const GramRecord* record;  // null for a "$" gram read from dollarBits_
+        const GramRecord* record;  // null for a "$" gram read from dollarUnits_
         int times;                 // keyword grams that lead to it
         int place = -1;            // of a "$" gram's unit, with no record
     };
