@@ -259,16 +259,27 @@ bool RunLoop::hasReadyWork() {
 bool RunLoop::serveOnePass() {
     bool handled = false;
 
-    std::vector<std::function<void()>> tasks;
+    // Tasks are taken one at a time: one that pumps the loop while it runs (a command that
+    // waits for the screen to settle) lets the nested pass run those queued behind it, among
+    // them another thread's task that it may be waiting for. A pass runs at most the tasks
+    // queued when it began, so that tasks queueing more leave room for timers and sources.
+    size_t budget;
     {
         MutexLock lock(mutex_);
-        tasks.swap(tasks_);
+        budget = tasks_.size();
     }
-    for (auto& task : tasks) {
+    for (; budget > 0; --budget) {
+        std::function<void()> task;
+        {
+            MutexLock lock(mutex_);
+            if (tasks_.empty()) break;
+            task = std::move(tasks_.front());
+            tasks_.pop_front();
+        }
         task();
+        task = nullptr;
         handled = true;
     }
-    tasks.clear();
 
     for (int i = 0; i < kMaxFiringsPerPass; ++i) {
         std::shared_ptr<Timer> due;

@@ -13,6 +13,7 @@
 // builds (the main loop on the main thread, any other on the thread it belongs to).
 //   loop->stop();                     // from any thread: runOnce returns
 #include <condition_variable>
+#include <deque>
 #include <functional>
 #include <limits>
 #include <memory>
@@ -119,7 +120,7 @@ private:
     mutable Mutex mutex_;
     std::condition_variable cv_;
     std::thread::id owner_ GUARDED_BY(mutex_);  // the serving thread; unset until claimed
-    std::vector<std::function<void()>> tasks_ GUARDED_BY(mutex_);
+    std::deque<std::function<void()>> tasks_ GUARDED_BY(mutex_);
     std::vector<std::shared_ptr<RunLoopSource>> sources_ GUARDED_BY(mutex_);
     std::vector<std::shared_ptr<Timer>> timers_ GUARDED_BY(mutex_);
     double waitLimit_ GUARDED_BY(mutex_) = kForever;  // the limit of a runOnce waiting right now

@@ -251,6 +251,20 @@ TEST_F(DispatchTest, RunOnMainAndWaitFromAnotherThreadWaitsForTheMainLoop) {
     ASSERT_TRUE(pumpUntil([&] { return step == 2; }));
 }
 
+// A task that pumps the loop while it runs (a command waiting for the screen to settle)
+// lets the tasks queued behind it run, each once, in order: one of them may be another
+// thread's task that the pumping task waits for.
+TEST_F(DispatchTest, ATaskThatPumpsTheLoopLetsTheTasksQueuedBehindItRun) {
+    std::vector<int> ran;
+    bool seenWhilePumping = false;
+    runOnMain([&] { seenWhilePumping = pumpUntil([&] { return ran.size() == 2; }, 1s); });
+    runOnMain([&] { ran.push_back(1); });
+    runOnMain([&] { ran.push_back(2); });
+    RunLoop::main()->runReady();
+    EXPECT_TRUE(seenWhilePumping);
+    EXPECT_EQ((std::vector<int>{1, 2}), ran);
+}
+
 TEST_F(DispatchTest, ThreadRunLoopWakesOnItsInputSource) {
     std::mutex m;
     std::string newest;
