@@ -9,6 +9,7 @@
 #include "app/foundation/UserDefaultsCatalogue.h"
 #include "platform/addressbook/AddressBook.h"
 #include "platform/base/Mutex.h"
+#include "platform/dispatch/PendingWork.h"
 #include "platform/dispatch/Thread.h"
 #include "platform/foundation/NotificationCenter.h"
 
@@ -42,7 +43,18 @@ void ContactGroupSyncService::startContactGroupSync() { instance()->startContact
 
 void ContactGroupSyncService::startContactGroupSyncInner() {
     auto self = shared_from_this();
-    auto thread = platform::Thread::create([self] { self->threadFunContactGroupSync(); }, "group sync");
+    // A run is work in flight, as a queued task is: a settled screen (the simulator's, a
+    // test's) is one the synchronisation has reached.
+    platform::beginPendingWork();
+    auto thread = platform::Thread::create(
+        [self] {
+            {
+                platform::PendingWorkScope running;
+                self->threadFunContactGroupSync();
+            }
+            platform::endPendingWork();
+        },
+        "group sync");
     thread->setPriority(kSyncThreadPriority);
     thread->start();
 }

@@ -96,8 +96,14 @@ void addContactTabShots(std::vector<GalleryShot>& shots) {
                          const double y = platform::Screen::mainScreen().bounds().height() / 2;
                          platform::EventInjector::pan({2, y}, {52, y}, 0.15, 5);
                          sim.advance(1);
-                         if (!Gallery::tapView("text=\"我的分组\"", error)) return false;
-                         sim.advance(1);
+                         // Chosen, closed and chosen again: a header whose groups were not
+                         // read yet gives up its selection when they arrive, and whether they
+                         // were read before the first tap depends on when the launch's group
+                         // synchronisation ended.
+                         for (int tap = 0; tap < 3; ++tap) {
+                             if (!Gallery::tapView("text=\"我的分组\"", error)) return false;
+                             sim.advance(1);
+                         }
                          return true;
                      },
                      [](phonesim::Simulator& sim) {
