@@ -74,18 +74,40 @@ void filterRows(const Rows& image, int from, int to, bool opaque, std::vector<ui
     }
 }
 
+}  // namespace
+
+// A deflate stream and the buffers of a band's rows and their compressed form, used again for
+// each band: fresh ones of a few hundred kilobytes cost more in zeroing and page faults than
+// the compression itself.
+struct FramePngEncoder::Scratch {
+    z_stream z{};
+    bool ready = false;
+    std::vector<uint8_t> rows, deflated;
+    Scratch() { ready = deflateInit2(&z, Z_BEST_SPEED, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) == Z_OK; }
+    ~Scratch() {
+        if (ready) deflateEnd(&z);
+    }
+    Scratch(const Scratch&) = delete;
+    Scratch& operator=(const Scratch&) = delete;
+};
+
+namespace {
+
 // One band as a piece of a deflate stream that needs nothing before it: it ends on a byte
 // boundary (the last band ends the stream), so that pieces made apart join into one stream.
-bool deflateBand(z_stream& z, const std::vector<uint8_t>& rows, bool last, FramePngEncoder::Band& band) {
-    if (deflateReset(&z) != Z_OK) return false;
-    band.deflated.resize(deflateBound(&z, static_cast<uLong>(rows.size())) + 16);
+bool deflateBand(FramePngEncoder::Scratch& scratch, bool last, FramePngEncoder::Band& band) {
+    z_stream& z = scratch.z;
+    const std::vector<uint8_t>& rows = scratch.rows;
+    if (!scratch.ready || deflateReset(&z) != Z_OK) return false;
+    const size_t bound = deflateBound(&z, static_cast<uLong>(rows.size())) + 16;
+    if (scratch.deflated.size() < bound) scratch.deflated.resize(bound);
     z.next_in = const_cast<uint8_t*>(rows.data());
     z.avail_in = static_cast<uInt>(rows.size());
-    z.next_out = band.deflated.data();
-    z.avail_out = static_cast<uInt>(band.deflated.size());
+    z.next_out = scratch.deflated.data();
+    z.avail_out = static_cast<uInt>(scratch.deflated.size());
     const int status = deflate(&z, last ? Z_FINISH : Z_SYNC_FLUSH);
     if (last ? status != Z_STREAM_END : status != Z_OK || z.avail_in != 0 || z.avail_out == 0) return false;
-    band.deflated.resize(band.deflated.size() - z.avail_out);
+    band.deflated.assign(scratch.deflated.data(), scratch.deflated.data() + (scratch.deflated.size() - z.avail_out));
     band.adler = adler32(adler32(0, nullptr, 0), rows.data(), static_cast<uInt>(rows.size()));
     band.rawSize = rows.size();
     return true;
@@ -95,11 +117,12 @@ bool deflateBand(z_stream& z, const std::vector<uint8_t>& rows, bool last, Frame
 // rows; `bands` are the bands it was made of.
 std::vector<uint8_t> encodePng(const Rows& image, bool opaque, const Rows* before,
                                const std::vector<std::shared_ptr<const FramePngEncoder::Band>>& kept,
-                               const std::function<bool()>& abandoned,
+                               const std::function<bool()>& abandoned, FramePngEncoder::Scratch& first,
+                               FramePngEncoder::Scratch& second,
                                std::vector<std::shared_ptr<const FramePngEncoder::Band>>& bands) {
     const int width = image.width, height = static_cast<int>(image.rows.size());
-    // Bands that differ from the frame before are compressed on two threads: the phone's
-    // threads wait for this frame meanwhile.
+    // Bands that differ from the frame before are compressed on two threads (with `first` and
+    // `second`): the phone's threads wait for this frame meanwhile.
     const size_t count = static_cast<size_t>((height + kBandRows - 1) / kBandRows);
     bands.assign(count, nullptr);
     std::vector<size_t> fresh;
@@ -112,15 +135,7 @@ std::vector<uint8_t> encodePng(const Rows& image, bool opaque, const Rows* befor
     }
     std::atomic<size_t> next{0};
     std::atomic<bool> failed{false};
-    auto work = [&] {
-        // The buffer is kept for the thread's next frame: a fresh few hundred kilobytes a band
-        // cost more in page faults than the compression itself.
-        thread_local std::vector<uint8_t> rows;
-        z_stream z{};
-        if (deflateInit2(&z, Z_BEST_SPEED, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK) {
-            failed = true;
-            return;
-        }
+    auto work = [&](FramePngEncoder::Scratch& scratch) {
         for (size_t k; !failed && (k = next++) < fresh.size();) {
             if (abandoned && abandoned()) {
                 failed = true;
@@ -128,19 +143,18 @@ std::vector<uint8_t> encodePng(const Rows& image, bool opaque, const Rows* befor
             }
             const size_t i = fresh[k];
             const int from = static_cast<int>(i) * kBandRows, to = std::min(height, from + kBandRows);
-            filterRows(image, from, to, opaque, rows);
+            filterRows(image, from, to, opaque, scratch.rows);
             auto band = std::make_shared<FramePngEncoder::Band>();
-            if (!deflateBand(z, rows, to == height, *band)) {
+            if (!deflateBand(scratch, to == height, *band)) {
                 failed = true;
                 break;
             }
             bands[i] = std::move(band);
         }
-        deflateEnd(&z);
     };
     std::thread helper;
-    if (fresh.size() > 1) helper = std::thread(work);
-    work();
+    if (fresh.size() > 1) helper = std::thread([&] { work(second); });
+    work(first);
     if (helper.joinable()) helper.join();
     if (failed) return {};
 
@@ -169,6 +183,27 @@ std::vector<uint8_t> encodePng(const Rows& image, bool opaque, const Rows* befor
 
 }  // namespace
 
+FramePngEncoder::FramePngEncoder() = default;
+FramePngEncoder::~FramePngEncoder() = default;
+
+std::unique_ptr<FramePngEncoder::Scratch> FramePngEncoder::takeScratch() {
+    {
+        platform::MutexLock lock(mutex_);
+        if (!spare_.empty()) {
+            auto scratch = std::move(spare_.back());
+            spare_.pop_back();
+            return scratch;
+        }
+    }
+    return std::make_unique<Scratch>();
+}
+
+void FramePngEncoder::giveBack(std::unique_ptr<Scratch> scratch) {
+    if (!scratch->ready) return;
+    platform::MutexLock lock(mutex_);
+    spare_.push_back(std::move(scratch));
+}
+
 std::vector<uint8_t> FramePngEncoder::encode(const std::shared_ptr<platform::Image>& image,
                                              const std::function<bool()>& abandoned) {
     if (!image || image->pixelWidth() <= 0 || image->pixelHeight() <= 0) return {};
@@ -188,7 +223,10 @@ std::vector<uint8_t> FramePngEncoder::encode(const std::shared_ptr<platform::Ima
             kept = bands_;
         }
     }
-    std::vector<uint8_t> out = encodePng(*frame, frame->opaque, before.get(), kept, abandoned, bands);
+    std::unique_ptr<Scratch> first = takeScratch(), second = takeScratch();
+    std::vector<uint8_t> out = encodePng(*frame, frame->opaque, before.get(), kept, abandoned, *first, *second, bands);
+    giveBack(std::move(first));
+    giveBack(std::move(second));
     if (out.empty()) return out;
     platform::MutexLock lock(mutex_);
     last_ = std::move(frame);

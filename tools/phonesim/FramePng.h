@@ -21,6 +21,11 @@ namespace phonesim {
 // encoded before is not compressed again: typing changes a few rows of the screen. Any thread.
 class FramePngEncoder {
 public:
+    FramePngEncoder();
+    ~FramePngEncoder();
+    FramePngEncoder(const FramePngEncoder&) = delete;
+    FramePngEncoder& operator=(const FramePngEncoder&) = delete;
+
     // PNG bytes of the image's pixels: RGB where every pixel is opaque, RGBA otherwise (the
     // colours taken out of their premultiplied form). Empty when the image has no pixels.
     // `abandoned`, asked before each band compressed, answering true stops it with nothing.
@@ -42,11 +47,18 @@ public:
         bool opaque = true;
     };
 
+    // What one thread needs to compress bands: kept from frame to frame.
+    struct Scratch;
+
 private:
+    std::unique_ptr<Scratch> takeScratch();
+    void giveBack(std::unique_ptr<Scratch> scratch);
+
     platform::Mutex mutex_;
     // The frame encoded last and the bands it was made of.
     std::shared_ptr<const Frame> last_ GUARDED_BY(mutex_);
     std::vector<std::shared_ptr<const Band>> bands_ GUARDED_BY(mutex_);
+    std::vector<std::unique_ptr<Scratch>> spare_ GUARDED_BY(mutex_);
 };
 
 }  // namespace phonesim
