@@ -9,7 +9,6 @@
 #include "app/foundation/UserDefaultsCatalogue.h"
 #include "platform/addressbook/AddressBook.h"
 #include "platform/base/Mutex.h"
-#include "platform/dispatch/PendingWork.h"
 #include "platform/dispatch/Thread.h"
 #include "platform/foundation/NotificationCenter.h"
 
@@ -43,18 +42,7 @@ void ContactGroupSyncService::startContactGroupSync() { instance()->startContact
 
 void ContactGroupSyncService::startContactGroupSyncInner() {
     auto self = shared_from_this();
-    // A run is work in flight, as a queued task is: a settled screen (the simulator's, a
-    // test's) is one the synchronisation has reached.
-    platform::beginPendingWork();
-    auto thread = platform::Thread::create(
-        [self] {
-            {
-                platform::PendingWorkScope running;
-                self->threadFunContactGroupSync();
-            }
-            platform::endPendingWork();
-        },
-        "group sync");
+    auto thread = platform::Thread::create([self] { self->threadFunContactGroupSync(); }, "group sync");
     thread->setPriority(kSyncThreadPriority);
     thread->start();
 }
