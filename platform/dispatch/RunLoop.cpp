@@ -277,7 +277,6 @@ bool RunLoop::serveOnePass() {
             tasks_.pop_front();
         }
         task();
-        task = nullptr;
         handled = true;
     }
 
